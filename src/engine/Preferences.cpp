@@ -1,0 +1,117 @@
+#include "engine/Preferences.h"
+
+#include "engine/AtomicFile.h"
+
+#include <nlohmann/json.hpp>
+
+#include <limits>
+
+namespace velmora::engine {
+
+namespace {
+
+constexpr int STORE_FORMAT = 1;
+
+} // namespace
+
+Preferences::Preferences(std::filesystem::path file, Log& log)
+    : mFile(std::move(file)), mLog(log) {
+    load();
+}
+
+int Preferences::getInt(const std::string& key, int defaultValue) const {
+    auto found = mValues.find(key);
+    if (found == mValues.end()) {
+        return defaultValue;
+    }
+    if (const int* value = std::get_if<int>(&found->second)) {
+        return *value;
+    }
+    return defaultValue;
+}
+
+std::string Preferences::getString(const std::string& key, const std::string& defaultValue) const {
+    auto found = mValues.find(key);
+    if (found == mValues.end()) {
+        return defaultValue;
+    }
+    if (const std::string* value = std::get_if<std::string>(&found->second)) {
+        return *value;
+    }
+    return defaultValue;
+}
+
+void Preferences::setInt(const std::string& key, int value) { mValues[key] = value; }
+
+void Preferences::setString(const std::string& key, const std::string& value) {
+    mValues[key] = value;
+}
+
+bool Preferences::hasKey(const std::string& key) const { return mValues.contains(key); }
+
+void Preferences::deleteKey(const std::string& key) { mValues.erase(key); }
+
+void Preferences::deleteAll() { mValues.clear(); }
+
+bool Preferences::flush() {
+    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    for (const auto& [key, value] : mValues) {
+        std::visit([&](const auto& held) { values[key] = held; }, value);
+    }
+    nlohmann::ordered_json document = {{"format", STORE_FORMAT}, {"values", values}};
+    if (auto failure = writeFileAtomically(mFile, document.dump(2) + "\n")) {
+        mLog.error("preferences: flush failed: {}", *failure);
+        return false;
+    }
+    return true;
+}
+
+void Preferences::load() {
+    // A temporary file left by a flush that never finished is not the store: the file it
+    // was about to replace is still the last good one.
+    std::error_code ignored;
+    std::filesystem::remove(temporaryPathFor(mFile), ignored);
+
+    std::optional<std::string> content = readWholeFile(mFile);
+    if (!content) {
+        return;
+    }
+    nlohmann::json document = nlohmann::json::parse(*content, nullptr, false);
+    if (document.is_discarded() || !document.is_object() || !document.contains("values") ||
+        !document["values"].is_object()) {
+        moveAsideAsBackup("not a preferences file");
+        return;
+    }
+    for (const auto& [key, value] : document["values"].items()) {
+        if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
+            value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
+            mValues[key] = value.get<int>();
+        } else if (value.is_string()) {
+            mValues[key] = value.get<std::string>();
+        } else {
+            mLog.warn("preferences: ignoring key \"{}\" with a value of type {}", key,
+                      value.type_name());
+        }
+    }
+}
+
+void Preferences::moveAsideAsBackup(const std::string& reason) {
+    std::filesystem::path backup = mFile;
+    backup += ".corrupt";
+    for (int attempt = 1; std::filesystem::exists(backup); ++attempt) {
+        backup = mFile;
+        backup += ".corrupt." + std::to_string(attempt);
+    }
+    std::error_code error;
+    std::filesystem::rename(mFile, backup, error);
+    if (error) {
+        mLog.error("preferences: {} is {} and could not be moved aside ({}); starting empty",
+                   mFile.string(), reason, error.message());
+        return;
+    }
+    mBackupFile = backup;
+    mLog.warn("preferences: {} is {}; kept it as {} and started empty", mFile.string(), reason,
+              backup.string());
+}
+
+} // namespace velmora::engine

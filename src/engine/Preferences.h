@@ -1,0 +1,53 @@
+// The app's local key-value store: integers and strings by key, kept in memory and written
+// to one JSON file under the data folder only on an explicit flush. The file is replaced
+// atomically, so a crash during a flush keeps the previous good file. A file that cannot be
+// read as a store is moved aside as a backup (with a log line) and the store starts empty,
+// so the player's old data stays on disk for inspection instead of being overwritten.
+#pragma once
+
+#include "engine/Log.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <variant>
+
+namespace velmora::engine {
+
+class Preferences {
+public:
+    // Loads `file` if it exists. The log receives the lines about backups and failed flushes.
+    Preferences(std::filesystem::path file, Log& log);
+
+    int getInt(const std::string& key, int defaultValue = 0) const;
+    std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    void setInt(const std::string& key, int value);
+    void setString(const std::string& key, const std::string& value);
+
+    bool hasKey(const std::string& key) const;
+    void deleteKey(const std::string& key);
+    void deleteAll();
+
+    // Writes the store to its file. Returns false (and logs why) when it could not; the
+    // values stay in memory and the previous file stays as it was.
+    bool flush();
+
+    const std::filesystem::path& file() const { return mFile; }
+
+    // Where a corrupt store file was moved at load; empty when none was.
+    const std::filesystem::path& backupFile() const { return mBackupFile; }
+
+private:
+    using Value = std::variant<int, std::string>;
+
+    void load();
+    void moveAsideAsBackup(const std::string& reason);
+
+    std::filesystem::path mFile;
+    std::filesystem::path mBackupFile;
+    Log& mLog;
+    std::map<std::string, Value> mValues;
+};
+
+} // namespace velmora::engine

@@ -1,0 +1,147 @@
+#include "engine/AtomicFile.h"
+#include "engine/Preferences.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace velmora::engine {
+namespace {
+
+class PreferencesTest : public ::testing::Test {
+protected:
+    PreferencesTest() {
+        mLog.setSink([this](LogLevel, std::string_view line) { mLines.emplace_back(line); });
+    }
+
+    std::filesystem::path storeFile() const { return mFolder.path() / "preferences.json"; }
+
+    void writeRaw(const std::filesystem::path& path, const std::string& content) {
+        std::ofstream(path, std::ios::binary) << content;
+    }
+
+    testing::TemporaryFolder mFolder;
+    Log mLog{"test"};
+    std::vector<std::string> mLines;
+};
+
+TEST_F(PreferencesTest, ValuesSurviveARestartOnlyAfterAFlush) {
+    {
+        Preferences first(storeFile(), mLog);
+        first.setString("chips", "5000");
+        first.setInt("profile", 3);
+        first.setInt("sound", 0);
+        ASSERT_TRUE(first.flush());
+        first.setInt("turn", 7); // never flushed
+    }
+    Preferences second(storeFile(), mLog);
+    EXPECT_EQ(second.getString("chips"), "5000");
+    EXPECT_EQ(second.getInt("profile"), 3);
+    EXPECT_EQ(second.getInt("sound", 1), 0);
+    EXPECT_FALSE(second.hasKey("turn"));
+    EXPECT_EQ(second.getInt("turn", -1), -1);
+}
+
+TEST_F(PreferencesTest, KeysHaveOneTypeAndCanBeDeleted) {
+    Preferences store(storeFile(), mLog);
+    store.setString("chips", "12");
+    EXPECT_EQ(store.getInt("chips", 42), 42) << "a string key read as an int gives the default";
+    store.setInt("chips", 12);
+    EXPECT_EQ(store.getString("chips", "none"), "none");
+    EXPECT_EQ(store.getInt("chips"), 12);
+    store.deleteKey("chips");
+    EXPECT_FALSE(store.hasKey("chips"));
+    store.setInt("a", 1);
+    store.setString("b", "2");
+    store.deleteAll();
+    EXPECT_FALSE(store.hasKey("a"));
+    EXPECT_FALSE(store.hasKey("b"));
+}
+
+TEST_F(PreferencesTest, TornTemporaryFileFromACrashedFlushIsIgnored) {
+    {
+        Preferences store(storeFile(), mLog);
+        store.setString("chips", "4200");
+        ASSERT_TRUE(store.flush());
+    }
+    // A flush that died half-way leaves a partial temporary file beside the good store.
+    writeRaw(temporaryPathFor(storeFile()), "{\"format\":1,\"values\":{\"chips\":\"1");
+
+    Preferences reopened(storeFile(), mLog);
+    EXPECT_EQ(reopened.getString("chips"), "4200");
+    EXPECT_FALSE(std::filesystem::exists(temporaryPathFor(storeFile())));
+    EXPECT_TRUE(reopened.backupFile().empty());
+}
+
+TEST_F(PreferencesTest, CorruptFileIsKeptAsBackupAndTheStoreStartsEmpty) {
+    const std::vector<std::string> corruptContents = {
+        "{\"format\":1,\"values\":{\"chips\":", // cut short
+        "[1,2,3]",                               // not an object
+        "{\"format\":1}",                        // no values
+        "\x01\x02garbage",
+    };
+    for (const std::string& content : corruptContents) {
+        SCOPED_TRACE(content);
+        std::filesystem::remove_all(mFolder.path());
+        std::filesystem::create_directories(mFolder.path());
+        writeRaw(storeFile(), content);
+        mLines.clear();
+
+        Preferences store(storeFile(), mLog);
+        EXPECT_FALSE(store.hasKey("chips"));
+        ASSERT_FALSE(store.backupFile().empty());
+        EXPECT_EQ(readWholeFile(store.backupFile()).value_or(""), content);
+        EXPECT_FALSE(mLines.empty()) << "the backup is logged";
+
+        store.setString("chips", "5000");
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(readWholeFile(store.backupFile()).value_or(""), content)
+            << "a flush after the backup leaves the backup alone";
+    }
+}
+
+TEST_F(PreferencesTest, SecondCorruptionGetsItsOwnBackup) {
+    writeRaw(storeFile(), "first broken");
+    Preferences first(storeFile(), mLog);
+    writeRaw(storeFile(), "second broken");
+    Preferences second(storeFile(), mLog);
+    ASSERT_NE(first.backupFile(), second.backupFile());
+    EXPECT_EQ(readWholeFile(first.backupFile()).value_or(""), "first broken");
+    EXPECT_EQ(readWholeFile(second.backupFile()).value_or(""), "second broken");
+}
+
+TEST_F(PreferencesTest, ValuesOfUnknownTypesAreSkippedWithALogLine) {
+    writeRaw(storeFile(),
+             R"({"format":1,"values":{"chips":"900","sound":1,"odd":[1],"huge":99999999999}})");
+    Preferences store(storeFile(), mLog);
+    EXPECT_EQ(store.getString("chips"), "900");
+    EXPECT_EQ(store.getInt("sound"), 1);
+    EXPECT_FALSE(store.hasKey("odd"));
+    EXPECT_FALSE(store.hasKey("huge"));
+    EXPECT_EQ(mLines.size(), 2u);
+}
+
+TEST_F(PreferencesTest, FailedFlushReportsAndKeepsValues) {
+    // The data folder's place is taken by a plain file, so nothing can be written under it.
+    writeRaw(mFolder.path() / "blocked", "x");
+    Preferences store(mFolder.path() / "blocked" / "preferences.json", mLog);
+    store.setInt("profile", 2);
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(store.getInt("profile"), 2);
+    EXPECT_FALSE(mLines.empty());
+}
+
+TEST_F(PreferencesTest, FlushCreatesTheDataFolder) {
+    Preferences store(mFolder.path() / "new" / "nested" / "preferences.json", mLog);
+    store.setInt("games", -1);
+    ASSERT_TRUE(store.flush());
+    Preferences reopened(mFolder.path() / "new" / "nested" / "preferences.json", mLog);
+    EXPECT_EQ(reopened.getInt("games"), -1);
+}
+
+} // namespace
+} // namespace velmora::engine
