@@ -25,6 +25,7 @@ class RecordingAudioSource : public AudioSource {
 public:
     // `clock` gives the app time to stamp each clip with.
     explicit RecordingAudioSource(std::function<double()> clock = {}) : mClock(std::move(clock)) {}
+    void setClock(std::function<double()> clock) { mClock = std::move(clock); }
 
     void play(const std::string& clipId) override {
         mPlayed.push_back(PlayedClip{clipId, mClock ? mClock() : 0.0});

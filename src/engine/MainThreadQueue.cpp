@@ -1,5 +1,6 @@
 #include "engine/MainThreadQueue.h"
 
+#include <exception>
 #include <utility>
 
 namespace velmora::engine {
@@ -9,18 +10,38 @@ void MainThreadQueue::post(Task task) {
     mTasks.push_back(std::move(task));
 }
 
-std::size_t MainThreadQueue::drain() {
-    std::deque<Task> batch;
+std::size_t MainThreadQueue::drain(const std::function<void(std::string_view)>& onError) {
+    if (mDraining) {
+        return 0;
+    }
+    mDraining = true;
     {
         std::lock_guard lock(mMutex);
-        batch.swap(mTasks);
+        for (auto& task : mTasks) {
+            mBatch.push_back(std::move(task));
+        }
+        mTasks.clear();
     }
-    for (auto& task : batch) {
-        if (task) {
+    const std::size_t count = mBatch.size();
+    for (auto& task : mBatch) {
+        if (!task) {
+            continue;
+        }
+        try {
             task();
+        } catch (const std::exception& error) {
+            if (onError) {
+                onError(error.what());
+            }
+        } catch (...) {
+            if (onError) {
+                onError("unknown exception");
+            }
         }
     }
-    return batch.size();
+    mBatch.clear();
+    mDraining = false;
+    return count;
 }
 
 std::size_t MainThreadQueue::pending() const {

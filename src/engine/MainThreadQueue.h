@@ -7,6 +7,8 @@
 #include <deque>
 #include <functional>
 #include <mutex>
+#include <string_view>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -18,8 +20,9 @@ public:
     void post(Task task);
 
     // Main thread only. Runs the tasks posted before the call, in arrival order; tasks
-    // posted while draining wait for the next drain. Returns how many ran.
-    std::size_t drain();
+    // posted while draining wait for the next drain. A task that throws is reported to
+    // onError (when given) and the others still run. Returns how many ran.
+    std::size_t drain(const std::function<void(std::string_view)>& onError = {});
 
     // Any thread.
     std::size_t pending() const;
@@ -27,6 +30,8 @@ public:
 private:
     mutable std::mutex mMutex;
     std::deque<Task> mTasks;
+    std::vector<Task> mBatch; // reused between drains
+    bool mDraining = false;   // a task that drains again gets nothing
 };
 
 } // namespace velmora::engine

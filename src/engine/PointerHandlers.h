@@ -1,0 +1,50 @@
+// Interfaces a component implements to receive pointer, back-key and app notifications.
+// A component derives from Component and from one or more of these; the engine finds
+// them by dynamic_cast when an event arrives.
+#pragma once
+
+#include "engine/Vector.h"
+
+namespace velmora::engine {
+
+// Pointer positions are in reference units: the screen is 1920 x 1080, origin at its
+// centre, y up, the same space as world positions.
+struct PointerEvent {
+    Vector2 mPosition;
+    Vector2 mDelta;         // since the previous pointer event
+    Vector2 mPressPosition; // where the pointer went down
+};
+
+// Receives the drags that begin on its object or on a child without a drag handler.
+class DragHandler {
+public:
+    virtual ~DragHandler() = default;
+    virtual void onBeginDrag(const PointerEvent& event) = 0;
+    virtual void onDrag(const PointerEvent& event) = 0;
+    virtual void onEndDrag(const PointerEvent& event) = 0;
+};
+
+// Receives a press and release on its object (or a child) that did not turn into a drag.
+class TapHandler {
+public:
+    virtual ~TapHandler() = default;
+    virtual void onTap(const PointerEvent& event) = 0;
+};
+
+// Every active handler hears the back key (Escape on a desktop), in tree order.
+class BackKeyHandler {
+public:
+    virtual ~BackKeyHandler() = default;
+    virtual void onBackKey() = 0;
+};
+
+// App pause, focus and quit notifications, for the active components that want them.
+class AppEventHandler {
+public:
+    virtual ~AppEventHandler() = default;
+    virtual void onApplicationPause(bool paused) { (void)paused; }
+    virtual void onApplicationFocus(bool focused) { (void)focused; }
+    virtual void onApplicationQuit() {}
+};
+
+} // namespace velmora::engine

@@ -1,0 +1,25 @@
+// A line of text on a scene object, as data for the drawing backend. Labels let pointer
+// hits pass through to what lies beneath unless told otherwise.
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/Component.h"
+
+#include <string>
+
+namespace velmora::engine {
+
+class TextLabel : public Component {
+public:
+    TextLabel() = default;
+    explicit TextLabel(std::string text) : mText(std::move(text)) {}
+
+    bool takesHits() const override { return mTakesHits; }
+
+    std::string mText;
+    Color mColor{0, 0, 0, 255};
+    float mFontSize = 36.0f; // reference units
+    bool mTakesHits = false;
+};
+
+} // namespace velmora::engine

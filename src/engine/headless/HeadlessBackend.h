@@ -1,0 +1,51 @@
+// The backend without a window: virtual time in fixed steps (1/60 s unless set
+// otherwise), as fast as the CPU allows, and input events handed in by tests or the
+// simulator. Events handed in are delivered during the next frame.
+#pragma once
+
+#include "engine/Backend.h"
+#include "engine/Input.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace velmora::engine {
+
+class HeadlessBackend : public Backend {
+public:
+    static constexpr double kDefaultStep = 1.0 / 60.0;
+
+    explicit HeadlessBackend(double step = kDefaultStep);
+
+    double step() const { return mStep; }
+    // Steps of zero or less are refused (the frame loop needs time to move); returns
+    // whether the step was taken.
+    bool setStep(double seconds);
+
+    void pointerDown(Vector2 position);
+    void pointerMove(Vector2 position);
+    void pointerUp(Vector2 position);
+    // A press and a release at the same place.
+    void tap(Vector2 position);
+    // A press at `from`, `moves` evenly spaced moves ending at `to`, and a release there.
+    void drag(Vector2 from, Vector2 to, int moves = 4);
+    void backKey();
+    void pause(bool paused);
+    void focus(bool focused);
+    void requestQuit();
+
+    std::uint64_t presentedFrames() const { return mPresented; }
+
+    double frameDelta() override { return mStep; }
+    void pollEvents(Input& input) override;
+    void present(const SceneTree& scene) override;
+
+private:
+    void add(InputEventKind kind, Vector2 position = {});
+
+    double mStep;
+    std::vector<InputEvent> mPending;
+    std::uint64_t mPresented = 0;
+};
+
+} // namespace velmora::engine
