@@ -1,0 +1,18 @@
+#include "ui/Button.h"
+
+namespace velmora {
+
+void Button::onTap(const engine::PointerEvent& event) {
+    (void)event;
+    click();
+}
+
+void Button::click() {
+    if (mInteractable && isActiveAndEnabled() && mOnClick) {
+        // A copy, so a handler that rewires or destroys this button finishes safely.
+        auto call = mOnClick;
+        call();
+    }
+}
+
+} // namespace velmora

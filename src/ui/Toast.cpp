@@ -1,0 +1,24 @@
+#include "ui/Toast.h"
+
+#include "engine/SceneObject.h"
+
+namespace velmora {
+
+void Toast::setText(std::string_view txt) {
+    text = std::string(txt);
+    if (engine::TextLabel* label = mLabel.get()) {
+        label->mText = text;
+    }
+    resize();
+}
+
+void Toast::resize() {
+    engine::Image* background = mSprite.get();
+    engine::TextLabel* label = mLabel.get();
+    if (!mIsEnableResize || background == nullptr || label == nullptr) {
+        return;
+    }
+    background->object().setSize(label->object().size() + MARGIN);
+}
+
+} // namespace velmora
