@@ -1,0 +1,64 @@
+// velmora-rooms: the room-based realtime multiplayer service. Parses the command line,
+// runs a RoomServer until SIGTERM or SIGINT, then closes every connection with a close
+// frame and exits 0.
+#include "engine/Log.h"
+#include "rooms/server/RoomServer.h"
+
+#include <CLI/CLI.hpp>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <pthread.h>
+#include <string>
+
+int main(int argc, char** argv) {
+    velmora::rooms::ServerOptions options;
+    bool quiet = false;
+    double timeoutSeconds = 10.0;
+    CLI::App app{"velmora-rooms: the room-based realtime multiplayer service (WebSocket, path /v1)"};
+    app.add_option("--port", options.port, "TCP port to listen on (0: any free port)")
+        ->capture_default_str();
+    app.add_option("--bind", options.bindAddress, "address to listen on")->capture_default_str();
+    app.add_option("--threads", options.threads, "I/O threads")
+        ->check(CLI::Range(1, 256))
+        ->capture_default_str();
+    app.add_option("--timeout", timeoutSeconds,
+                   "seconds of silence before a connection is closed")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_flag("--quiet", quiet, "do not log connection events");
+    CLI11_PARSE(app, argc, argv);
+    options.limits.timeout =
+        std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000.0));
+
+    velmora::engine::Log log("velmora-rooms");
+    if (!quiet) { // quiet: no callback at all, so no line is even formatted
+        options.log = [&log](std::string_view line) {
+            log.write(velmora::engine::LogLevel::Info, line);
+        };
+    }
+
+    // The signals are taken by sigwait below; the server's threads inherit the mask.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+    std::signal(SIGPIPE, SIG_IGN);
+
+    velmora::rooms::RoomServer server(options);
+    if (auto problem = server.start()) {
+        log.error("{}", problem->message);
+        return 1;
+    }
+    // Scripts starting the server on port 0 read the chosen port from this line.
+    std::printf("listening on %s:%u\n", options.bindAddress.c_str(), server.port());
+    std::fflush(stdout);
+
+    int signal = 0;
+    sigwait(&stopSignals, &signal);
+    log.info("{}: closing every connection", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    server.stop();
+    return 0;
+}

@@ -1,0 +1,72 @@
+// One simulated player for the load generator: a bare asynchronous WebSocket client on
+// the generator's shared threads (a RoomClient has a thread of its own, too heavy for
+// ten thousand). It joins its room and then sends a call every period, alternating
+// "others" and "master", stamped with the send time so receivers measure latency.
+#pragma once
+
+#include "LatencyHistogram.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace velmora::rooms::bench {
+
+struct BenchStats {
+    LatencyHistogram latency;     // µs from send to receipt
+    LatencyHistogram joinLatency; // µs from connect to joined
+    std::atomic<std::uint64_t> joined{0};
+    std::atomic<std::uint64_t> failed{0};
+    std::atomic<std::uint64_t> lost{0};
+    std::atomic<std::uint64_t> sent{0};
+    std::atomic<std::uint64_t> local{0}; // calls to the master made by the master itself
+    std::atomic<std::uint64_t> delivered{0};
+    std::atomic<bool> measuring{false};
+};
+
+class BenchClient : public std::enable_shared_from_this<BenchClient> {
+public:
+    BenchClient(boost::asio::io_context& io, BenchStats& stats, std::uint16_t port,
+                std::string room, std::function<void()> settled);
+
+    void start();
+    void startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset);
+    void stop();
+
+private:
+    void onRead(boost::beast::error_code error);
+    void handle(const std::string& text);
+    void send(std::string frame);
+    void writeNext();
+    void tick();
+    void settle();
+    void fail(bool afterJoin);
+
+    boost::beast::websocket::stream<boost::beast::tcp_stream> mStream;
+    boost::asio::steady_timer mTimer;
+    BenchStats& mStats;
+    std::uint16_t mPort;
+    std::string mRoom;
+    std::function<void()> mSettled;
+    boost::beast::flat_buffer mBuffer;
+    std::deque<std::string> mQueue;
+    std::chrono::steady_clock::time_point mStarted;
+    std::chrono::milliseconds mPeriod{500};
+    long long mActor = 0;
+    long long mMaster = 0;
+    bool mWriting = false;
+    bool mJoined = false;
+    bool mStopped = false;
+    bool mToMaster = false;
+};
+
+} // namespace velmora::rooms::bench

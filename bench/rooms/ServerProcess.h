@@ -1,0 +1,31 @@
+// The server under load, started as a child process so its memory can be read from
+// /proc on its own and its descriptors do not count against the load generator's.
+#pragma once
+
+#include "rooms/protocol/Problem.h"
+
+#include <sys/types.h>
+
+#include <cstdint>
+#include <string>
+
+namespace velmora::rooms::bench {
+
+class ServerProcess {
+public:
+    ~ServerProcess();
+
+    // Starts `program --port 0 --threads N --quiet` and reads the port it reports.
+    Check start(const std::string& program, int threads);
+    std::uint16_t port() const { return mPort; }
+    // Resident memory in bytes (VmRSS), 0 when unreadable.
+    std::uint64_t residentBytes() const;
+    // SIGTERM, then the exit status (-1 when it did not exit normally).
+    int stop();
+
+private:
+    pid_t mPid = -1;
+    std::uint16_t mPort = 0;
+};
+
+} // namespace velmora::rooms::bench

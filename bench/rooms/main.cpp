@@ -1,0 +1,158 @@
+// velmora-rooms-bench: opens R rooms of 4 clients against a velmora-rooms child process
+// on loopback, has every client send a call every 0.5 s (alternating "others" and
+// "master"), holds the load for a while and prints connected clients, join time,
+// delivered calls per second, delivery latency percentiles and the server's resident
+// memory per connection (from /proc).
+#include "BenchClient.h"
+#include "ServerProcess.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <CLI/CLI.hpp>
+
+#include <sys/resource.h>
+
+#include <cstdio>
+#include <random>
+#include <thread>
+#include <vector>
+
+namespace {
+
+using namespace velmora::rooms::bench;
+using Clock = std::chrono::steady_clock;
+
+void raiseDescriptorLimit(rlim_t wanted) {
+    rlimit limit{};
+    getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = std::min(std::max(limit.rlim_cur, wanted), limit.rlim_max);
+    setrlimit(RLIMIT_NOFILE, &limit);
+    std::printf("descriptor limit      %llu (hard %llu)\n",
+                static_cast<unsigned long long>(limit.rlim_cur),
+                static_cast<unsigned long long>(limit.rlim_max));
+}
+
+double seconds(Clock::duration duration) {
+    return std::chrono::duration<double>(duration).count();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int rooms = 2500;
+    double holdSeconds = 60;
+    int threads = 4;
+    int serverThreads = 4;
+    int inFlightLimit = 256;
+    std::string serverProgram = VELMORA_ROOMS_PROGRAM;
+    CLI::App app{"velmora-rooms-bench: load generator for velmora-rooms"};
+    app.add_option("--rooms", rooms, "rooms of 4 clients")->capture_default_str();
+    app.add_option("--seconds", holdSeconds, "seconds to hold the load")->capture_default_str();
+    app.add_option("--threads", threads, "load generator threads")->capture_default_str();
+    app.add_option("--server-threads", serverThreads, "server I/O threads")->capture_default_str();
+    app.add_option("--in-flight", inFlightLimit, "connections being set up at once")
+        ->capture_default_str();
+    app.add_option("--server", serverProgram, "velmora-rooms program")->capture_default_str();
+    CLI11_PARSE(app, argc, argv);
+
+    int clients = rooms * 4;
+    // Both processes inherit the limit; each holds one descriptor per client.
+    raiseDescriptorLimit(static_cast<rlim_t>(clients) + 256);
+
+    ServerProcess server;
+    if (auto problem = server.start(serverProgram, serverThreads)) {
+        std::fprintf(stderr, "cannot start %s: %s\n", serverProgram.c_str(),
+                     problem->message.c_str());
+        return 1;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let it settle before measuring
+    std::uint64_t baseline = server.residentBytes();
+    std::printf("server                %s on port %u, %d thread(s), child process\n",
+                serverProgram.c_str(), server.port(), serverThreads);
+
+    boost::asio::io_context io(threads);
+    auto work = boost::asio::make_work_guard(io);
+    std::vector<std::thread> pool;
+    for (int i = 0; i < threads; ++i) {
+        pool.emplace_back([&io] { io.run(); });
+    }
+
+    auto stats = std::make_unique<BenchStats>();
+    std::atomic<int> inFlight{0};
+    std::vector<std::shared_ptr<BenchClient>> crowd;
+    crowd.reserve(static_cast<std::size_t>(clients));
+    Clock::time_point rampStart = Clock::now();
+    for (int i = 0; i < clients; ++i) {
+        while (inFlight.load() >= inFlightLimit) {
+            std::this_thread::sleep_for(std::chrono::microseconds(200));
+        }
+        ++inFlight;
+        crowd.push_back(std::make_shared<BenchClient>(io, *stats, server.port(),
+                                                      "bench-" + std::to_string(i / 4),
+                                                      [&inFlight] { --inFlight; }));
+        crowd.back()->start();
+    }
+    Clock::time_point rampDeadline = Clock::now() + std::chrono::seconds(120);
+    while (stats->joined + stats->failed < static_cast<std::uint64_t>(clients) &&
+           Clock::now() < rampDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    double rampSeconds = seconds(Clock::now() - rampStart);
+    std::uint64_t joinedClients = stats->joined;
+    std::uint64_t loaded = server.residentBytes();
+    std::printf("clients connected     %llu of %d (%llu failed) in %.2f s\n",
+                static_cast<unsigned long long>(joinedClients), clients,
+                static_cast<unsigned long long>(stats->failed.load()), rampSeconds);
+    std::printf("join time per client  p50 %.2f ms, p99 %.2f ms (connect to joined, %d at once)\n",
+                stats->joinLatency.percentile(0.50) / 1000.0,
+                stats->joinLatency.percentile(0.99) / 1000.0, inFlightLimit);
+
+    std::mt19937 random(7);
+    std::uniform_int_distribution<int> offset(0, 499);
+    for (auto& client : crowd) {
+        client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)));
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1)); // every client is sending by now
+    std::uint64_t sentBefore = stats->sent;
+    stats->measuring = true;
+    Clock::time_point holdStart = Clock::now();
+    std::uint64_t peak = loaded;
+    while (seconds(Clock::now() - holdStart) < holdSeconds) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        peak = std::max(peak, server.residentBytes());
+    }
+    stats->measuring = false;
+    double held = seconds(Clock::now() - holdStart);
+    std::uint64_t sent = stats->sent - sentBefore;
+    std::uint64_t delivered = stats->delivered;
+    std::uint64_t during = server.residentBytes();
+
+    std::printf("held                  %.1f s with %llu clients (%llu lost)\n", held,
+                static_cast<unsigned long long>(joinedClients - stats->lost),
+                static_cast<unsigned long long>(stats->lost.load()));
+    std::printf("calls sent            %.0f /s (plus %.0f /s to the master by the master, local)\n",
+                static_cast<double>(sent) / held, static_cast<double>(stats->local) / (held + 1));
+    std::printf("calls delivered       %.0f /s\n", static_cast<double>(delivered) / held);
+    std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n",
+                stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
+                stats->latency.percentile(0.999) / 1000.0);
+    double perConnection = joinedClients == 0
+                               ? 0.0
+                               : static_cast<double>(std::max(peak, during) - baseline) /
+                                     static_cast<double>(joinedClients);
+    std::printf("server memory         %.1f MiB idle, %.1f MiB after joins, %.1f MiB peak\n",
+                baseline / 1048576.0, loaded / 1048576.0, peak / 1048576.0);
+    std::printf("server memory / conn  %.1f KiB (peak less idle, over connected clients)\n",
+                perConnection / 1024.0);
+
+    for (auto& client : crowd) {
+        client->stop();
+    }
+    work.reset();
+    for (std::thread& thread : pool) {
+        thread.join();
+    }
+    crowd.clear();
+    int status = server.stop();
+    std::printf("server exit status    %d after SIGTERM\n", status);
+    return 0;
+}

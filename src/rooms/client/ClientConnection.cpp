@@ -1,0 +1,204 @@
+#include "rooms/client/ClientConnection.h"
+
+#include "rooms/client/EventDecoder.h"
+#include "rooms/protocol/FrameWriter.h"
+
+#include <boost/asio/post.hpp>
+#include <boost/asio/strand.hpp>
+#include <nlohmann/json.hpp>
+
+namespace velmora::rooms {
+
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using boost::asio::ip::tcp;
+
+ClientConnection::ClientConnection(boost::asio::io_context& io, ConnectOptions options, Sink sink)
+    : mOptions(std::move(options)), mSink(std::move(sink)), mResolver(io), mStream(io),
+      mCloseDeadline(io) {
+    nlohmann::json hello = {{"op", "hello"},
+                            {"app", mOptions.app},
+                            {"version", mOptions.version},
+                            {"nick", mOptions.nick}};
+    mQueue.push_back(hello.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+}
+
+void ClientConnection::start() {
+    boost::asio::post(mStream.get_executor(), [self = shared_from_this()] {
+        self->mResolver.async_resolve(
+            self->mOptions.host, std::to_string(self->mOptions.port),
+            [self](beast::error_code error, tcp::resolver::results_type results) {
+                self->onResolved(error, std::move(results));
+            });
+    });
+}
+
+void ClientConnection::onResolved(beast::error_code error, tcp::resolver::results_type results) {
+    if (mClosing) {
+        return;
+    }
+    if (error) {
+        fail("cannot resolve " + mOptions.host + ": " + error.message());
+        return;
+    }
+    beast::get_lowest_layer(mStream).expires_after(mOptions.connectTimeout);
+    beast::get_lowest_layer(mStream).async_connect(
+        results, [self = shared_from_this()](beast::error_code connectError,
+                                             const tcp::endpoint&) {
+            self->onConnected(connectError);
+        });
+}
+
+void ClientConnection::onConnected(beast::error_code error) {
+    if (mClosing) {
+        return;
+    }
+    if (error) {
+        fail("cannot connect to " + mOptions.host + ":" + std::to_string(mOptions.port) + ": " +
+             error.message());
+        return;
+    }
+    beast::get_lowest_layer(mStream).expires_never();
+    beast::error_code ignored;
+    // Calls are small frames; they must not wait for delayed acknowledgements.
+    beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), ignored);
+    websocket::stream_base::timeout timeout;
+    timeout.handshake_timeout = mOptions.connectTimeout;
+    timeout.idle_timeout = mOptions.idleTimeout;
+    timeout.keep_alive_pings = true;
+    mStream.set_option(timeout);
+    mStream.async_handshake(mOptions.host + ":" + std::to_string(mOptions.port), mOptions.path,
+                            [self = shared_from_this()](beast::error_code handshakeError) {
+                                self->onUpgraded(handshakeError);
+                            });
+}
+
+void ClientConnection::onUpgraded(beast::error_code error) {
+    if (mClosing) {
+        return;
+    }
+    if (error) {
+        fail("the WebSocket upgrade failed: " + error.message());
+        return;
+    }
+    mUpgraded = true;
+    readNext();
+    writeNext();
+}
+
+void ClientConnection::readNext() {
+    mStream.async_read(mBuffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
+        self->onRead(error);
+    });
+}
+
+void ClientConnection::onRead(beast::error_code error) {
+    if (error) {
+        if (error == websocket::error::closed) {
+            std::string reason(mStream.reason().reason.c_str());
+            fail(reason.empty() ? "the server closed the connection" : reason);
+        } else {
+            fail(error == beast::error::timeout ? "the server stopped answering"
+                                                : "the connection failed: " + error.message());
+        }
+        return;
+    }
+    RoomEvent event = decodeServerFrame(beast::buffers_to_string(mBuffer.data()));
+    mBuffer.consume(mBuffer.size());
+    if (event.kind == RoomEventKind::Connected) {
+        mWelcomed = true;
+    }
+    report(std::move(event));
+    readNext();
+}
+
+void ClientConnection::send(std::string frame) {
+    boost::asio::post(mStream.get_executor(),
+                      [self = shared_from_this(), frame = std::move(frame)]() mutable {
+                          if (self->mEnded) {
+                              return;
+                          }
+                          self->mQueue.push_back(std::move(frame));
+                          self->writeNext();
+                      });
+}
+
+void ClientConnection::writeNext() {
+    if (!mUpgraded || mWriting || (mEnded && !mClosing)) {
+        return;
+    }
+    if (mQueue.empty()) {
+        if (mClosing) {
+            closeNow();
+        }
+        return;
+    }
+    mWriting = true;
+    writeFirstFrame(mStream, mQueue, [self = shared_from_this()](beast::error_code error) {
+        self->mWriting = false;
+        if (error) {
+            self->fail("the connection failed: " + error.message());
+            return;
+        }
+        self->writeNext();
+    });
+}
+
+// What was sent before close() still goes out (a last property, say), then the close
+// frame; a server that does not answer within a second is cut off.
+void ClientConnection::close() {
+    boost::asio::post(mStream.get_executor(), [self = shared_from_this()] {
+        if (self->mClosing) {
+            return;
+        }
+        self->mClosing = true;
+        self->mEnded = true; // the closing side reports its own disconnection
+        self->mResolver.cancel();
+        self->mCloseDeadline.expires_after(std::chrono::seconds(1));
+        self->mCloseDeadline.async_wait([self](beast::error_code error) {
+            if (!error) {
+                beast::get_lowest_layer(self->mStream).close();
+            }
+        });
+        if (self->mUpgraded) {
+            self->writeNext();
+        } else {
+            beast::get_lowest_layer(self->mStream).close();
+            self->mCloseDeadline.cancel();
+        }
+    });
+}
+
+void ClientConnection::closeNow() {
+    if (mCloseSent) {
+        return;
+    }
+    mCloseSent = true;
+    mStream.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
+        beast::get_lowest_layer(self->mStream).close();
+        self->mCloseDeadline.cancel();
+    });
+}
+
+void ClientConnection::fail(const std::string& message) {
+    beast::get_lowest_layer(mStream).close();
+    mCloseDeadline.cancel();
+    if (mEnded) {
+        return;
+    }
+    mEnded = true;
+    RoomEvent event;
+    event.kind = mWelcomed ? RoomEventKind::Disconnected : RoomEventKind::ConnectFailed;
+    bool closedByServer = mStream.reason().code != websocket::close_code::none;
+    event.code = mWelcomed ? (closedByServer ? "closed" : "lost") : "connectFailed";
+    event.message = message;
+    report(std::move(event));
+}
+
+void ClientConnection::report(RoomEvent event) {
+    if (!mClosing) {
+        mSink(std::move(event));
+    }
+}
+
+} // namespace velmora::rooms

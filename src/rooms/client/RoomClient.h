@@ -1,0 +1,134 @@
+// The room service as the game sees it. Used from the game's main thread only: the
+// operations queue requests for the client's own I/O thread and return at once; poll()
+// (called once per frame) updates the client's picture of its room and hands every
+// notification and call to the event handler, in arrival order. Connection failure and
+// loss arrive as events, never as exceptions or blocking calls.
+//
+// Calls go to one of three targets. All: the handler runs the local copy at once,
+// inside call(), then the call goes to the others. Master: when this client is the
+// master the handler runs it at once, otherwise it goes to whoever is master when the
+// server delivers it. Others: only sent.
+//
+// Background timeout: while paused (setPaused(true), from the app's pause
+// notification) the connection is kept for backgroundTimeout seconds (negative: for
+// ever), then the client disconnects by itself. Time comes from the injected clock, in
+// seconds, and the deadline is checked by poll(), so tests run it in virtual time.
+#pragma once
+
+#include "rooms/client/ClientConnection.h"
+#include "rooms/client/RoomEvent.h"
+
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace velmora::rooms {
+
+enum class CallTargets { All, Others, Master };
+
+struct CreateOptions {
+    std::string room;   // empty with createRoom: the server names it
+    int maxPlayers = 4;
+    bool open = true;
+    bool visible = true;
+    nlohmann::json props = nlohmann::json::object();
+    std::vector<std::string> lobbyProps;
+    bool cleanupOnLeave = false;
+};
+
+struct RoomChange {
+    std::optional<bool> open;
+    std::optional<bool> visible;
+    nlohmann::json props = nlohmann::json::object(); // merged; null deletes
+};
+
+enum class ClientState { Disconnected, Connecting, Lobby, InRoom };
+
+class RoomClient {
+public:
+    using Clock = std::function<double()>; // seconds
+    using EventHandler = std::function<void(const RoomEvent&)>;
+
+    explicit RoomClient(Clock clock = {});
+    ~RoomClient();
+    RoomClient(const RoomClient&) = delete;
+    RoomClient& operator=(const RoomClient&) = delete;
+
+    void setEventHandler(EventHandler handler);
+
+    // Starts connecting; Connected or ConnectFailed follows through poll(). A client
+    // that is connected already is disconnected first.
+    void connect(ConnectOptions options);
+    // Leaves at once; a Disconnected event with code "local" (or the given code) follows.
+    void disconnect(const std::string& code = "local");
+
+    // Each returns false, sending nothing, when the client is not in a state to send it
+    // (not connected; the room operations also when not in a room).
+    bool setNick(const std::string& nick);
+    bool joinRandom(const nlohmann::json& expected, int maxPlayers);
+    bool createRoom(const CreateOptions& options);
+    bool joinRoom(const std::string& room);
+    bool joinOrCreate(const CreateOptions& options);
+    bool leaveRoom();
+    bool setRoom(const RoomChange& change);
+    bool setProps(const nlohmann::json& props);
+    bool setMaster(long long actor);
+    bool call(CallTargets target, const std::string& name,
+              const nlohmann::json& args = nlohmann::json::array());
+    bool ping(const nlohmann::json& t);
+
+    void setBackgroundTimeout(double seconds);
+    double backgroundTimeout() const { return mBackgroundTimeout; }
+    void setPaused(bool paused);
+
+    // Dispatches what has arrived; returns how many events were handled.
+    std::size_t poll();
+
+    ClientState state() const { return mState; }
+    bool isConnected() const { return mState == ClientState::Lobby || mState == ClientState::InRoom; }
+    bool inRoom() const { return mState == ClientState::InRoom; }
+    bool isMaster() const { return inRoom() && mRoom.master == mRoom.localActor; }
+    long long localActor() const { return inRoom() ? mRoom.localActor : 0; }
+    const RoomState& room() const { return mRoom; }
+    const std::string& nick() const { return mNick; }
+
+private:
+    struct Arrival {
+        std::uint64_t generation; // the connection it came from; stale ones are dropped
+        RoomEvent event;
+    };
+
+    bool send(const nlohmann::json& frame, bool needsRoom);
+    void apply(const RoomEvent& event);
+    void dispatch(const RoomEvent& event);
+
+    Clock mClock;
+    EventHandler mHandler;
+    boost::asio::io_context mIo;
+    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> mWork;
+    std::thread mIoThread;
+
+    std::mutex mMutex; // guards mArrivals, filled by the I/O thread
+    std::deque<Arrival> mArrivals;
+
+    std::shared_ptr<ClientConnection> mConnection;
+    std::uint64_t mGeneration = 0;
+    ClientState mState = ClientState::Disconnected;
+    RoomState mRoom;
+    std::string mNick;
+    double mBackgroundTimeout = 60.0;
+    bool mPaused = false;
+    double mPausedAt = 0.0;
+};
+
+} // namespace velmora::rooms

@@ -1,0 +1,68 @@
+// What the room client reports to the game: connection changes, room and player
+// notifications, calls and errors, one event each, in arrival order.
+#pragma once
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace velmora::rooms {
+
+struct RoomPlayer {
+    long long actor = 0;
+    std::string nick;
+    nlohmann::json props = nlohmann::json::object();
+};
+
+// The client's picture of the room it is in.
+struct RoomState {
+    std::string name;
+    long long localActor = 0;
+    long long master = 0;
+    int maxPlayers = 0;
+    bool open = true;
+    bool visible = true;
+    nlohmann::json props = nlohmann::json::object();
+    std::vector<RoomPlayer> players; // ascending actor numbers
+
+    const RoomPlayer* player(long long actor) const;
+};
+
+enum class RoomEventKind {
+    Connected,        // the server welcomed us; we are in the lobby
+    ConnectFailed,    // message says why
+    Disconnected,     // code: "local", "backgroundTimeout", "closed" (by the server), "lost"
+    Joined,           // room: the whole room; created
+    JoinRandomFailed, // code: "noMatch"
+    CreateFailed,     // code: "exists"
+    JoinFailed,       // code: "notFound", "full" or "closed"
+    Left,             // back in the lobby
+    PlayerJoined,     // player
+    PlayerLeft,       // player (props: its last properties), reason
+    PlayerChanged,    // player.actor, player.props (all of them, after the change)
+    RoomChanged,      // room.open, room.visible, room.props
+    MasterChanged,    // actor
+    Call,             // actor (the sender), name, args
+    Pong,             // t
+    Error,            // code, message, request (the op refused)
+};
+
+const char* roomEventKindName(RoomEventKind kind);
+
+struct RoomEvent {
+    RoomEventKind kind = RoomEventKind::Error;
+    std::string code;
+    std::string message;
+    std::string request;
+    RoomState room;
+    bool created = false;
+    RoomPlayer player;
+    std::string reason;
+    long long actor = 0;
+    std::string name;
+    nlohmann::json args = nlohmann::json::array();
+    nlohmann::json t;
+};
+
+} // namespace velmora::rooms

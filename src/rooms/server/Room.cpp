@@ -1,0 +1,253 @@
+#include "rooms/server/Room.h"
+
+#include "rooms/server/Session.h"
+
+#include <boost/asio/post.hpp>
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace velmora::rooms {
+
+using nlohmann::json;
+
+Room::Room(boost::asio::any_io_executor executor, Lobby& lobby, SpaceKey key,
+           RoomSettings settings, std::uint64_t serial)
+    : mStrand(boost::asio::make_strand(std::move(executor))), mLobby(lobby),
+      mKey(std::move(key)), mSettings(std::move(settings)), mSerial(serial) {}
+
+template <typename Work>
+void Room::onStrand(Work work) {
+    boost::asio::post(mStrand, [self = shared_from_this(), work = std::move(work)]() mutable {
+        work(*self);
+    });
+}
+
+Listing Room::listing() const {
+    Listing listing;
+    listing.open = mSettings.open;
+    listing.visible = mSettings.visible;
+    listing.players = static_cast<int>(mMembers.size());
+    listing.maxPlayers = mSettings.maxPlayers;
+    for (const std::string& name : mSettings.lobbyProps) {
+        if (auto it = mSettings.props.find(name); it != mSettings.props.end()) {
+            listing.lobbyValues[name] = *it;
+        }
+    }
+    return listing;
+}
+
+void Room::seatCreator(std::shared_ptr<Session> session, std::string nick) {
+    onStrand([session = std::move(session), nick = std::move(nick)](Room& room) mutable {
+        room.seat(session, std::move(nick), true);
+    });
+}
+
+void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
+    onStrand([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
+        if (const char* code = room.refusal(ticket)) {
+            session->onJoinRefused(std::move(ticket), code);
+            return;
+        }
+        room.seat(session, std::move(ticket.nick), false);
+    });
+}
+
+const char* Room::refusal(const JoinTicket& ticket) const {
+    if (mGone) {
+        return ticket.kind == JoinKind::Random ? code::noMatch : code::notFound;
+    }
+    bool full = static_cast<int>(mMembers.size()) >= mSettings.maxPlayers;
+    if (ticket.kind == JoinKind::Random) {
+        // The listing matchmaking read may be stale; this is the check that counts.
+        bool sizeFits = ticket.maxPlayers == 0 || ticket.maxPlayers == mSettings.maxPlayers;
+        bool matches = sizeFits && mSettings.open && mSettings.visible && !full;
+        Listing current = listing();
+        for (const auto& [key, value] : ticket.expected.items()) {
+            auto it = current.lobbyValues.find(key);
+            matches = matches && it != current.lobbyValues.end() && *it == value;
+        }
+        return matches ? nullptr : code::noMatch;
+    }
+    if (!mSettings.open) {
+        return code::closed;
+    }
+    return full ? code::full : nullptr;
+}
+
+void Room::seat(const std::shared_ptr<Session>& session, std::string nick, bool created) {
+    Member joining{mNextActor++, std::move(nick), json::object(), session};
+    if (mMaster == 0) {
+        mMaster = joining.actor;
+    }
+    broadcast(makeFrame({{"op", "playerJoined"},
+                         {"actor", joining.actor},
+                         {"nick", joining.nick},
+                         {"props", joining.props}}));
+    mMembers.push_back(std::move(joining));
+    const Member& seated = mMembers.back();
+    json joined = state("joined");
+    joined["room"] = mSettings.name;
+    joined["actor"] = seated.actor;
+    joined["master"] = mMaster;
+    joined["created"] = created;
+    joined["maxPlayers"] = mSettings.maxPlayers;
+    json players = json::array();
+    for (const Member& member : mMembers) {
+        players.push_back(describe(member));
+    }
+    joined["players"] = std::move(players);
+    session->onJoined(shared_from_this(), seated.actor, makeFrame(joined));
+    publish();
+}
+
+void Room::leave(long long actor, std::string reason, bool answer) {
+    onStrand([actor, reason = std::move(reason), answer](Room& room) {
+        auto it = std::find_if(room.mMembers.begin(), room.mMembers.end(),
+                               [actor](const Member& member) { return member.actor == actor; });
+        if (it == room.mMembers.end()) {
+            return;
+        }
+        Member leaving = std::move(*it);
+        room.mMembers.erase(it);
+        if (answer) {
+            leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", room.mSettings.name}}));
+        }
+        room.broadcast(makeFrame({{"op", "playerLeft"},
+                                  {"actor", actor},
+                                  {"props", leaving.props},
+                                  {"reason", reason}}));
+        if (room.mMembers.empty()) {
+            room.mGone = true;
+            room.mLobby.removeRoom(room);
+            return;
+        }
+        if (room.mMaster == actor) {
+            room.mMaster = room.mMembers.front().actor; // lowest actor number
+            room.broadcast(makeFrame({{"op", "masterChanged"}, {"actor", room.mMaster}}));
+        }
+        room.publish();
+    });
+}
+
+void Room::setNick(long long actor, std::string nick) {
+    onStrand([actor, nick = std::move(nick)](Room& room) mutable {
+        if (Member* member = room.member(actor)) {
+            member->nick = std::move(nick);
+        }
+    });
+}
+
+void Room::setRoom(long long actor, request::SetRoom change) {
+    onStrand([actor, change = std::move(change)](Room& room) {
+        if (!room.merge(room.mSettings.props, change.props, actor, "the room", "setRoom")) {
+            return;
+        }
+        room.mSettings.open = change.open.value_or(room.mSettings.open);
+        room.mSettings.visible = change.visible.value_or(room.mSettings.visible);
+        room.broadcast(makeFrame(room.state("roomChanged")));
+        room.publish();
+    });
+}
+
+void Room::setProps(long long actor, json change) {
+    onStrand([actor, change = std::move(change)](Room& room) {
+        Member* member = room.member(actor);
+        if (!member) {
+            return;
+        }
+        if (!room.merge(member->props, change, actor, "the player", "setProps")) {
+            return;
+        }
+        room.broadcast(makeFrame(
+            {{"op", "playerChanged"}, {"actor", actor}, {"props", member->props}}));
+    });
+}
+
+void Room::setMaster(long long actor, long long target) {
+    onStrand([actor, target](Room& room) {
+        if (actor != room.mMaster) {
+            room.refuse(actor, code::notMaster, "only the master client may hand the role on",
+                        "setMaster");
+            return;
+        }
+        if (!room.member(target)) {
+            room.refuse(actor, code::noSuchActor,
+                        fmt::format("actor {} is not in the room", target), "setMaster");
+            return;
+        }
+        room.mMaster = target;
+        room.broadcast(makeFrame({{"op", "masterChanged"}, {"actor", target}}));
+    });
+}
+
+void Room::call(long long actor, request::Rpc call) {
+    onStrand([actor, call = std::move(call)](Room& room) {
+        if (!room.member(actor)) {
+            return;
+        }
+        Frame frame = makeFrame(
+            {{"op", "rpc"}, {"from", actor}, {"name", call.name}, {"args", call.args}});
+        if (call.target == CallTarget::Others) {
+            room.broadcast(frame, actor);
+        } else if (Member* master = room.member(room.mMaster)) {
+            // Resolved now, at delivery: a sender that became master meanwhile gets its
+            // own call, since it did not handle it when sending.
+            master->session->deliver(frame);
+        }
+    });
+}
+
+bool Room::merge(json& props, const json& change, long long actor, const char* owner,
+                 const char* request) {
+    json merged = props;
+    mergeProperties(merged, change);
+    std::size_t limit = mLobby.limits().maxProperties;
+    if (merged.size() > limit) {
+        refuse(actor, code::tooManyProps,
+               fmt::format("{} would have {} properties; at most {}", owner, merged.size(), limit),
+               request);
+        return false;
+    }
+    props = std::move(merged);
+    return true;
+}
+
+Room::Member* Room::member(long long actor) {
+    auto it = std::lower_bound(mMembers.begin(), mMembers.end(), actor,
+                               [](const Member& member, long long value) {
+                                   return member.actor < value;
+                               });
+    return it != mMembers.end() && it->actor == actor ? &*it : nullptr;
+}
+
+void Room::broadcast(const Frame& frame, long long except) const {
+    for (const Member& member : mMembers) {
+        if (member.actor != except) {
+            member.session->deliver(frame);
+        }
+    }
+}
+
+void Room::refuse(long long actor, const char* code, std::string message, const char* request) {
+    if (Member* sender = member(actor)) {
+        sender->session->deliver(errorFrame(code, message, request));
+    }
+}
+
+json Room::describe(const Member& member) const {
+    return {{"actor", member.actor}, {"nick", member.nick}, {"props", member.props}};
+}
+
+json Room::state(const char* op) const {
+    return {{"op", op},
+            {"open", mSettings.open},
+            {"visible", mSettings.visible},
+            {"props", mSettings.props}};
+}
+
+void Room::publish() const {
+    mLobby.publish(*this, listing());
+}
+
+} // namespace velmora::rooms

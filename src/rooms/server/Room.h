@@ -1,0 +1,96 @@
+// One room: its members in actor order, its master, its flags and properties. Every
+// change runs on the room's own strand, so "is there a seat" and "take the seat" are
+// one step however many connections join at once, and calls from one member keep their
+// order on the way to each receiver. Members are told of changes through their
+// sessions' write queues.
+#pragma once
+
+#include "rooms/protocol/Requests.h"
+#include "rooms/server/Frames.h"
+#include "rooms/server/Lobby.h"
+
+#include <boost/asio/any_io_executor.hpp>
+#include <boost/asio/strand.hpp>
+#include <nlohmann/json.hpp>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora::rooms {
+
+class Session;
+
+enum class JoinKind { ByName, Random, OrCreate };
+
+// What a connection asks of a room when joining, carried back if the room refuses so
+// the connection can try the next candidate or answer the right failure.
+struct JoinTicket {
+    JoinKind kind = JoinKind::ByName;
+    std::string nick;
+    nlohmann::json expected = nlohmann::json::object(); // Random
+    int maxPlayers = 0;                                 // Random; 0: any
+    RoomSettings settings;                              // OrCreate: to try again
+    int attempt = 0;
+};
+
+class Room : public std::enable_shared_from_this<Room> {
+public:
+    Room(boost::asio::any_io_executor executor, Lobby& lobby, SpaceKey key,
+         RoomSettings settings, std::uint64_t serial);
+
+    const SpaceKey& key() const { return mKey; }
+    const std::string& name() const { return mSettings.name; }
+    std::uint64_t serial() const { return mSerial; }
+    // Before the room is shared, or on its strand.
+    Listing listing() const;
+
+    // All of these run on the room's strand.
+    void seatCreator(std::shared_ptr<Session> session, std::string nick);
+    void join(std::shared_ptr<Session> session, JoinTicket ticket);
+    void leave(long long actor, std::string reason, bool answer);
+    void setNick(long long actor, std::string nick);
+    void setRoom(long long actor, request::SetRoom change);
+    void setProps(long long actor, nlohmann::json props);
+    void setMaster(long long actor, long long target);
+    void call(long long actor, request::Rpc call);
+
+    // Breaks the member <-> session references once the server's threads have stopped.
+    void releaseMembers() { mMembers.clear(); }
+
+private:
+    struct Member {
+        long long actor = 0;
+        std::string nick;
+        nlohmann::json props = nlohmann::json::object();
+        std::shared_ptr<Session> session;
+    };
+
+    template <typename Work>
+    void onStrand(Work work);
+
+    void seat(const std::shared_ptr<Session>& session, std::string nick, bool created);
+    const char* refusal(const JoinTicket& ticket) const;
+    Member* member(long long actor);
+    // Applies a property change unless the table would grow past the limit (the
+    // sender then gets tooManyProps).
+    bool merge(nlohmann::json& props, const nlohmann::json& change, long long actor,
+               const char* owner, const char* request);
+    void broadcast(const Frame& frame, long long except = 0) const;
+    void refuse(long long actor, const char* code, std::string message, const char* request);
+    nlohmann::json describe(const Member& member) const;
+    nlohmann::json state(const char* op) const;
+    void publish() const;
+
+    boost::asio::strand<boost::asio::any_io_executor> mStrand;
+    Lobby& mLobby;
+    SpaceKey mKey;
+    RoomSettings mSettings;
+    std::uint64_t mSerial;
+    std::vector<Member> mMembers; // ascending actor numbers
+    long long mNextActor = 1;
+    long long mMaster = 0;
+    bool mGone = false; // the last member left; the name may already be reused
+};
+
+} // namespace velmora::rooms

@@ -1,0 +1,89 @@
+#include "rooms/server/RoomServer.h"
+
+#include "rooms/server/Listener.h"
+#include "rooms/server/Session.h"
+
+#include <fmt/format.h>
+
+namespace velmora::rooms {
+
+namespace net = boost::asio;
+
+RoomServer::RoomServer(ServerOptions options)
+    : mOptions(std::move(options)), mIo(std::max(1, mOptions.threads)) {
+    mContext = std::make_unique<ServerContext>(mIo.get_executor(), mOptions.limits,
+                                               mOptions.serverName, mOptions.log);
+}
+
+RoomServer::~RoomServer() {
+    stop();
+    mListener.reset();
+    // Handlers still queued hold sessions; they go with the io_context, after which
+    // the rooms (which hold strands of it) must already be gone.
+    mContext->lobby.clear();
+}
+
+Check RoomServer::start() {
+    if (mRunning) {
+        return Problem{"running", "the server is running already"};
+    }
+    boost::beast::error_code error;
+    auto address = net::ip::make_address(mOptions.bindAddress, error);
+    if (error) {
+        return Problem{"badAddress", fmt::format("\"{}\" is not an IP address",
+                                                 mOptions.bindAddress)};
+    }
+    mListener = std::make_shared<Listener>(mIo, *mContext);
+    error = mListener->open({address, mOptions.port});
+    if (error) {
+        return Problem{"bindFailed", fmt::format("cannot listen on {}:{}: {}",
+                                                 mOptions.bindAddress, mOptions.port,
+                                                 error.message())};
+    }
+    mListener->run();
+    mRunning = true;
+    int threads = std::max(1, mOptions.threads);
+    for (int i = 0; i < threads; ++i) {
+        mThreads.emplace_back([this] { mIo.run(); });
+    }
+    mContext->note("listening on {}:{} with {} thread(s)", mOptions.bindAddress, port(),
+                   threads);
+    return std::nullopt;
+}
+
+std::uint16_t RoomServer::port() const {
+    return mListener ? mListener->port() : 0;
+}
+
+void RoomServer::stop(std::chrono::milliseconds grace) {
+    if (!mRunning) {
+        return;
+    }
+    mRunning = false;
+    mContext->stopping = true;
+    mListener->stop();
+    std::vector<std::shared_ptr<Session>> sessions = mContext->lobby.sessions();
+    std::size_t count = sessions.size();
+    for (const auto& session : sessions) {
+        session->shutdown();
+    }
+    sessions.clear();
+    bool clean = mContext->lobby.waitForNoSessions(std::chrono::steady_clock::now() + grace);
+    mContext->note("stopping: {} connection(s) closed{}", count,
+                   clean ? "" : ", some peers did not answer in time");
+    mIo.stop();
+    for (std::thread& thread : mThreads) {
+        thread.join();
+    }
+    mThreads.clear();
+}
+
+std::size_t RoomServer::connectionCount() const {
+    return mContext->lobby.sessionCount();
+}
+
+std::size_t RoomServer::roomCount() const {
+    return mContext->lobby.roomCount();
+}
+
+} // namespace velmora::rooms

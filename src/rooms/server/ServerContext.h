@@ -1,0 +1,39 @@
+// What every connection of one server shares: the lobby, the limits, the log.
+#pragma once
+
+#include "rooms/protocol/Limits.h"
+#include "rooms/server/Lobby.h"
+
+#include <fmt/format.h>
+
+#include <atomic>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace velmora::rooms {
+
+// Receives one line per connection event; called from the server's threads.
+using LogCallback = std::function<void(std::string_view line)>;
+
+struct ServerContext {
+    ServerContext(boost::asio::any_io_executor executor, Limits limitsIn, std::string name,
+                  LogCallback logIn)
+        : lobby(std::move(executor), limitsIn), limits(limitsIn), serverName(std::move(name)),
+          log(std::move(logIn)) {}
+
+    template <typename... Args>
+    void note(fmt::format_string<Args...> format, Args&&... args) const {
+        if (log) {
+            log(fmt::format(format, std::forward<Args>(args)...));
+        }
+    }
+
+    Lobby lobby;
+    const Limits limits;
+    const std::string serverName;
+    const LogCallback log;
+    std::atomic<bool> stopping{false};
+};
+
+} // namespace velmora::rooms

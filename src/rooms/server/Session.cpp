@@ -1,0 +1,281 @@
+// The connection's I/O: upgrade, the read loop with its size and rate checks, the write
+// queue, and the ways a connection ends.
+#include "rooms/server/Session.h"
+
+#include "rooms/protocol/FrameWriter.h"
+#include "rooms/server/ServerContext.h"
+
+#include <boost/asio/dispatch.hpp>
+
+namespace velmora::rooms {
+
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+
+namespace {
+// Bytes asked of the stream per read; frames arrive in pieces of at most this size.
+constexpr std::size_t kReadChunk = 4096;
+} // namespace
+
+Session::Session(boost::asio::ip::tcp::socket socket, ServerContext& context, std::uint64_t id)
+    : mStream(std::move(socket)), mContext(context), mId(id),
+      mRate(context.limits.messagesPerSecond) {
+    beast::error_code ignored;
+    auto& tcpSocket = beast::get_lowest_layer(mStream).socket();
+    // Small frames must not wait for the peer's delayed acknowledgement.
+    tcpSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    auto endpoint = tcpSocket.remote_endpoint(ignored);
+    mPeer = endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+}
+
+void Session::start() {
+    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this()] {
+        self->mUpgrade = std::make_unique<http::request<http::string_body>>();
+        beast::get_lowest_layer(self->mStream).expires_after(self->mContext.limits.timeout);
+        http::async_read(self->mStream.next_layer(), self->mBuffer, *self->mUpgrade,
+                         [self](beast::error_code error, std::size_t) {
+                             self->onUpgradeRequest(error);
+                         });
+    });
+}
+
+void Session::onUpgradeRequest(beast::error_code error) {
+    if (error) {
+        mContext.note("connection {} from {}: no upgrade request ({})", mId, mPeer,
+                      error.message());
+        return;
+    }
+    if (!websocket::is_upgrade(*mUpgrade)) {
+        refuseUpgrade(http::status::upgrade_required, "this server speaks WebSocket only\n");
+        return;
+    }
+    if (mUpgrade->target() != kProtocolPath) {
+        refuseUpgrade(http::status::not_found, "unknown path; use /v1\n");
+        return;
+    }
+    beast::get_lowest_layer(mStream).expires_never();
+    websocket::stream_base::timeout timeout;
+    timeout.handshake_timeout = mContext.limits.timeout;
+    timeout.idle_timeout = mContext.limits.timeout;
+    timeout.keep_alive_pings = true; // a live client answers pings, so it stays present
+    mStream.set_option(timeout);
+    mStream.set_option(websocket::stream_base::decorator(
+        [name = mContext.serverName](websocket::response_type& response) {
+            response.set(http::field::server, name);
+        }));
+    mStream.read_message_max(kHardFrameLimit);
+    mStream.async_accept(*mUpgrade, [self = shared_from_this()](beast::error_code acceptError) {
+        self->onAccepted(acceptError);
+    });
+}
+
+void Session::refuseUpgrade(http::status status, std::string text) {
+    auto response = std::make_shared<http::response<http::string_body>>(status,
+                                                                        mUpgrade->version());
+    response->set(http::field::server, mContext.serverName);
+    response->set(http::field::content_type, "text/plain");
+    response->body() = std::move(text);
+    response->keep_alive(false);
+    response->prepare_payload();
+    mContext.note("connection {} from {}: refused ({} {})", mId, mPeer,
+                  static_cast<unsigned>(status), std::string(mUpgrade->target()));
+    http::async_write(mStream.next_layer(), *response,
+                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
+                          beast::error_code ignored;
+                          beast::get_lowest_layer(self->mStream).socket().shutdown(
+                              boost::asio::ip::tcp::socket::shutdown_send, ignored);
+                      });
+}
+
+void Session::onAccepted(beast::error_code error) {
+    mUpgrade.reset();
+    mBuffer = beast::flat_buffer(); // the upgrade request is done with; give the memory back
+    if (error) {
+        mContext.note("connection {} from {}: handshake failed ({})", mId, mPeer,
+                      error.message());
+        return;
+    }
+    mContext.lobby.addSession(shared_from_this());
+    mContext.note("connection {} from {}: open", mId, mPeer);
+    if (mContext.stopping) {
+        closeGracefully(websocket::close_code::going_away);
+    }
+    readNext();
+}
+
+void Session::readNext() {
+    if (mReading || mHeld || mFinished) {
+        return;
+    }
+    mReading = true;
+    mStream.async_read_some(mBuffer, kReadChunk,
+                            [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
+                                self->onRead(error, bytes);
+                            });
+}
+
+void Session::onRead(beast::error_code error, std::size_t) {
+    mReading = false;
+    if (error) {
+        finish(error == beast::error::timeout ? "timeout" : "closed");
+        return;
+    }
+    if (mBuffer.size() > mContext.limits.maxFrameBytes) {
+        mOversize = true; // keep reading the frame, but not keeping it
+        mBuffer.consume(mBuffer.size());
+    }
+    if (!mStream.is_message_done()) {
+        readNext();
+        return;
+    }
+    bool oversize = std::exchange(mOversize, false);
+    bool text = mStream.got_text();
+    std::string message = beast::buffers_to_string(mBuffer.data());
+    mBuffer.consume(mBuffer.size());
+    if (mBuffer.capacity() > 2 * kReadChunk) {
+        mBuffer.shrink_to_fit(); // one large frame should not cost memory for good
+    }
+    if (mClosing) {
+        readNext(); // only the peer's close frame matters now
+        return;
+    }
+    if (!mRate.allow()) {
+        mContext.note("connection {}: more than {} messages a second, disconnecting", mId,
+                      mContext.limits.messagesPerSecond);
+        refuse(code::rateLimited, "too many messages per second", {});
+        closeGracefully(websocket::close_code::policy_error);
+    } else if (oversize) {
+        refuse(code::tooLarge,
+               "frames may be at most " + std::to_string(mContext.limits.maxFrameBytes) +
+                   " bytes",
+               {});
+    } else if (!text) {
+        refuse(code::badJson, "frames must be text frames holding one JSON object", {});
+    } else {
+        handleMessage(message);
+    }
+    readNext();
+}
+
+void Session::handleMessage(std::string_view text) {
+    ParsedRequest parsed = parseRequest(text, mContext.limits);
+    if (mStage == Stage::Greeting && !parsed.op.empty() && parsed.op != "hello") {
+        refuse(code::notHello, "send hello first", parsed.op);
+        return;
+    }
+    if (!parsed.request) {
+        refuse(parsed.request.problem().code.c_str(), parsed.request.problem().message,
+               parsed.op);
+        return;
+    }
+    std::visit([this](auto& typed) { handle(typed); }, parsed.request.value());
+}
+
+void Session::holdReading() {
+    mHeld = true;
+}
+
+void Session::resumeReading() {
+    mHeld = false;
+    readNext();
+}
+
+void Session::deliver(Frame frame) {
+    boost::asio::dispatch(mStream.get_executor(),
+                          [self = shared_from_this(), frame = std::move(frame)]() mutable {
+                              self->queue(std::move(frame));
+                          });
+}
+
+void Session::queue(Frame frame) {
+    if (mClosing || mFinished) {
+        return;
+    }
+    mQueue.push_back(std::move(frame));
+    if (mQueue.size() > mContext.limits.maxOutgoingMessages) {
+        abort("its outgoing queue is full (it does not read)");
+        return;
+    }
+    if (!mWriting) {
+        writeNext();
+    }
+}
+
+void Session::writeNext() {
+    mWriting = true;
+    writeFirstFrame(mStream, mQueue,
+                    [self = shared_from_this()](beast::error_code error) { self->onWrite(error); });
+}
+
+void Session::onWrite(beast::error_code error) {
+    mWriting = false;
+    if (mFinished) {
+        return;
+    }
+    if (error) {
+        abort("a write failed");
+        return;
+    }
+    if (!mQueue.empty()) {
+        writeNext();
+    } else if (mClosing && !mFinished) {
+        closeGracefully(mCloseCode);
+    }
+}
+
+void Session::shutdown() {
+    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this()] {
+        self->closeGracefully(websocket::close_code::going_away);
+    });
+}
+
+// Sends what is queued (an error saying why, say), then the close frame.
+void Session::closeGracefully(websocket::close_code code) {
+    if (mFinished) {
+        return;
+    }
+    mClosing = true;
+    mCloseCode = code;
+    if (mWriting) {
+        return; // onWrite comes back here once the queue is written
+    }
+    if (!mQueue.empty()) {
+        writeNext();
+        return;
+    }
+    mWriting = true; // the close frame is the last write
+    mStream.async_close(code, [self = shared_from_this()](beast::error_code) {
+        self->finish("closed");
+    });
+}
+
+// For a peer that cannot be told: drop everything and close the socket.
+void Session::abort(const char* why) {
+    if (mFinished) {
+        return;
+    }
+    mContext.note("connection {}: dropped, {}", mId, why);
+    mClosing = true;
+    // The frame being written stays until its write completes (it owns the buffer).
+    mQueue.erase(mQueue.begin() + (mWriting && !mQueue.empty() ? 1 : 0), mQueue.end());
+    beast::get_lowest_layer(mStream).close();
+    finish("closed");
+}
+
+void Session::finish(const char* reason) {
+    if (mFinished) {
+        return;
+    }
+    mFinished = true;
+    mClosing = true;
+    if (mRoom && mStage == Stage::InRoom) {
+        mRoom->leave(mActor, reason, false);
+    }
+    mRoom.reset();
+    mCandidates.clear();
+    mContext.lobby.removeSession(this);
+    mContext.note("connection {} from {}: closed ({})", mId, mPeer, reason);
+}
+
+} // namespace velmora::rooms

@@ -1,0 +1,246 @@
+// Bad input and abuse: every malformed or refused request gets an error with its code,
+// floods and peers that stop reading are cut off, and everyone else goes on as before.
+#include "RoomsTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+namespace velmora::rooms::testing {
+namespace {
+
+using nlohmann::json;
+
+// A room of two library clients that must keep working whatever the raw client does.
+class BadInputTest : public ::testing::Test {
+protected:
+    explicit BadInputTest(Limits limits = {}) : mServer(limits) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(mFirst.connect(mServer.port(), "first"));
+        ASSERT_TRUE(mSecond.connect(mServer.port(), "second"));
+        ASSERT_TRUE(mFirst.create(roomNamed("steady", 4)));
+        ASSERT_TRUE(mSecond.join("steady"));
+    }
+
+    void expectOthersServed() {
+        mFirst->call(CallTargets::Others, "still", {++mRound});
+        std::optional<RoomEvent> call;
+        do {
+            call = mSecond.next(RoomEventKind::Call);
+        } while (call && call->name != "still");
+        ASSERT_TRUE(call);
+        EXPECT_EQ(call->args, (json{mRound}));
+    }
+
+    TestServer mServer;
+    TestClient mFirst;
+    TestClient mSecond;
+    int mRound = 0;
+};
+
+json propsOf(int count, std::size_t valueBytes) {
+    json props = json::object();
+    for (int i = 0; i < count; ++i) {
+        props["k" + std::to_string(i)] = std::string(valueBytes, 'x');
+    }
+    return props;
+}
+
+struct BadFrame {
+    const char* what;
+    std::string text;
+    const char* code;
+};
+
+TEST_F(BadInputTest, BeforeHelloEverythingButHelloIsRefused) {
+    RawClient raw(mServer.port());
+    for (const char* op : {"joinRandom", "ping", "rpc", "leaveRoom"}) {
+        raw.sendJson({{"op", op}});
+        auto error = raw.readOp("error");
+        ASSERT_TRUE(error) << op;
+        EXPECT_EQ((*error)["code"], "notHello") << op;
+        EXPECT_EQ((*error)["request"], op);
+    }
+    raw.hello();
+    raw.sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", "v6.0"}});
+    auto again = raw.readOp("error");
+    ASSERT_TRUE(again);
+    EXPECT_EQ((*again)["code"], "alreadyHello");
+    expectOthersServed();
+}
+
+TEST_F(BadInputTest, EveryMalformedRequestGetsItsErrorCode) {
+    std::string nested = std::string(40, '[') + std::string(40, ']');
+    const BadFrame frames[] = {
+        {"not JSON", "{\"op\": ", "badJson"},
+        {"not an object", "[1, 2, 3]", "badJson"},
+        {"too deep", "{\"op\":\"ping\",\"t\":" + nested + "}", "badJson"},
+        {"no op", json{{"nick", "x"}}.dump(), "badField"},
+        {"op not a string", json{{"op", 5}}.dump(), "badField"},
+        {"unknown op", json{{"op", "fly"}}.dump(), "unknownOp"},
+        {"nick not a string", json{{"op", "setNick"}, {"nick", 5}}.dump(), "badField"},
+        {"nick too long", json{{"op", "setNick"}, {"nick", std::string(65, 'n')}}.dump(),
+         "badName"},
+        {"room name with a space", json{{"op", "joinRoom"}, {"room", "a b"}}.dump(), "badRoomName"},
+        {"empty room name", json{{"op", "joinRoom"}, {"room", ""}}.dump(), "badRoomName"},
+        {"room name of 65", json{{"op", "createRoom"}, {"room", std::string(65, 'r')}}.dump(),
+         "badRoomName"},
+        {"room name not a string", json{{"op", "joinRoom"}, {"room", 7}}.dump(), "badField"},
+        {"maxPlayers 0", json{{"op", "createRoom"}, {"room", "r"}, {"maxPlayers", 0}}.dump(),
+         "badMaxPlayers"},
+        {"maxPlayers 17", json{{"op", "createRoom"}, {"room", "r"}, {"maxPlayers", 17}}.dump(),
+         "badMaxPlayers"},
+        {"maxPlayers -1", json{{"op", "joinRandom"}, {"maxPlayers", -1}}.dump(), "badMaxPlayers"},
+        {"maxPlayers a string", json{{"op", "createRoom"}, {"maxPlayers", "4"}}.dump(), "badField"},
+        {"open not a flag", json{{"op", "createRoom"}, {"room", "r"}, {"open", "yes"}}.dump(),
+         "badField"},
+        {"33 properties", json{{"op", "createRoom"}, {"room", "r"}, {"props", propsOf(33, 1)}}.dump(),
+         "tooManyProps"},
+        {"value over 1 KiB", json{{"op", "createRoom"}, {"room", "r"}, {"props", propsOf(1, 1024)}}.dump(),
+         "propTooLarge"},
+        {"props not an object", json{{"op", "createRoom"}, {"room", "r"}, {"props", {1}}}.dump(),
+         "badField"},
+        {"expected not an object", json{{"op", "joinRandom"}, {"expected", "RUMMY"}}.dump(), "badField"},
+        {"lobbyProps not strings", json{{"op", "createRoom"}, {"room", "r"}, {"lobbyProps", {1}}}.dump(),
+         "badField"},
+        {"setProps outside a room", json{{"op", "setProps"}, {"props", {{"a", 1}}}}.dump(),
+         "notInRoom"},
+        {"setRoom outside a room", json{{"op", "setRoom"}, {"open", false}}.dump(), "notInRoom"},
+        {"setMaster outside a room", json{{"op", "setMaster"}, {"actor", 1}}.dump(), "notInRoom"},
+        {"rpc outside a room", json{{"op", "rpc"}, {"target", "others"}, {"name", "x"}}.dump(),
+         "notInRoom"},
+        {"leaveRoom outside a room", json{{"op", "leaveRoom"}}.dump(), "notInRoom"},
+        {"rpc to all", json{{"op", "rpc"}, {"target", "all"}, {"name", "x"}}.dump(), "badField"},
+        {"rpc args not an array", json{{"op", "rpc"}, {"target", "others"}, {"name", "x"}, {"args", 1}}.dump(),
+         "badField"},
+        {"rpc without a name", json{{"op", "rpc"}, {"target", "others"}}.dump(), "badField"},
+        {"setMaster actor a string", json{{"op", "setMaster"}, {"actor", "1"}}.dump(), "badField"},
+    };
+    RawClient raw(mServer.port());
+    raw.hello();
+    for (const BadFrame& frame : frames) {
+        raw.sendText(frame.text);
+        auto error = raw.readOp("error");
+        ASSERT_TRUE(error) << frame.what;
+        EXPECT_EQ((*error)["code"], frame.code) << frame.what;
+        EXPECT_FALSE((*error)["message"].get<std::string>().empty()) << frame.what;
+    }
+    // Still connected and answered.
+    raw.sendJson({{"op", "ping"}, {"t", 5}});
+    auto pong = raw.readOp("pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ((*pong)["t"], 5);
+    expectOthersServed();
+}
+
+TEST_F(BadInputTest, RoomRequestsRefusedInsideARoom) {
+    RawClient raw(mServer.port());
+    raw.hello();
+    raw.sendJson({{"op", "joinRoom"}, {"room", "steady"}});
+    ASSERT_TRUE(raw.readOp("joined"));
+    raw.sendJson({{"op", "createRoom"}, {"room", "second"}});
+    auto error = raw.readOp("error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "inRoom");
+    raw.sendJson({{"op", "setRoom"}, {"props", propsOf(33, 1)}});
+    error = raw.readOp("error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "tooManyProps");
+    expectOthersServed();
+}
+
+TEST_F(BadInputTest, OversizedAndBinaryFramesAreRefusedButTheConnectionStays) {
+    RawClient raw(mServer.port());
+    raw.hello();
+    json big = {{"op", "ping"}, {"t", std::string(16 * 1024, 'x')}};
+    raw.sendJson(big);
+    auto error = raw.readOp("error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "tooLarge");
+    raw.sendBinary(json{{"op", "ping"}}.dump());
+    error = raw.readOp("error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "badJson");
+    // Just under the limit is fine.
+    json fits = {{"op", "ping"}, {"t", std::string(16 * 1024 - 64, 'x')}};
+    raw.sendJson(fits);
+    EXPECT_TRUE(raw.readOp("pong"));
+    expectOthersServed();
+}
+
+class FloodTest : public BadInputTest {
+protected:
+    static Limits floodLimits() {
+        Limits limits;
+        limits.messagesPerSecond = 50;
+        return limits;
+    }
+    FloodTest() : BadInputTest(floodLimits()) {}
+};
+
+TEST_F(FloodTest, AClientSendingTooFastIsDisconnected) {
+    RawClient raw(mServer.port());
+    raw.hello();
+    raw.sendJson({{"op", "joinRoom"}, {"room", "steady"}});
+    ASSERT_TRUE(raw.readOp("joined"));
+    for (int i = 0; i < 500; ++i) {
+        raw.sendJson({{"op", "ping"}, {"t", i}});
+    }
+    auto error = raw.readOp("error");
+    ASSERT_TRUE(error);
+    EXPECT_EQ((*error)["code"], "rateLimited");
+    ASSERT_TRUE(raw.waitClosed());
+    EXPECT_EQ(raw.closeReason().code, boost::beast::websocket::close_code::policy_error);
+    auto left = mFirst.next(RoomEventKind::PlayerLeft);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->reason, "closed");
+    expectOthersServed();
+}
+
+class StalledReaderTest : public BadInputTest {
+protected:
+    static Limits queueLimits() {
+        Limits limits;
+        limits.messagesPerSecond = 0;
+        limits.maxOutgoingMessages = 64;
+        return limits;
+    }
+    StalledReaderTest() : BadInputTest(queueLimits()) {}
+};
+
+TEST_F(StalledReaderTest, APeerThatStopsReadingIsDropped) {
+    RawClient stalled(mServer.port(), "/v1", 4096);
+    stalled.hello();
+    stalled.sendJson({{"op", "joinRoom"}, {"room", "steady"}});
+    ASSERT_TRUE(stalled.readOp("joined"));
+    // Large calls fill the socket buffers quickly; the queue behind them then overflows.
+    std::string payload(15000, 'p');
+    int sent = 0;
+    bool dropped = mFirst.waitFor([&] {
+        for (int i = 0; i < 50 && sent < 5000; ++i, ++sent) {
+            mFirst->call(CallTargets::Others, "bulk", {payload});
+        }
+        for (const RoomEvent& event : mFirst.events()) {
+            if (event.kind == RoomEventKind::PlayerLeft && event.player.actor == 3) {
+                return true;
+            }
+        }
+        return false;
+    });
+    ASSERT_TRUE(dropped) << "sent " << sent;
+    auto left = mFirst.next(RoomEventKind::PlayerLeft);
+    ASSERT_TRUE(left);
+    EXPECT_EQ(left->reason, "closed");
+    // The second client read everything and is still there.
+    ASSERT_TRUE(mSecond.waitFor([&] {
+        return std::count_if(mSecond.events().begin(), mSecond.events().end(),
+                             [](const RoomEvent& e) { return e.kind == RoomEventKind::Call; }) ==
+               sent;
+    }));
+    expectOthersServed();
+}
+
+} // namespace
+} // namespace velmora::rooms::testing

@@ -1,0 +1,98 @@
+// Helpers for the room service tests: an in-process server on a free loopback port,
+// library clients that record their events, and a raw WebSocket client for sending
+// what the library never would. Waiting is always on a condition with a deadline.
+#pragma once
+
+#include "rooms/client/RoomClient.h"
+#include "rooms/server/RoomServer.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora::rooms::testing {
+
+using namespace std::chrono_literals;
+
+inline constexpr std::chrono::milliseconds kDeadline = 10s;
+
+// Polls `step` until `done` holds or the deadline passes; true when it held.
+bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = {},
+               std::chrono::milliseconds deadline = kDeadline);
+
+class TestServer {
+public:
+    explicit TestServer(Limits limits = {}, int threads = 2);
+    std::uint16_t port() const { return mServer.port(); }
+    RoomServer& server() { return mServer; }
+
+private:
+    RoomServer mServer;
+};
+
+// A library client that keeps every event it was handed.
+class TestClient {
+public:
+    explicit TestClient(RoomClient::Clock clock = {});
+
+    RoomClient& client() { return mClient; }
+    RoomClient* operator->() { return &mClient; }
+    std::vector<RoomEvent>& events() { return mEvents; }
+
+    // Connects and waits for the welcome; false on failure.
+    bool connect(std::uint16_t port, const std::string& nick, const std::string& version = "v6.0",
+                 const std::string& app = "velmora");
+    // Polls until an event of that kind arrives after those already consumed; returns it
+    // and consumes everything up to it.
+    std::optional<RoomEvent> next(RoomEventKind kind, std::chrono::milliseconds deadline = kDeadline);
+    // Events of that kind received so far (polling once first).
+    std::vector<RoomEvent> all(RoomEventKind kind);
+    bool waitFor(const std::function<bool()>& done);
+
+    // Creates a room with the given options and waits for joined.
+    bool create(CreateOptions options);
+    bool join(const std::string& room);
+
+private:
+    RoomClient mClient;
+    std::vector<RoomEvent> mEvents;
+    std::size_t mConsumed = 0;
+};
+
+CreateOptions roomNamed(const std::string& name, int maxPlayers = 4);
+
+// A bare WebSocket client driven synchronously with deadlines.
+class RawClient {
+public:
+    explicit RawClient(std::uint16_t port, std::string path = "/v1", int receiveBuffer = 0);
+    bool upgraded() const { return mUpgraded; }
+    void sendText(const std::string& text);
+    void sendBinary(const std::string& bytes);
+    void sendJson(const nlohmann::json& frame) { sendText(frame.dump()); }
+    // The next frame as JSON; nullopt when the connection ended or the deadline passed.
+    std::optional<nlohmann::json> read(std::chrono::milliseconds deadline = kDeadline);
+    // Reads until a frame with that op arrives.
+    std::optional<nlohmann::json> readOp(const std::string& op,
+                                         std::chrono::milliseconds deadline = kDeadline);
+    // Reads until the connection ends; true when it did before the deadline.
+    bool waitClosed(std::chrono::milliseconds deadline = kDeadline);
+    boost::beast::websocket::close_reason closeReason() const { return mStream.reason(); }
+    void hello(const std::string& nick = "raw", const std::string& version = "v6.0");
+
+private:
+    boost::asio::io_context mIo;
+    boost::beast::websocket::stream<boost::beast::tcp_stream> mStream;
+    boost::beast::flat_buffer mBuffer;
+    bool mUpgraded = false;
+    bool mEnded = false;
+};
+
+} // namespace velmora::rooms::testing
