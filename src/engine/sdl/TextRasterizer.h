@@ -1,0 +1,50 @@
+// Text lines rendered with SDL_ttf in DejaVu Sans (regular or bold) into white pictures
+// that the painters tint when they draw them. Line breaks start new lines; there is no
+// other wrapping.
+#pragma once
+
+#include "engine/sdl/SdlHandles.h"
+
+#include <filesystem>
+#include <string>
+
+namespace velmora::engine {
+
+class Log;
+
+struct FontFiles {
+    std::filesystem::path mRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::filesystem::path mBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
+};
+
+class TextRasterizer {
+public:
+    static constexpr int kLargestPixelSize = 512;
+
+    TextRasterizer(Log& log, FontFiles fonts = {});
+    ~TextRasterizer();
+    TextRasterizer(const TextRasterizer&) = delete;
+    TextRasterizer& operator=(const TextRasterizer&) = delete;
+
+    // The text in white on transparent, 32-bit ARGB; null when the text is empty or no
+    // font could be opened (logged once).
+    SurfacePointer render(const std::string& text, int pixelSize, bool bold);
+
+    // The size the text takes, without drawing it; {0, 0} without a font.
+    SDL_Point measure(const std::string& text, int pixelSize, bool bold);
+
+    // The key a rendered text is cached under.
+    static std::string key(const std::string& text, int pixelSize, bool bold);
+
+private:
+    TTF_Font* font(bool bold, int pixelSize);
+
+    Log& mLog;
+    FontFiles mFiles;
+    bool mTtfReady = false;
+    bool mFontsTried = false;
+    FontPointer mRegular;
+    FontPointer mBold;
+};
+
+} // namespace velmora::engine
