@@ -1,0 +1,164 @@
+// The local seat's automatic play for the simulator.
+#include "LocalBot.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "profile/GameContext.h"
+#include "table/CardHolder.h"
+#include "table/Draggable.h"
+#include "table/GameManager.h"
+
+namespace velmora::sim {
+
+namespace {
+
+engine::Vector2 at(const engine::SceneObject& object) {
+    const engine::Vector3 position = object.position();
+    return {position.x, position.y};
+}
+
+bool tablesAtRest(GameManager& table, TablePlayer& local) {
+    // Every hand card has arrived in the hand area (none still flying from the stock).
+    for (const Card* card : local.mCards) {
+        const engine::SceneObject* object = objectOf(card);
+        if (object == nullptr || object->parent() != table.mPlayerTarget.get()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+void LocalBot::update() {
+    if (mActing.isRunning()) {
+        return;
+    }
+    GameManager* table = app().context<GameContext>().mInstance;
+    TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
+    if (local == nullptr || table->mDealing || local->mDeclared || table->animated) {
+        return;
+    }
+    if (table->mShowMode) {
+        if (!local->mDeclared && local->mID != app().context<GameContext>().mRoundWinner) {
+            mActing = startRoutine(groupAndDeclare());
+        }
+        return;
+    }
+    if (local->mIsTurn && !local->mIsCardTaken) {
+        mActing = startRoutine(playTurn());
+    }
+}
+
+void LocalBot::drag(Card& card, bool intoHand) {
+    GameManager* table = app().context<GameContext>().mInstance;
+    engine::SceneObject* object = objectOf(&card);
+    auto* handler = object == nullptr ? nullptr : object->getComponent<Draggable>();
+    if (table == nullptr || handler == nullptr) {
+        return;
+    }
+    const engine::Vector2 from = at(*object);
+    engine::Vector2 to = from;
+    if (intoHand) {
+        // The right end of the hand row.
+        if (engine::SceneObject* hand = table->mPlayerTarget.get()) {
+            const engine::Vector3 slot = table->handSlot(13);
+            const engine::Vector3 world = hand->position() + slot;
+            to = {world.x, world.y};
+        }
+    } else if (engine::SceneObject* pile = table->mDiscardArea.get()) {
+        to = at(*pile);
+    }
+    handler->onBeginDrag(engine::PointerEvent{from, {}, from});
+    handler->onDrag(engine::PointerEvent{to, to - from, from});
+    handler->onEndDrag(engine::PointerEvent{to, {}, from});
+}
+
+Card* LocalBot::closingCard(TablePlayer& local) const {
+    if (local.mCards.size() != 14) {
+        return nullptr;
+    }
+    for (Card* candidate : local.mCards) {
+        CardList rest = local.mCards;
+        rest.remove(candidate);
+        CardList leftover = rest;
+        MeldList melds = local.mRummy.getMelds(leftover);
+        if (leftover.empty() && local.isShow(melds)) {
+            return candidate;
+        }
+    }
+    return nullptr;
+}
+
+void LocalBot::groupMelds(TablePlayer& local) {
+    GameManager* table = app().context<GameContext>().mInstance;
+    for (const Meld& meld : local.getAllMelds()) {
+        if (meld.getCardCount() < 3) {
+            continue;
+        }
+        for (Card* card : meld.mCards) {
+            Card* held = local.getCardGameObject(*card);
+            if (engine::SceneObject* object = objectOf(held)) {
+                table->selectCard(*object);
+            }
+        }
+        table->onGroup();
+    }
+}
+
+engine::Routine LocalBot::playTurn() {
+    co_await engine::wait(mThinkSeconds);
+    GameManager* table = app().context<GameContext>().mInstance;
+    TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
+    if (local == nullptr || !local->mIsTurn || local->mIsCardTaken || table->mShowMode) {
+        co_return;
+    }
+    const bool takeOpen = table->mDiscardCard != nullptr && table->mDiscardCard->mIsDraggable &&
+                          local->isDiscardCardUseful(table->mDiscardCard);
+    Card* source = takeOpen ? table->mDiscardCard : table->mTopCard;
+    if (source == nullptr) {
+        source = table->mDiscardCard;
+    }
+    if (source == nullptr) {
+        co_return;
+    }
+    drag(*source, true);
+    co_await engine::wait(mThinkSeconds);
+    while (table == app().context<GameContext>().mInstance && !tablesAtRest(*table, *local)) {
+        co_await engine::nextFrame();
+    }
+    local = table->getLocalPlayer();
+    if (local == nullptr || !local->mIsTurn || local->mCards.size() <= 13) {
+        co_return;
+    }
+    if (Card* closing = closingCard(*local)) {
+        if (engine::SceneObject* object = objectOf(closing)) {
+            table->selectCard(*object);
+            table->onShow();
+            co_await engine::wait(mThinkSeconds);
+            if (table == app().context<GameContext>().mInstance) {
+                if (TablePlayer* shown = table->getLocalPlayer()) {
+                    groupMelds(*shown);
+                    table->onDeclare();
+                }
+            }
+            co_return;
+        }
+    }
+    if (Card* card = local->getDiscardCard()) {
+        drag(*card, false);
+    }
+}
+
+engine::Routine LocalBot::groupAndDeclare() {
+    co_await engine::wait(mThinkSeconds * 2.0);
+    GameManager* table = app().context<GameContext>().mInstance;
+    TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
+    if (local == nullptr || local->mDeclared || !table->mShowMode) {
+        co_return;
+    }
+    groupMelds(*local);
+    table->onDeclare();
+}
+
+} // namespace velmora::sim

@@ -1,0 +1,39 @@
+// Plays the local seat like a computer, through the operations a person's gestures reach:
+// it drags the stock's top card or the open card into the hand, drags a hand card out of
+// the hand to discard it, taps a card and Show when the hand is a correct show, taps the
+// cards of each meld and Group, then Declare. It looks at the table once per frame
+// (a few flags) and acts after a short pause.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Routine.h"
+
+namespace velmora {
+
+class Card;
+class GameManager;
+class TablePlayer;
+
+namespace sim {
+
+class LocalBot : public engine::Component {
+public:
+    // Pause before each move, in seconds of virtual time.
+    double mThinkSeconds = 0.5;
+
+protected:
+    void update() override;
+
+private:
+    engine::Routine playTurn();
+    engine::Routine groupAndDeclare();
+    void drag(Card& card, bool intoHand);
+    // The card to close a show with, when the 14-card hand is a correct show; else null.
+    Card* closingCard(TablePlayer& local) const;
+    void groupMelds(TablePlayer& local);
+
+    engine::RoutineHandle mActing;
+};
+
+} // namespace sim
+} // namespace velmora

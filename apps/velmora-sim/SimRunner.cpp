@@ -1,0 +1,171 @@
+// The game loop of the simulator: load the table, step 1/60 s frames until the result
+// screen opens, report, and take the Play Again path to the next game.
+#include "SimRunner.h"
+
+#include "LocalBot.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "profile/GameContext.h"
+#include "scenes/GameScene4P.h"
+#include "table/GameManager.h"
+#include "table/TraceWriter.h"
+#include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <cmath>
+#include <fstream>
+#include <memory>
+
+namespace velmora::sim {
+
+namespace {
+
+// Far beyond any real game (hundreds of virtual seconds); reaching it means the game
+// could not end, which is reported as an error rather than looping for ever.
+constexpr double SAFETY_STOP_SECONDS = 6.0 * 3600.0;
+
+using Clock = std::chrono::steady_clock;
+
+double millisecondsSince(Clock::time_point start) {
+    return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+// Rounded to `digits` decimals (divided, so the printed value is the short one).
+double rounded(double value, int digits) {
+    const double scale = std::pow(10.0, digits);
+    return std::round(value * scale) / scale;
+}
+
+} // namespace
+
+int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& errors) {
+    engine::App app("velmora-sim");
+    app.log().setEnabled(false);
+    if (!options.mDataDir.empty()) {
+        app.setDataFolder(options.mDataDir);
+    }
+    if (options.mSeed) {
+        app.random().seed(*options.mSeed);
+    }
+    GameContext& shared = app.context<GameContext>();
+    shared.mGameMode = Constants::OFFLINE;
+    shared.mTotalPlayers = options.mPlayers;
+    shared.mStartingLineup = options.mPlayers;
+
+    std::ofstream traceFile;
+    std::unique_ptr<TraceWriter> trace;
+    if (!options.mTrace.empty()) {
+        traceFile.open(options.mTrace);
+        if (!traceFile) {
+            errors << "velmora-sim: cannot write the trace file " << options.mTrace.string() << '\n';
+            return 2;
+        }
+        trace = std::make_unique<TraceWriter>(traceFile, [&app] { return app.clock().time(); });
+    }
+
+    scenes::registerGameScene4P(app);
+    app.loadScene(scenes::GAME_SCENE);
+    app.step();
+    GameManager* table = shared.mInstance;
+    if (table == nullptr) {
+        errors << "velmora-sim: the game scene has no table\n";
+        return 2;
+    }
+    if (options.mSeed) {
+        table->mRandomGen.seed(*options.mSeed ^ 0xC0FFEEULL);
+    }
+    table->mTrace = trace.get();
+    if (options.mLocalBot) {
+        app.createObject("LocalBot").addComponent<LocalBot>();
+    }
+    ResultScreen* screen = table->mResultScreen.get();
+    if (screen == nullptr) {
+        // The dialogs are found when the table starts: one frame more.
+        app.step();
+        screen = table->mResultScreen.get();
+    }
+
+    int exitStatus = 0;
+    int played = 0;
+    double totalWallMs = 0.0;
+    const Clock::time_point runStart = Clock::now();
+    while (table->mPlayers.empty()) {
+        app.step();
+    }
+    // The balance each game starts with (after any low-balance bonus).
+    std::int64_t chipsBefore = table->getLocalPlayer()->mChips;
+    for (int game = 1; game <= options.mGames; ++game) {
+        const Clock::time_point gameStart = Clock::now();
+        const double virtualStart = app.clock().time();
+        bool finished = false;
+        bool stopped = false;
+        while (true) {
+            app.step();
+            if (screen != nullptr ? screen->isShowing : table->mGameFinished && table->animated) {
+                finished = true;
+                break;
+            }
+            if (ResultDialog* info = table->mInfoDialog.get(); info != nullptr && info->isShowing) {
+                stopped = true;
+                break;
+            }
+            if (app.clock().time() - virtualStart > SAFETY_STOP_SECONDS) {
+                break;
+            }
+        }
+        const double wallMs = millisecondsSince(gameStart);
+        totalWallMs += wallMs;
+        ++played;
+        if (!finished) {
+            nlohmann::ordered_json line;
+            line["game"] = game;
+            line["error"] = stopped ? "the game stopped at a dialog" : "the game did not end";
+            out << line.dump() << '\n';
+            exitStatus = 1;
+            break;
+        }
+        TablePlayer* local = table->getLocalPlayer();
+        nlohmann::ordered_json points = nlohmann::ordered_json::object();
+        for (const auto& player : table->mPlayers) {
+            if (player->mID != shared.mRoundWinner) {
+                points[std::to_string(player->mID)] = player->mRoundPoints;
+            }
+        }
+        nlohmann::ordered_json line;
+        line["game"] = game;
+        line["players"] = options.mPlayers;
+        line["winner"] = shared.mRoundWinner;
+        line["points"] = points;
+        line["winnings"] = shared.mRoundWinnings;
+        line["chips"] = local == nullptr ? 0 : local->mChips;
+        line["chips_before"] = chipsBefore;
+        line["turns"] = table->mTurns;
+        line["reshuffles"] = table->mReshuffles;
+        line["virtual_s"] = rounded(app.clock().time() - virtualStart, 1);
+        line["wall_ms"] = rounded(wallMs, 1);
+        out << line.dump() << '\n';
+        if (game < options.mGames) {
+            screen != nullptr ? screen->StartNewGame() : (table->resetUIForNextGame(), table->startNextGame());
+            if (TablePlayer* seated = table->getLocalPlayer()) {
+                chipsBefore = seated->mChips;
+            }
+            app.step();
+        }
+    }
+    const double runSeconds = millisecondsSince(runStart) / 1000.0;
+    nlohmann::ordered_json summary;
+    summary["games"] = played;
+    summary["mean_wall_ms"] = played == 0 ? 0.0 : rounded(totalWallMs / played, 2);
+    summary["games_per_s"] = runSeconds <= 0.0 ? 0.0 : rounded(played / runSeconds, 2);
+    out << summary.dump() << '\n';
+    if (trace) {
+        trace->flush();
+    }
+    return exitStatus;
+}
+
+} // namespace velmora::sim

@@ -1,0 +1,37 @@
+// velmora-sim: plays offline games headless in virtual time (1/60 s frames, as fast as
+// the CPU allows) and prints one JSON line per game and a summary line.
+#include "SimRunner.h"
+
+#include <CLI/CLI.hpp>
+
+#include <iostream>
+
+int main(int argc, char** argv) {
+    velmora::sim::SimOptions options;
+    CLI::App cli{"Plays offline games of Velmora against the computer, headless."};
+    std::uint64_t seed = 0;
+    std::string local = "bot";
+    std::string trace;
+    std::string dataDir;
+    cli.add_option("--players", options.mPlayers, "seats at the table (2, 3 or 4)")
+        ->check(CLI::Range(2, 4));
+    cli.add_option("--games", options.mGames, "games to play, one after another")
+        ->check(CLI::Range(1, 1000000));
+    auto* seedOption = cli.add_option("--seed", seed, "seed of the shoe and the computer delays");
+    cli.add_option("--local", local, "how the local seat plays: bot or timeout")
+        ->check(CLI::IsMember({"bot", "timeout"}));
+    cli.add_option("--trace", trace, "write a trace of every game to this file (JSON lines)");
+    cli.add_option("--data-dir", dataDir, "the folder of the player's data (preferences)");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& error) {
+        return cli.exit(error);
+    }
+    if (seedOption->count() > 0) {
+        options.mSeed = seed;
+    }
+    options.mLocalBot = local == "bot";
+    options.mTrace = trace;
+    options.mDataDir = dataDir;
+    return velmora::sim::runSimulation(options, std::cout, std::cerr);
+}

@@ -1,0 +1,57 @@
+// The card's children, as the card component and the shoe's painting find them by name.
+#include "scenes/CardTemplate.h"
+
+#include "engine/CanvasGroup.h"
+#include "engine/Image.h"
+#include "engine/TextLabel.h"
+#include "scenes/GameSceneLayout.h"
+#include "table/CardView.h"
+#include "table/Draggable.h"
+
+namespace velmora::scenes {
+
+namespace {
+
+engine::SceneObject& addPicture(engine::SceneObject& parent, const char* name, const char* sprite,
+                                engine::Vector2 size, engine::Vector3 position, bool shown = true) {
+    engine::SceneObject& picture = parent.createChild(name);
+    auto& image = picture.addComponent<engine::Image>(sprite);
+    image.mTakesHits = false; // the card itself catches the pointer
+    picture.setSize(size);
+    picture.setLocalPosition(position);
+    picture.setActive(shown);
+    return picture;
+}
+
+} // namespace
+
+engine::SceneObject& buildCard(engine::SceneObject& parent) {
+    engine::SceneObject& card = parent.createChild("card");
+    card.setActive(false);
+    card.setSize(layout::CARD_SIZE);
+    card.addComponent<engine::Image>("card_base");
+    card.addComponent<engine::CanvasGroup>();
+
+    engine::SceneObject& face = card.createChild("cardFace");
+    engine::SceneObject& letter = face.createChild("letter_top_left");
+    letter.setLocalPosition({-58.0f, 78.0f, 0.0f});
+    letter.addComponent<engine::TextLabel>("").mFontSize = 40.0f;
+    addPicture(face, "letter_top_right", "", {36.0f, 36.0f}, {58.0f, 78.0f});
+    addPicture(face, "letter_bottom_left", "", {30.0f, 30.0f}, {-58.0f, 36.0f});
+    addPicture(face, "char_normal", "", {90.0f, 90.0f}, {0.0f, -20.0f});
+    addPicture(face, "face_card", "", {120.0f, 150.0f}, {0.0f, -20.0f}, false);
+    addPicture(face, "joker_card", "", {130.0f, 170.0f}, {0.0f, -10.0f}, false);
+    addPicture(face, "jokerIcon", "joker_mark", {40.0f, 40.0f}, {58.0f, -80.0f}, false);
+    addPicture(face, "jokerIconTop", "joker_mark_corner", {36.0f, 36.0f}, {-58.0f, 78.0f}, false);
+    addPicture(face, "colorTint", "card_tint", layout::CARD_SIZE, {}, false);
+    engine::SceneObject& groupColor =
+        addPicture(face, "groupColor", "group_bar", {165.0f, 12.0f}, {0.0f, -110.0f}, false);
+    addPicture(groupColor, "groupBegin", "group_begin", {12.0f, 12.0f}, {-76.0f, 0.0f}, false);
+    addPicture(card, "cardBack", "CardBack01", layout::CARD_SIZE, {}, false);
+
+    card.addComponent<CardView>();
+    card.addComponent<Draggable>();
+    return card;
+}
+
+} // namespace velmora::scenes

@@ -1,0 +1,363 @@
+// Drag and drop of hand, discard and stock cards.
+#include "table/Draggable.h"
+
+#include "engine/App.h"
+#include "engine/CanvasGroup.h"
+#include "engine/HitTest.h"
+#include "engine/SceneObject.h"
+#include "profile/GameContext.h"
+#include "table/CardHolder.h"
+#include "table/GameManager.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Keeps a hand position while a card is carried; it is a hand entry like a card, so the
+// hand's order counts it.
+class HandPlaceholder final : public CardHolder {};
+
+int clampIndex(int index, int low, int high) {
+    return std::clamp(index, low, high);
+}
+
+} // namespace
+
+GameManager* Draggable::table() const {
+    return app().context<GameContext>().mInstance;
+}
+
+Card& Draggable::card() const {
+    return object().getComponent<CardHolder>()->mCard;
+}
+
+bool Draggable::isLocalTurn() const {
+    GameManager* manager = table();
+    TablePlayer* local = manager == nullptr ? nullptr : manager->getLocalPlayer();
+    return local != nullptr && local->mIsTurn;
+}
+
+bool Draggable::isInPlayerArea() const {
+    engine::SceneObject* area = playerCardsTarget.get();
+    return area != nullptr && engine::containsPoint(*area, mPointer);
+}
+
+void Draggable::setCatchesHits(bool catches) {
+    auto* group = object().getComponent<engine::CanvasGroup>();
+    if (group == nullptr) {
+        group = &object().addComponent<engine::CanvasGroup>();
+    }
+    group->mBlocksHits = catches;
+}
+
+void Draggable::createPlaceholder(engine::SceneObject& parent) {
+    engine::SceneObject& made = app().createObject("placeholder", &parent);
+    made.setSize({PLACEHOLDER_WIDTH, PLACEHOLDER_HEIGHT});
+    made.setLocalScale({1.0f, 1.0f, 1.0f});
+    made.addComponent<HandPlaceholder>();
+    placeholder = made;
+}
+
+int Draggable::placeholderIndex() const {
+    engine::SceneObject* holder = placeholder.get();
+    return holder == nullptr ? 12 : static_cast<int>(holder->siblingIndex());
+}
+
+void Draggable::onBeginDrag(const engine::PointerEvent& event) {
+    GameManager* manager = table();
+    Card& dragged = card();
+    if (manager == nullptr || mDraggingBegun || !dragged.mIsDraggable) {
+        return;
+    }
+    mDraggingBegun = true;
+    mPointer = event.mPosition;
+    if (!playerCardsTarget) {
+        playerCardsTarget = manager->mPlayerDropArea ? manager->mPlayerDropArea : manager->mPlayerTarget;
+    }
+    engine::SceneObject& self = object();
+    engine::SceneObject* parent = self.parent();
+    if (dragged.mIsPlayerCard || dragged.mIsDiscardCard) {
+        if (dragged.mIsPlayerCard) {
+            TablePlayer* local = manager->getLocalPlayer();
+            if (local != nullptr && local->mIsTurn && local->mIsCardTaken) {
+                manager->selectCard(self);
+            }
+            startRoutine(manager->makeCardsDraggable(&self, false, false));
+        }
+        engine::SceneObject* holderParent =
+            dragged.mIsPlayerCard ? parent : manager->mPlayerTarget.get();
+        if (holderParent == nullptr) {
+            mDraggingBegun = false;
+            return;
+        }
+        createPlaceholder(*holderParent);
+        parentToReturnTo = parent;
+        placeholderParent = holderParent;
+        if (parent != nullptr && parent->parent() != nullptr) {
+            self.setParent(parent->parent(), true);
+        }
+        engine::SceneObject& holder = *placeholder;
+        // Lifted, the card is drawn above everything of the hand: its new child position
+        // counts as past the hand's last child, so the placeholder starts last.
+        const int newIndex = static_cast<int>(std::max(self.siblingIndex(), holderParent->childCount()));
+        if (dragged.mIsPlayerCard) {
+            const int k = clampIndex(newIndex, 0, 12);
+            if (static_cast<std::size_t>(k) < holderParent->childCount()) {
+                holder.setLocalPosition(holderParent->child(static_cast<std::size_t>(k)).localPosition());
+            }
+        }
+        holder.setSiblingIndex(static_cast<std::size_t>(newIndex));
+    } else if (dragged.mIsDeckCard) {
+        parentToReturnTo = parent;
+        placeholderParent = parent;
+        if (parent != nullptr && parent->parent() != nullptr) {
+            self.setParent(parent->parent(), true);
+        }
+    }
+    setCatchesHits(false);
+}
+
+void Draggable::onDrag(const engine::PointerEvent& event) {
+    if (!mDraggingBegun) {
+        return;
+    }
+    mPointer = event.mPosition;
+    Card& dragged = card();
+    const engine::Vector3 follow{event.mPosition.x, event.mPosition.y, 0.0f};
+    if (dragged.mIsDeckCard && !dragged.mIsPlayerCard) {
+        if (isLocalTurn()) {
+            object().setPosition(follow);
+        }
+        return;
+    }
+    if (dragged.mIsPlayerCard || isLocalTurn()) {
+        object().setPosition(follow);
+    }
+    if (dragged.mIsPlayerCard || dragged.mIsDiscardCard) {
+        handleDiscardOrPlayerCardDrag();
+    }
+}
+
+void Draggable::handleDiscardOrPlayerCardDrag() {
+    GameManager* manager = table();
+    engine::SceneObject* holder = placeholder.get();
+    engine::SceneObject* holderParent = placeholderParent.get();
+    TablePlayer* local = manager == nullptr ? nullptr : manager->getLocalPlayer();
+    if (!isInPlayerArea() || holder == nullptr || holderParent == nullptr || local == nullptr) {
+        return;
+    }
+    const float carriedX = object().position().x;
+    const int childCount = static_cast<int>(holderParent->childCount());
+    int index = childCount;
+    for (int i = 0; i < childCount; ++i) {
+        if (holderParent->child(static_cast<std::size_t>(i)).position().x > carriedX) {
+            index = i;
+            if (static_cast<int>(holder->siblingIndex()) < i) {
+                --index;
+            }
+            break;
+        }
+    }
+    Card* entry = cardOf(holder);
+    if (index >= 1 && index <= 12) {
+        local->mCards.remove(entry);
+        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), entry);
+        holder->setSiblingIndex(static_cast<std::size_t>(index));
+    } else {
+        local->mCards.remove(entry);
+        if (index <= 0) {
+            local->addCard(0, entry);
+            holder->setAsFirstSibling();
+            realignCards();
+            return;
+        }
+        if (index >= 13 && index < static_cast<int>(local->mCards.size())) {
+            return;
+        }
+        local->addCard(entry);
+        holder->setAsLastSibling();
+    }
+    realignCards();
+}
+
+void Draggable::realignCards() {
+    GameManager* manager = table();
+    engine::SceneObject* holderParent = placeholderParent.get();
+    TablePlayer* local = manager == nullptr ? nullptr : manager->getLocalPlayer();
+    engine::SceneObject* hand = manager == nullptr ? nullptr : manager->mPlayerTarget.get();
+    if (holderParent == nullptr || local == nullptr || hand == nullptr) {
+        return;
+    }
+    const std::size_t count = std::min(local->mCards.size(), hand->childCount());
+    for (std::size_t k = 0; k < count; ++k) {
+        app().tweens().moveLocal(hand->child(k), manager->handSlot(static_cast<int>(k)), 0.35);
+    }
+}
+
+void Draggable::onEndDrag(const engine::PointerEvent& event) {
+    if (!mDraggingBegun) {
+        return;
+    }
+    mPointer = event.mPosition;
+    handleEndDrag();
+}
+
+void Draggable::handleEndDrag() {
+    GameManager* manager = table();
+    if (manager != nullptr) {
+        if (TablePlayer* local = manager->getLocalPlayer()) {
+            local->mCards.remove(cardOf(placeholder.get()));
+        }
+        Card& dragged = card();
+        if (dragged.mIsPlayerCard) {
+            handlePlayerCard(dragged);
+        } else if (dragged.mIsDiscardCard) {
+            handleDiscardCard(dragged);
+        } else if (dragged.mIsDeckCard) {
+            handleDeckCard(dragged);
+        } else {
+            removePlaceHolder();
+            setCatchesHits(true);
+        }
+    }
+    mDraggingBegun = false;
+}
+
+void Draggable::returnToHandAtPlaceholder() {
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
+    const int index = placeholderIndex();
+    removePlaceHolder();
+    Card& dragged = card();
+    if (local != nullptr) {
+        local->mCards.remove(&dragged);
+        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), &dragged);
+    }
+    engine::SceneObject* parent = parentToReturnTo.get();
+    if (parent == nullptr && local != nullptr && !local->mCards.empty()) {
+        parent = objectOf(local->mCards[0])->parent();
+    }
+    setCatchesHits(true);
+    if (parent != nullptr) {
+        object().setParent(parent, true);
+        object().setSiblingIndex(static_cast<std::size_t>(index));
+    }
+    object().setLocalPosition(manager->handSlot(index));
+}
+
+void Draggable::handlePlayerCard(Card& dragged) {
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
+    if (manager->mPlayerTimeOut) {
+        returnToHandAtPlaceholder();
+        realignCards();
+        manager->mPlayerTimeOut = false;
+        return;
+    }
+    if (isInPlayerArea()) {
+        returnToHandAtPlaceholder();
+    } else if (local != nullptr && local->mIsCardTaken && local->mCards.size() > 13) {
+        removePlaceHolder();
+        setCatchesHits(true);
+        manager->discardPlayerCard(&dragged);
+    } else {
+        returnToHandAtPlaceholder();
+    }
+    realignCards();
+    manager->startRoutine(manager->makeCardsDraggable(nullptr, true, true));
+    TablePlayer* first = manager->mPlayers.empty() ? nullptr : manager->mPlayers.front().get();
+    if ((first != nullptr && first->mCards.size() > 13) || manager->mShowMode) {
+        manager->context().mCardsSelectable = true;
+    }
+}
+
+void Draggable::handleDiscardCard(Card& dragged) {
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
+    manager->context().mCardsSelectable = false;
+    const bool turn = local != nullptr && local->mIsTurn;
+    if (turn && isInPlayerArea() && !local->mIsCardTaken && local->mCards.size() < 14) {
+        const int index = placeholderIndex();
+        removePlaceHolder();
+        local->mCards.remove(&dragged);
+        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), &dragged);
+        engine::SceneObject* hand = manager->mPlayerTarget.get();
+        if (placeholderParent.get() == nullptr && !local->mCards.empty()) {
+            hand = objectOf(local->mCards[0])->parent();
+        }
+        setCatchesHits(true);
+        if (hand != nullptr) {
+            object().setParent(hand, true);
+            object().setSiblingIndex(static_cast<std::size_t>(index));
+        }
+        object().setLocalPosition(manager->handSlot(index));
+        local->mIsCardTaken = true;
+        manager->makeDiscardAndDeckCardsDraggable(false);
+        manager->playSound(GameManager::CARD_DRAW_SOUND);
+        manager->onDiscardAdded(&dragged);
+        realignCards();
+        return;
+    }
+    removePlaceHolder();
+    moveCardBackToDiscardArea(object());
+    if (turn) {
+        realignCards();
+    }
+    setCatchesHits(true);
+    manager->startRoutine(manager->makeCardsDraggable(nullptr, true, true));
+}
+
+void Draggable::handleDeckCard(Card& dragged) {
+    (void)dragged;
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
+    const bool turn = local != nullptr && local->mIsTurn;
+    if (turn && isInPlayerArea() && !local->mIsCardTaken && local->mCards.size() < 14) {
+        removePlaceHolder();
+        addCardToPlayerCards(object());
+        setCatchesHits(true);
+        local->mIsCardTaken = true;
+        manager->makeDiscardAndDeckCardsDraggable(false);
+        return;
+    }
+    removePlaceHolder();
+    moveCardBacktoDeck(object());
+    setCatchesHits(true);
+    manager->startRoutine(manager->makeCardsDraggable(nullptr, true, true));
+}
+
+void Draggable::removePlaceHolder() {
+    engine::SceneObject* holder = placeholder.get();
+    if (holder == nullptr) {
+        return;
+    }
+    if (holder->parent() == object().parent()) {
+        object().setSiblingIndex(holder->siblingIndex());
+    }
+    setCatchesHits(true);
+    if (GameManager* manager = table()) {
+        if (TablePlayer* local = manager->getLocalPlayer()) {
+            local->mCards.remove(cardOf(holder));
+        }
+    }
+    app().scene().destroyNow(*holder);
+    placeholder.reset();
+}
+
+void Draggable::addCardToPlayerCards(engine::SceneObject& cardObject) {
+    GameManager* manager = table();
+    manager->addToPlayerCard(cardOf(&cardObject));
+    realignCards();
+}
+
+void Draggable::moveCardBacktoDeck(engine::SceneObject& cardObject) {
+    table()->moveCardBackToDeck(cardOf(&cardObject));
+}
+
+void Draggable::moveCardBackToDiscardArea(engine::SceneObject& cardObject) {
+    table()->moveCardToDiscardArea(cardOf(&cardObject));
+}
+
+} // namespace velmora

@@ -1,0 +1,56 @@
+// Turns the pointer's drags on a card into the table's moves: rearranging the hand,
+// drawing the stock's top card or the open discard card into the hand, discarding a hand
+// card by dragging it out of the hand area. While a hand or discard card is carried, an
+// invisible placeholder keeps its place in the hand so the other cards make room.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/PointerHandlers.h"
+#include "engine/Vector.h"
+
+namespace velmora {
+
+class GameManager;
+class Card;
+
+class Draggable : public engine::Component, public engine::DragHandler {
+public:
+    static constexpr float PLACEHOLDER_WIDTH = 165.0f;
+    static constexpr float PLACEHOLDER_HEIGHT = 208.0f;
+
+    engine::ObjectHandle parentToReturnTo;
+    engine::ObjectHandle placeholderParent;
+    engine::ObjectHandle playerCardsTarget; // the hand drop area
+    bool mDraggingBegun = false;
+    engine::ObjectHandle placeholder;
+
+    void onBeginDrag(const engine::PointerEvent& event) override;
+    void onDrag(const engine::PointerEvent& event) override;
+    void onEndDrag(const engine::PointerEvent& event) override;
+
+    bool isInPlayerArea() const;
+    void handleDiscardOrPlayerCardDrag();
+    void realignCards();
+    void handleEndDrag();
+    void handlePlayerCard(Card& card);
+    void handleDiscardCard(Card& card);
+    void handleDeckCard(Card& card);
+    void removePlaceHolder();
+    void addCardToPlayerCards(engine::SceneObject& card);
+    void moveCardBacktoDeck(engine::SceneObject& card);
+    void moveCardBackToDiscardArea(engine::SceneObject& card);
+
+private:
+    GameManager* table() const;
+    Card& card() const;
+    bool isLocalTurn() const;
+    void createPlaceholder(engine::SceneObject& parent);
+    void setCatchesHits(bool catches);
+    void returnToHandAtPlaceholder();
+    int placeholderIndex() const;
+
+    engine::Vector2 mPointer;
+};
+
+} // namespace velmora

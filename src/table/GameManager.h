@@ -1,0 +1,352 @@
+// The game scene's table controller: seats, shoe, cards on the table, turn cycle, computer
+// turns, hand arrangement, show and declaration, results and the next game. One instance
+// per running table (GameContext::mInstance). Its implementation is split by concern:
+//   GameManager.cpp             start-up, seating, back key, sounds
+//   GameManagerDeal.cpp         dealing, card flights, stock top card, reshuffles
+//   GameManagerTurns.cpp        turn order, draws, discards, timers, banners
+//   GameManagerComputer.cpp     computer turns
+//   GameManagerHand.cpp         selection, sorting, groups and their bars, draggability
+//   GameManagerShow.cpp         show and declarations
+//   GameManagerResults.cpp      results, chips, next game, resets, progress panel
+//   GameManagerPreferences.cpp  the table's preferences and sound setting
+// Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
+// finds and uses them.
+#pragma once
+
+#include "cards/Deck.h"
+#include "cards/JokerContext.h"
+#include "engine/Color.h"
+#include "engine/Component.h"
+#include "engine/Handle.h"
+#include "engine/PointerHandlers.h"
+#include "engine/Random.h"
+#include "engine/Routine.h"
+#include "engine/Signal.h"
+#include "profile/GameContext.h"
+#include "rules/Meld.h"
+#include "rules/MeldState.h"
+#include "table/TableCardFactory.h"
+#include "table/TablePlayer.h"
+#include "ui/TableLink.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class CardView;
+class NetManager;
+class QuitDialog;
+class ResultDialog;
+class ResultScreen;
+class TraceWriter;
+
+class GameManager : public engine::Component,
+                    public engine::BackKeyHandler,
+                    public TableLink {
+public:
+    GameManager();
+    ~GameManager() override;
+
+    // ---- Constants --------------------------------------------------------------------
+    static constexpr float INITIAL_POSX = 60.0f;
+    static constexpr int CARD_DISTANCE = 75;
+    static constexpr int NUM_OF_CARDS = 13;
+    static constexpr int COUNT_DOWN = 5;
+    static constexpr int CARD_DEAL_SOUND = 0;
+    static constexpr int CARD_DRAW_SOUND = 1;
+    static constexpr int CARD_DROP_SOUND = 2;
+    static constexpr int WRONG_SHOW_PENALTY = 80;
+    static constexpr const char* PROFILE_PIC = "profile";
+    const int YOU = 0;
+    const int AI = 1;
+    const int NONE = -1;
+    const int NUM_OF_PLAYERS = 4;
+    const std::string PREFERENCE_TURN = "turn";
+    const std::string PREF_CURRENCY = "chips";
+    const std::string PREFERENCE_NUM_OF_GAMES = "games";
+    const std::string PREF_IS_FIRST_GAME = "firstgame";
+    const std::string PREFERENCE_SOUND = "sound";
+
+    // ---- Class-wide state (kept in the app's GameContext) -------------------------------
+    GameContext& context() const;
+    static GameManager* instance(engine::App& app);
+
+    // ---- Table state --------------------------------------------------------------------
+    PlayerList mPlayers;
+    PlayerList mFakePlayers;
+    std::unique_ptr<TableCardFactory> mCardFactory;
+    std::unique_ptr<Deck> mCardsDeck;
+    JokerContext mJokers;            // its mJokerCard is the turned-up joker card
+    Card* mTopCard = nullptr;        // face-down card on the stock
+    Card* mDiscardCard = nullptr;    // open card on top of the discard pile
+    Card* mJokerCard = nullptr;      // the turned-up wild joker card
+    Card* mClosingCardObject = nullptr;
+    CardList mSelectedCards;
+    int mMaxPlayerID = 0;
+    int mCurrentPlayerTurn = -1;
+    int mNoOfPlayersDeclared = 0;
+    int mFirstDeclared = -1;
+    bool mGameBegun = false;
+    bool mDealing = false;
+    bool mGameFinished = false;
+    bool mShowMode = false;
+    bool mPlayerTimeOut = false;
+    bool mYourShowCorrect = true;
+    bool mAIShowCorrect = true;
+    bool mRematch = false;
+    bool mCreateRoom = false;
+    bool animated = false;
+    bool mQuittingGame = false;
+    int mHand = 0;
+    int mNumOfGames = 0;
+    int mIsLaunchGame = 0;
+    int mNoOfRematchAccepted = 0;
+    int mCountdown = COUNT_DOWN;
+    float mBgTimeOut = 45.0f;
+    int mNegativeIDs = -1;
+    int mProfileIndex = 0;
+    bool mIsSoundEnabled = true;
+    std::string mCardTheme;          // "CardBack01" or "CardBack02"
+    engine::Random mRandomGen;       // the computer players' delays
+    std::array<std::string, 4> playerNames{"You", "Lily", "Thomas", "Robert"};
+    std::array<int, 4> offlineProfilePicIDS{0, 2, 4, 5};
+    // Shoe order of the current game and the reshuffles of its discard pile so far; every
+    // client of a game builds the same stock from them.
+    std::vector<int> mShoeOrder;
+    int mReshuffles = 0;
+    // Cards of the rebuilt stock, next card first (empty while the shoe lasts).
+    std::vector<engine::ObjectHandle> mStockPile;
+    int mTurns = 0;                  // turns given this game (for the simulator's report)
+    NetManager* mNetMgr = nullptr;   // online play; absent offline
+
+    // ---- Scene objects (set by the scene builder) ----------------------------------------
+    engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
+    engine::ObjectHandle mPlayerTarget; // the local hand area, also the bottom seat place
+    engine::ObjectHandle mPlayerDropArea; // the rectangle that counts as inside the hand
+    engine::ObjectHandle mLeftPlayerTarget, mTopPlayerTarget, mRightPlayerTarget;
+    engine::ObjectHandle mDeck, mDeckBG, mDiscardArea, mJokerTarget;
+    engine::ObjectHandle mHintToast, mTurnHint;
+    engine::ObjectHandle mLocalPlayerGlow, mOpponentGlow;
+    engine::ObjectHandle mLocalPlayerProfile;
+    engine::ObjectHandle mProgressDlg, mProgressBar, mProgressQuitBtn;
+    engine::ObjectHandle mDialogBG;
+    engine::ObjectHandle mSoundToggle;
+    engine::ObjectHandle mLocalPlayerName, mLeftPlayerName, mTopPlayerName, mRightPlayerName;
+    engine::ObjectHandle mGroupImgPrefab;
+    engine::ObjectHandle mCoinAnimationPrefab;
+    std::vector<engine::ObjectHandle> mGroupImgs;
+    std::array<std::string, 3> mAudioClips; // clip ids by sound identifier
+    std::vector<std::string> mProfPics;     // sprite ids of the built-in pictures
+    engine::Color mPureSequenceColor{46, 160, 67, 255};
+    engine::Color mImpureSeqColor{52, 120, 220, 255};
+    engine::Color mSetColor{235, 160, 30, 255};
+    engine::Color mJokerMeldColor{150, 80, 200, 255};
+    engine::Color mNonMeldColor{200, 50, 50, 255};
+
+    // Dialogs, looked up on the controller's object at start.
+    engine::Handle<QuitDialog> mQuitDialog;
+    engine::Handle<ResultDialog> mInfoDialog;
+    engine::Handle<ResultScreen> mResultScreen;
+
+    // Builders of the scene's templates (set by the scene builder): a card, a group bar,
+    // a flying-chips object with its "coins" text. Each makes one under the given parent.
+    TableCardFactory::TemplateBuilder mCardTemplate;
+    TableCardFactory::TemplateBuilder mGroupBarTemplate;
+    TableCardFactory::TemplateBuilder mCoinAnimationTemplate;
+    CardSprites mCardSprites;
+
+    // Where the table writes its trace; null writes none.
+    TraceWriter* mTrace = nullptr;
+
+    // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
+    void createPlayers();
+    void allotSeats();
+    void hidePlayers();
+    void hideDeckAndDiscardBG();
+    void createDeck();
+    std::vector<int> getShuffledCardIndices();
+    void playSound(int whichSound);
+    void onBack();
+    void onBackKey() override { onBack(); }
+    TablePlayer* getPlayer(int playerID) const;
+    TablePlayer* getPlayerBySeat(int seatID) const;
+    TablePlayer* getLocalPlayer() const;
+    void setAllProfiles();
+
+    // ---- Dealing (GameManagerDeal.cpp) ------------------------------------------------------
+    void onDeal();
+    void updateCardIndices(const std::vector<int>& list);
+    engine::Routine dealCardsEx();
+    engine::Routine dealCard(int playerID, Card* card, bool isDeckCard);
+    engine::Routine dealToAI(Card* card, int seatID, double duration);
+    engine::Routine dealOpenCard();
+    engine::Routine dealJoker();
+    engine::Routine markJokers();
+    void dealTopCard();
+    void rotateCard(Card* card);
+    void onCardDealComplete(engine::SceneObject& card);
+    void onOpponentCardDealComplete(engine::SceneObject& card);
+    void onRotationComplete(engine::SceneObject& card);
+    // The discard pile under its top card becomes the stock (the shoe is used up).
+    bool reshuffleDiscardPile();
+
+    // ---- Turns, draws, discards, timers (GameManagerTurns.cpp) -----------------------------
+    void setTurn();
+    void setPlayerTurn(int playerID);
+    TablePlayer* getNextPlayer(int playerId) const;
+    engine::Routine changeTurn(int playerID);
+    void addToPlayerCard(Card* card);
+    void onDiscardAdded(Card* card);
+    void discardPlayerCard(Card* card);
+    void discardCard(Card* card);
+    void moveCardBackToDeck(Card* card);
+    void moveCardToDiscardArea(Card* card);
+    void closeCard(Card* card);
+    void addDeckCard(int playerID);
+    void addDiscardCardToPlayer(int playerID);
+    void dropACard(int playerID, const Card& card);
+    void startTimer(int playerID);
+    void stopTimer(int playerID);
+    void startAllTimers();
+    void stopAllTimers();
+    void onTimedOut(int playerID);
+    engine::Routine playYourTurnonTimeOut();
+    void showPlayerTurnGlow(TablePlayer& player, bool state);
+    engine::Routine showHint(std::string hintText, double duration);
+    void hideHint();
+    void setTurnHint(const std::string& text);
+    void hideTurnHint();
+
+    // ---- Computer turns (GameManagerComputer.cpp) -----------------------------------------
+    engine::Routine playAiTurn(int playerID);
+    void discardAICard(int playerID);
+    engine::Routine showOrDiscardAI(int playerID);
+    engine::Routine discardAI(int playerID);
+    Card* getAiDiscardCard(TablePlayer& player);
+    void discardAICard(TablePlayer& player, Card* card);
+
+    // ---- Hand arrangement (GameManagerHand.cpp) --------------------------------------------
+    void selectCard(engine::SceneObject& go);
+    void onSort();
+    void sort();
+    engine::Routine sortAndSwapCardPositions();
+    void onGroup();
+    void group();
+    engine::Color getMeldColor(MeldState ms) const;
+    void addMeldStateImages(TablePlayer& player);
+    engine::Routine makeCardsDraggable(TablePlayer& player, bool state);
+    engine::Routine makeCardsDraggable(engine::SceneObject* go, bool state, bool delay);
+    void makeDiscardAndDeckCardsDraggable(bool state);
+    // Local position of hand slot k, and of group slot k in show mode.
+    engine::Vector3 handSlot(int k) const;
+    engine::Vector3 groupSlot(int k) const;
+
+    // ---- Show and declaration (GameManagerShow.cpp) ----------------------------------------
+    void onShow();
+    void onDeclare();
+    void verifyShow();
+    void setShowModeForPlayer();
+    void handleLocalPlayerDeclaration(bool isShowCorrect);
+    bool verifyMelds(TablePlayer& player) const;
+    void declarePlayerCards(int playerId);
+    void declarePlayerCardsInPrivateTable(int playerId);
+    engine::Routine declareFakePlayerMelds(double delay);
+    engine::Routine declareEmergencyResults(int playerID, double delay);
+    void emergencyDeclaration(int winner);
+    int getLosingPoints(TablePlayer& player) const;
+    int getMeldSum(TablePlayer& player, const Meld& meld) const;
+    Meld getUnmeldedCards(TablePlayer& player) const;
+
+    // ---- Results and the next game (GameManagerResults.cpp) ------------------------------
+    void announceResults();
+    engine::Routine animateWinnings();
+    void declareResults();
+    engine::Routine declareWinner(int playerID, double delay);
+    void setChips() override;
+    void startNextGame() override;
+    void createNewGame();
+    void createPlatformSpecificNewGame();
+    void startCountdown();
+    engine::Routine showCountdown();
+    void resetTable();
+    void resetUIForNextGame() override;
+    void resetAndDestroyAll();
+    void startRematch() override;
+    void showInterstitial();
+    void showInterstitialAd();
+    void onInterstitialClosed();
+    void showAds() override;
+    void hideAds() override;
+    void hideResultScreen();
+    void showProgress(const std::string& msg, bool showQuit);
+    void hideProgress();
+    // Leaves the table: saves the preferences and loads "TitleScene".
+    void quitApp() override;
+    // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
+    void onHideInfoDialog() override;
+
+    // ---- What the dialogs and the result screen ask of the table (ui/TableLink.h) ------
+    engine::SceneObject* dialogBackground() override { return mDialogBG.get(); }
+    bool isMasterClient() const override { return true; }
+    engine::SceneObject* cardObject(const Card& card) override;
+    void turnFaceUp(engine::SceneObject& cardObject) override;
+    const Card* jokerCard() const override { return mJokerCard; }
+    std::string pictureOf(const Player& seat) const override;
+    // The seats as the result screen takes them.
+    std::vector<RulesPlayer*> seatList() const;
+    // Shows the info dialog (title upper-cased by the dialog) and traces it.
+    void showInfoDialog(const std::string& title, const std::string& message);
+
+    // ---- Preferences (GameManagerPreferences.cpp) ------------------------------------------
+    std::int64_t getPlayerChips();
+    void savePlayerPreferences();
+    void getSoundSettings();
+    void onSoundSettingChanged();
+    void saveSoundPreferences();
+    void setSoundToggle();
+
+    // ---- Trace --------------------------------------------------------------------------
+    // True when a trace is written (fields are only built then).
+    bool tracing() const { return mTrace != nullptr; }
+
+    // Raised once per game when the results are announced (before the chips fly).
+    engine::Signal<> mResultsAnnounced;
+
+protected:
+    void awake() override;
+    void onEnable() override;
+    void start() override;
+    void onDisable() override;
+    void onDestroy() override;
+
+private:
+    CardView* view(Card* card) const;
+    void layCardOnStock(Card* card);
+    void startHint(std::string text, double duration);
+    void settleDiscardPile();
+    void traceCard(const char* event, int seat, const Card* card);
+    void traceDraw(int seat, bool fromStock, const Card* card);
+    void lookupDialogs();
+    void startOffline();
+    void resetDeclarationState();
+    void showTableForNextGame();
+    void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
+    void markDeclared(TablePlayer& player);
+    void switchTimer(int playerID, bool running);
+    // The flags of a card lying open on the discard pile.
+    static void setPileFlags(Card& card, bool draggable);
+    // Unselects every selected card (tint, flags, toggle state) and empties the list.
+    void clearSelection();
+
+    std::vector<engine::Subscription> mSubscriptions;
+    bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
+    std::int64_t mChipsAtStart = 0;
+    engine::RoutineHandle mHintRoutine;
+    bool mRegistered = false;
+};
+
+} // namespace velmora

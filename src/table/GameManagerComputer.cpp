@@ -1,0 +1,107 @@
+// Computer seats' turns: a random think, the open card when the rules find it useful and
+// the stock's top card otherwise, a second pause, then a declaration when the hand is a
+// correct show, else the discard the rules choose, and the turn passes on.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "table/CardHolder.h"
+
+namespace velmora {
+
+engine::Routine GameManager::playAiTurn(int playerID) {
+    const double think = mRandomGen.range(10, 70) / 10.0;
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        co_return;
+    }
+    const bool useful = mDiscardCard != nullptr && player->isDiscardCardUseful(mDiscardCard);
+    co_await engine::wait(think);
+    if (mShowMode || getPlayer(playerID) == nullptr) {
+        co_return;
+    }
+    const int mode = context().mGameMode;
+    const bool online = mode == Constants::MULTIPLAYER || mode == Constants::PRIVATE_TABLE;
+    if ((useful && mDiscardCard != nullptr) || mTopCard == nullptr) {
+        if (mDiscardCard == nullptr) {
+            co_return;
+        }
+        Card* card = mDiscardCard;
+        traceDraw(playerID, false, card);
+        startRoutine(dealCard(playerID, card, false));
+        settleDiscardPile();
+        if (online) {
+            co_return;
+        }
+        co_await engine::wait(think / 3.0);
+    } else {
+        Card* card = mTopCard;
+        if (engine::SceneObject* object = objectOf(card)) {
+            object->setActive(true);
+        }
+        traceDraw(playerID, true, card);
+        mTopCard = nullptr;
+        startRoutine(dealCard(playerID, card, true));
+        dealTopCard();
+        if (online) {
+            co_return;
+        }
+        co_await engine::wait(think * 0.5);
+    }
+    discardAICard(playerID);
+}
+
+void GameManager::discardAICard(int playerID) {
+    startRoutine(showOrDiscardAI(playerID));
+}
+
+engine::Routine GameManager::showOrDiscardAI(int playerID) {
+    if (context().mGameMode == Constants::OFFLINE) {
+        co_await engine::wait(0.1);
+    } else {
+        co_await engine::wait(mRandomGen.range(10, 50) / 10.0);
+    }
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        co_return;
+    }
+    if (player->isShowCorrect()) {
+        declarePlayerCards(player->mID);
+        stopTimer(playerID);
+        co_return;
+    }
+    startRoutine(discardAI(playerID));
+    co_await engine::wait(0.7);
+    stopTimer(playerID);
+}
+
+engine::Routine GameManager::discardAI(int playerID) {
+    co_await engine::wait(0.3);
+    TablePlayer* player = getPlayer(playerID);
+    if (player != nullptr && player->mCards.size() > 13) {
+        discardAICard(*player, getAiDiscardCard(*player));
+    }
+    co_await engine::wait(0.65);
+}
+
+Card* GameManager::getAiDiscardCard(TablePlayer& player) {
+    return player.getDiscardCard();
+}
+
+void GameManager::discardAICard(TablePlayer& player, Card* card) {
+    if (card == nullptr) {
+        return;
+    }
+    player.discardCard(card);
+    discardCard(card);
+    card->mIsPlayerCard = false;
+    card->mIsDraggable = true;
+    card->mIsDiscardCard = true;
+    traceCard("discard", player.mID, card);
+    const int mode = context().mGameMode;
+    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+        startRoutine(changeTurn(player.mID));
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,393 @@
+// Dealing: thirteen cards to every seat in turn order, the open card, the wild joker card,
+// the joker marks and the stock's top card; the flights that bring a card to a seat, the
+// flip that turns one face up, and the stock rebuilt from the discard pile once the shoe
+// is used up.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "table/CardView.h"
+#include "table/StockShuffle.h"
+#include "table/TraceWriter.h"
+
+namespace velmora {
+
+using engine::Vector3;
+
+void GameManager::onDeal() {
+    if (mDealButton) {
+        mDealButton->setActive(false);
+    }
+    mMaxPlayerID = static_cast<int>(mPlayers.size());
+    startRoutine(dealCardsEx());
+}
+
+void GameManager::updateCardIndices(const std::vector<int>& list) {
+    if (!mCardsDeck || !mCardsDeck->updateDeck(list)) {
+        app().log().warn("updateCardIndices: the card order was refused");
+        return;
+    }
+    mShoeOrder = list;
+    mReshuffles = 0;
+    if (mDealButton) {
+        mDealButton->setActive(false);
+    }
+    hideProgress();
+    startRoutine(dealCardsEx());
+}
+
+engine::Routine GameManager::dealCardsEx() {
+    mGameBegun = true;
+    mDealing = true;
+    mGameFinished = false;
+    mTurns = 0;
+    setAllProfiles();
+    int seat = 0;
+    int count = 0;
+    const int total = context().mTotalPlayers * NUM_OF_CARDS;
+    while (count < total) {
+        TablePlayer* next = getNextPlayer(seat);
+        Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
+        if (next == nullptr || card == nullptr) {
+            app().log().error("dealCardsEx: no seat or no card to deal");
+            break;
+        }
+        seat = next->mID;
+        traceCard("deal", seat, card);
+        startRoutine(dealCard(seat, card, true));
+        co_await engine::wait(0.01);
+        ++count;
+    }
+    co_await engine::wait(0.2);
+    startRoutine(dealOpenCard());
+    co_await engine::wait(0.35);
+    startRoutine(dealJoker());
+    co_await engine::wait(0.35);
+    startRoutine(markJokers());
+    dealTopCard();
+    co_await engine::wait(1.0);
+    const int mode = context().mGameMode;
+    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+        setTurn();
+    }
+    mDealing = false;
+    invoke("sort", [this] { sort(); }, 0.1);
+    if (TablePlayer* local = getLocalPlayer()) {
+        startRoutine(makeCardsDraggable(*local, true));
+    }
+    showAds();
+}
+
+void GameManager::layCardOnStock(Card* card) {
+    engine::SceneObject* stock = mDeck.get();
+    engine::SceneObject* object = objectOf(card);
+    if (stock == nullptr || object == nullptr) {
+        return;
+    }
+    object->setParent(stock, true);
+    object->setLocalPosition({});
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    object->setActive(true);
+}
+
+engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard) {
+    engine::SceneObject* stock = mDeck.get();
+    engine::SceneObject* object = objectOf(card);
+    if (stock == nullptr || object == nullptr) {
+        co_return;
+    }
+    stock->setActive(true);
+    if (isDeckCard) {
+        object->setParent(stock, true);
+        object->setPosition(stock->position());
+    }
+    object->setLocalPosition({});
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    object->setParent(stock, true);
+    object->setAsLastSibling();
+    object->setActive(true);
+    CardView* face = view(card);
+    face->turnFaceDown();
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        co_return;
+    }
+    engine::SceneObject* hand = mPlayerTarget.get();
+    if (player->mNetPlayer.mIsLocal && hand != nullptr) {
+        object->setParent(hand, true);
+        const int n = static_cast<int>(player->mCards.size());
+        card->mIsDeckCard = false;
+        card->mIsPlayerCard = true;
+        card->mIsDraggable = false;
+        card->mIsDiscardCard = false;
+        card->mSelected = false;
+        player->mIsCardTaken = true;
+        player->addCard(card);
+        playSound(CARD_DEAL_SOUND);
+        engine::ObjectHandle handle(object);
+        app().tweens().moveLocal(*object, handSlot(n), 0.3).onComplete([this, handle] {
+            if (engine::SceneObject* arrived = handle.get()) {
+                onCardDealComplete(*arrived);
+            }
+        });
+    } else {
+        player->addCard(card);
+        startRoutine(dealToAI(card, player->mSeatID, mDealing ? 0.3 : 0.35));
+    }
+    co_await engine::wait(0.1);
+}
+
+engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
+    engine::ObjectHandle handle(objectOf(card));
+    co_await engine::wait(0.01);
+    engine::SceneObject* object = handle.get();
+    TablePlayer* player = getPlayerBySeat(seatID);
+    engine::SceneObject* place = player == nullptr ? nullptr : player->mSeatPosition.get();
+    if (object == nullptr || place == nullptr) {
+        co_return;
+    }
+    Vector3 target = place->position();
+    if (place == mTopPlayerTarget.get()) {
+        target.y -= 50.0f;
+    }
+    CardView* face = object->getComponent<CardView>();
+    face->turnFaceDown();
+    if (mJokerCard != nullptr && face->mCard.mFaceValue == mJokerCard->mFaceValue) {
+        face->showJokerIcon();
+    }
+    face->mCard.mIsPlayerCard = false;
+    face->mCard.mIsDraggable = false;
+    player->mIsCardTaken = true;
+    object->setActive(true);
+    float turn = 0.0f;
+    if (place == mRightPlayerTarget.get()) {
+        turn = 90.0f;
+    } else if (place == mLeftPlayerTarget.get()) {
+        turn = -90.0f;
+    }
+    engine::ObjectHandle placeHandle(place);
+    app().tweens().move(*object, target, duration).onComplete([this, handle, placeHandle] {
+        engine::SceneObject* arrived = handle.get();
+        engine::SceneObject* seatPlace = placeHandle.get();
+        if (arrived != nullptr && seatPlace != nullptr) {
+            arrived->setParent(seatPlace, true);
+            arrived->setActive(false);
+            if (auto* arrivedFace = arrived->getComponent<CardView>()) {
+                arrivedFace->turnFaceDown();
+            }
+            onOpponentCardDealComplete(*arrived);
+        }
+    });
+    app().tweens().rotateLocal(*object, {0.0f, 0.0f, turn}, duration);
+    app().tweens().scale(*object, {0.5f, 0.5f, 0.5f}, duration);
+    if (!mDealing) {
+        playSound(CARD_DEAL_SOUND);
+    }
+}
+
+void GameManager::onCardDealComplete(engine::SceneObject& card) {
+    if (engine::SceneObject* hand = mPlayerTarget.get(); hand != nullptr && card.parent() != hand) {
+        card.setParent(hand, true);
+    }
+    Card* identity = cardOf(&card);
+    if (identity != nullptr && !identity->mIsFaceUpdated) {
+        rotateCard(identity);
+    }
+}
+
+void GameManager::onOpponentCardDealComplete(engine::SceneObject& card) {
+    (void)card;
+}
+
+void GameManager::onRotationComplete(engine::SceneObject& card) {
+    (void)card;
+}
+
+void GameManager::rotateCard(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    if (object == nullptr) {
+        return;
+    }
+    engine::ObjectHandle handle(object);
+    app().tweens().rotateLocal(*object, {0.0f, 90.0f, 0.0f}, 0.2).onComplete([this, handle] {
+        engine::SceneObject* turned = handle.get();
+        if (turned == nullptr) {
+            return;
+        }
+        if (auto* face = turned->getComponent<CardView>()) {
+            face->setFaceVisible();
+            face->mCard.mIsFaceUpdated = true;
+        }
+        app().tweens().rotateLocal(*turned, {0.0f, 0.0f, 0.0f}, 0.4).onComplete([this, handle] {
+            if (engine::SceneObject* done = handle.get()) {
+                onRotationComplete(*done);
+            }
+        });
+    });
+}
+
+engine::Routine GameManager::dealOpenCard() {
+    Card* card = mCardsDeck->getCard();
+    engine::SceneObject* object = objectOf(card);
+    engine::SceneObject* pile = mDiscardArea.get();
+    if (object == nullptr || pile == nullptr || !mDeck) {
+        co_return;
+    }
+    view(card)->turnFaceUp();
+    object->setPosition(mDeck->position());
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    object->setParent(pile, true);
+    card->mIsDeckCard = false;
+    card->mIsPlayerCard = false;
+    card->mIsDraggable = false;
+    card->mIsDiscardCard = true;
+    card->mOpenCard = true;
+    object->setActive(true);
+    traceCard("open", 0, card);
+    engine::ObjectHandle handle(object);
+    app().tweens().moveLocal(*object, {}, 0.18).onComplete([this, handle] {
+        if (engine::SceneObject* arrived = handle.get()) {
+            rotateCard(cardOf(arrived));
+        }
+    });
+    co_await engine::wait(0.41);
+    if (handle) {
+        mDiscardCard = card;
+    }
+    co_await engine::wait(0.2);
+}
+
+engine::Routine GameManager::dealJoker() {
+    Card* card = mCardsDeck->getCard();
+    engine::SceneObject* object = objectOf(card);
+    engine::SceneObject* place = mJokerTarget.get();
+    if (object == nullptr || place == nullptr || !mDeck) {
+        co_return;
+    }
+    CardView* face = view(card);
+    face->turnFaceUp();
+    object->setParent(mDeck.get(), false);
+    object->setLocalPosition({});
+    object->setLocalScale({0.9f, 0.9f, 1.0f});
+    object->setParent(place, true);
+    const Vector3 placeAt = place->localPosition();
+    object->setLocalPosition({placeAt.x, placeAt.y, 0.0f});
+    object->setLocalEulerAngles(place->localEulerAngles());
+    card->mIsDeckCard = false;
+    card->mIsPlayerCard = false;
+    card->mIsDraggable = false;
+    card->mIsDiscardCard = false;
+    card->mOpenCard = true;
+    object->setActive(true);
+    engine::ObjectHandle handle(object);
+    app().tweens().moveLocal(*object, {}, 0.18).onComplete([handle] {
+        if (engine::SceneObject* arrived = handle.get()) {
+            if (auto* arrivedFace = arrived->getComponent<CardView>()) {
+                arrivedFace->setFaceVisible();
+            }
+        }
+    });
+    turnUpJokerCard(*card);
+    mJokerCard = card;
+    mJokers.mJokerCard = card;
+    traceCard("joker", 0, card);
+    co_await engine::wait(0.41);
+}
+
+engine::Routine GameManager::markJokers() {
+    co_await engine::wait(0.05);
+    if (mJokerCard != nullptr) {
+        if (TablePlayer* local = getLocalPlayer()) {
+            for (Card* card : local->mCards) {
+                if (card->mFaceValue == mJokerCard->mFaceValue) {
+                    if (CardView* face = view(card)) {
+                        face->showJokerIcon();
+                    }
+                }
+            }
+        }
+        if (mDiscardCard != nullptr && mDiscardCard->mFaceValue == mJokerCard->mFaceValue) {
+            view(mDiscardCard)->showJokerIcon();
+        }
+    }
+    co_await engine::wait(0.05);
+}
+
+void GameManager::dealTopCard() {
+    Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
+    if (card == nullptr) {
+        if (mStockPile.empty()) {
+            reshuffleDiscardPile();
+        }
+        while (card == nullptr && !mStockPile.empty()) {
+            card = cardOf(mStockPile.front().get());
+            mStockPile.erase(mStockPile.begin());
+        }
+    }
+    engine::SceneObject* object = objectOf(card);
+    if (object == nullptr || !mDeck) {
+        mTopCard = nullptr;
+        return;
+    }
+    object->setParent(mDeck.get(), true);
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    object->setLocalPosition({});
+    card->mIsDeckCard = true;
+    card->mIsPlayerCard = false;
+    card->mIsDraggable = false;
+    CardView* face = view(card);
+    if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
+        face->showJokerIcon();
+    }
+    object->setActive(true);
+    face->turnFaceDown();
+    mTopCard = card;
+}
+
+bool GameManager::reshuffleDiscardPile() {
+    engine::SceneObject* pile = mDiscardArea.get();
+    engine::SceneObject* stock = mDeck.get();
+    if (pile == nullptr || stock == nullptr) {
+        return false;
+    }
+    std::vector<engine::ObjectHandle> cards;
+    for (const auto& child : pile->children()) {
+        if (child->getComponent<CardView>() != nullptr && !child->isDestroyPending()) {
+            cards.emplace_back(child.get());
+        }
+    }
+    if (cards.size() < 2) {
+        return false; // only the open card: nothing to rebuild the stock from
+    }
+    cards.pop_back(); // the open card stays
+    StockShuffle(mShoeOrder, mReshuffles).shuffle(cards);
+    ++mReshuffles;
+    for (const engine::ObjectHandle& handle : cards) {
+        engine::SceneObject& object = *handle;
+        app().tweens().cancel(object);
+        object.setParent(stock, false);
+        object.setLocalPosition({});
+        object.setLocalEulerAngles({});
+        object.setLocalScale({1.0f, 1.0f, 1.0f});
+        object.setActive(false);
+        CardView* face = object.getComponent<CardView>();
+        face->turnFaceDown();
+        face->hideJokerIcon();
+        Card& card = face->mCard;
+        card.mIsDiscardCard = false;
+        card.mOpenCard = false;
+        card.mIsPlayerCard = false;
+        card.mIsDeckCard = false;
+        card.mIsDraggable = false;
+        card.mSelected = false;
+        card.state = false;
+        face->forceSelect(false);
+    }
+    mStockPile = std::move(cards);
+    if (mTrace != nullptr) {
+        mTrace->write("reshuffle", TraceWriter::Fields{{"cards", mStockPile.size()}});
+    }
+    return true;
+}
+
+} // namespace velmora

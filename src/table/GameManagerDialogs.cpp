@@ -1,0 +1,75 @@
+// The table's dialogs: finding them on the controller's object, the back key's rules,
+// the info dialog of a wrong show, and leaving the table.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "table/SceneSwitches.h"
+#include "table/TraceWriter.h"
+#include "ui/QuitDialog.h"
+#include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
+
+namespace velmora {
+
+void GameManager::lookupDialogs() {
+    mQuitDialog = object().getComponent<QuitDialog>();
+    mInfoDialog = object().getComponent<ResultDialog>();
+    mResultScreen = object().getComponent<ResultScreen>();
+}
+
+void GameManager::onBack() {
+    if (ResultDialog* info = mInfoDialog.get(); info != nullptr && info->isShowing) {
+        setActive(mDialogBG, false);
+        info->hide();
+        quitApp();
+        return;
+    }
+    QuitDialog* quit = mQuitDialog.get();
+    if (quit == nullptr) {
+        return;
+    }
+    if (quit->isShowing) {
+        if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
+            screen->hide();
+        }
+        setActive(mDialogBG, false);
+        quit->hide();
+        return;
+    }
+    setActive(mDialogBG, true);
+    quit->show();
+}
+
+void GameManager::showInfoDialog(const std::string& title, const std::string& message) {
+    if (mTrace != nullptr) {
+        mTrace->write("dialog", TraceWriter::Fields{{"title", title}, {"message", message}});
+    }
+    if (ResultDialog* info = mInfoDialog.get()) {
+        info->show(title, message);
+    }
+}
+
+void GameManager::quitApp() {
+    savePlayerPreferences();
+    if (app().scenes().hasScene("TitleScene")) {
+        app().loadScene("TitleScene");
+    } else {
+        app().log().warn("quitApp: no title scene to return to");
+    }
+}
+
+void GameManager::onHideInfoDialog() {
+    if (ResultDialog* info = mInfoDialog.get()) {
+        info->hide();
+    }
+    setActive(mDialogBG, false);
+    savePlayerPreferences();
+    invoke("quitToTitle", [this] {
+        if (app().scenes().hasScene("TitleScene")) {
+            app().loadScene("TitleScene");
+        }
+    }, 0.5);
+}
+
+} // namespace velmora

@@ -1,0 +1,70 @@
+// The table's side of the local preferences: the balance with its low-balance bonus, the
+// table's counters, and the sound setting with its toggle.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/Preferences.h"
+#include "engine/SceneObject.h"
+#include "profile/Chips.h"
+
+namespace velmora {
+
+std::int64_t GameManager::getPlayerChips() {
+    engine::Preferences& preferences = app().preferences();
+    const std::int64_t stored =
+        parseChips(preferences.getString(PREF_CURRENCY, chipsToText(Constants::STARTING_CHIPS)));
+    const TableBonus bonus = applyLowBalanceBonus(stored);
+    if (bonus.granted) {
+        startHint(bonusHintText(), 5.0);
+    }
+    if (preferences.hasKey(PROFILE_PIC)) {
+        mProfileIndex = preferences.getInt(PROFILE_PIC, 0);
+    }
+    return bonus.balance;
+}
+
+void GameManager::savePlayerPreferences() {
+    engine::Preferences& preferences = app().preferences();
+    preferences.setInt(PREFERENCE_TURN, mHand);
+    preferences.setInt(PREFERENCE_NUM_OF_GAMES, mNumOfGames);
+    preferences.setInt(PREF_IS_FIRST_GAME, mIsLaunchGame);
+    if (TablePlayer* local = getLocalPlayer()) {
+        preferences.setString(PREF_CURRENCY, chipsToText(local->mChips));
+        context().mUserChips = local->mChips;
+    }
+    if (!preferences.flush()) {
+        app().log().error("savePlayerPreferences: the preferences could not be written");
+    }
+}
+
+void GameManager::getSoundSettings() {
+    mIsSoundEnabled = app().preferences().getInt(PREFERENCE_SOUND, 1) == 1;
+    setSoundToggle();
+}
+
+void GameManager::onSoundSettingChanged() {
+    mIsSoundEnabled = !mIsSoundEnabled;
+    setSoundToggle();
+    saveSoundPreferences();
+}
+
+void GameManager::saveSoundPreferences() {
+    engine::Preferences& preferences = app().preferences();
+    preferences.setInt(PREFERENCE_SOUND, mIsSoundEnabled ? 1 : 0);
+    preferences.flush();
+}
+
+void GameManager::setSoundToggle() {
+    engine::SceneObject* toggle = mSoundToggle.get();
+    if (toggle == nullptr) {
+        return;
+    }
+    if (engine::SceneObject* on = toggle->find("sound")) {
+        on->setActive(mIsSoundEnabled);
+    }
+    if (engine::SceneObject* off = toggle->find("mute")) {
+        off->setActive(!mIsSoundEnabled);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,346 @@
+// The end of a game and the next one: the chips flying to the winner, the result screen,
+// the local balance saved, a game ended in favour of one seat, the table torn down and
+// dealt again, the table's own countdown and the progress panel.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/CanvasGroup.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "table/CardView.h"
+#include "table/SceneSwitches.h"
+#include "table/TraceWriter.h"
+#include "ui/ResultScreen.h"
+
+namespace velmora {
+
+namespace {
+
+
+void destroyCard(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    if (object != nullptr && !object->isDestroyPending()) {
+        object->destroy();
+    }
+}
+
+void destroyCardsUnder(const engine::ObjectHandle& handle) {
+    engine::SceneObject* parent = handle.get();
+    if (parent == nullptr) {
+        return;
+    }
+    for (const auto& child : parent->children()) {
+        if (child->getComponent<CardHolder>() != nullptr && !child->isDestroyPending()) {
+            child->destroy();
+        }
+    }
+}
+
+} // namespace
+
+void GameManager::announceResults() {
+    if (animated) {
+        return;
+    }
+    for (const engine::ObjectHandle* handle : {&mTurnHint, &mDeckBG, &mDeck, &mDiscardArea, &mJokerTarget}) {
+        setActive(*handle, false);
+    }
+    stopAllTimers();
+    mResultsAnnounced.emit();
+    startRoutine(animateWinnings());
+}
+
+engine::Routine GameManager::animateWinnings() {
+    animated = true;
+    co_await engine::wait(3.0);
+    const int winnerId = context().mRoundWinner;
+    TablePlayer* winner = getPlayer(winnerId);
+    engine::SceneObject* winnerPanel = winner == nullptr ? nullptr : winner->mProfile.get();
+    for (const auto& player : mPlayers) {
+        engine::SceneObject* panel = player->mProfile.get();
+        if (player->mID == winnerId || player->mRoundPoints <= 0 || panel == nullptr ||
+            winnerPanel == nullptr || panel->parent() == nullptr || !mCoinAnimationTemplate) {
+            continue;
+        }
+        engine::SceneObject& coins = mCoinAnimationTemplate(*panel->parent());
+        coins.setPosition(panel->position() + engine::Vector3{50.0f, 0.0f, 0.0f});
+        coins.setActive(true);
+        coins.setLocalScale({1.0f, 1.0f, 1.0f});
+        if (engine::SceneObject* text = coins.find("coins")) {
+            if (auto* label = text->getComponent<engine::TextLabel>()) {
+                label->mText = std::to_string(player->mRoundPoints);
+            }
+        }
+        coins.setAsLastSibling();
+        engine::ObjectHandle handle(&coins);
+        app().tweens()
+            .move(coins, winnerPanel->position() + engine::Vector3{50.0f, 0.0f, 0.0f}, 2.0)
+            .onComplete([handle] {
+                if (engine::SceneObject* done = handle.get()) {
+                    done->destroy();
+                }
+            });
+        app().tweens().scale(coins, {1.2f, 1.2f, 1.2f}, 1.2).delay(0.8);
+    }
+    co_await engine::wait(3.0);
+    declareResults();
+}
+
+void GameManager::declareResults() {
+    ResultScreen* screen = mResultScreen.get();
+    if (screen != nullptr && screen->isShowing) {
+        return;
+    }
+    hidePlayers();
+    mGameFinished = true;
+    GameContext& shared = context();
+    shared.mRoundWinnings = 0;
+    resetTable();
+    TraceWriter::Fields points = TraceWriter::Fields::object();
+    for (const auto& player : mPlayers) {
+        if (player->mID != shared.mRoundWinner) {
+            shared.mRoundWinnings += player->mRoundPoints;
+            points[std::to_string(player->mID)] = player->mRoundPoints;
+        }
+        if (player->mPlayerMelds.empty()) {
+            player->mPlayerMelds.push_back(getUnmeldedCards(*player));
+        }
+    }
+    if (mTrace != nullptr) {
+        TraceWriter::Fields fields = TraceWriter::Fields::object();
+        fields["winner"] = shared.mRoundWinner;
+        fields["winnings"] = shared.mRoundWinnings;
+        fields["points"] = points;
+        mTrace->write("results", fields);
+    }
+    if (screen != nullptr) {
+        screen->setPlayers(seatList());
+        screen->prepareTable(shared.mGameMode);
+    } else if (TablePlayer* local = getLocalPlayer(); local != nullptr && local->mID == shared.mRoundWinner) {
+        // Without a result screen the table credits the winner itself.
+        local->mChips += shared.mRoundWinnings;
+        setChips();
+    }
+    if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
+        hideAds();
+    }
+}
+
+engine::Routine GameManager::declareWinner(int playerID, double delay) {
+    co_await engine::wait(delay);
+    emergencyDeclaration(playerID);
+}
+
+void GameManager::setChips() {
+    savePlayerPreferences();
+}
+
+void GameManager::resetDeclarationState() {
+    GameContext& shared = context();
+    mNoOfPlayersDeclared = 0;
+    mFirstDeclared = -1;
+    mAIShowCorrect = true;
+    mYourShowCorrect = true;
+    shared.mTotalPlayers = shared.mStartingLineup;
+}
+
+void GameManager::showTableForNextGame() {
+    createDeck();
+    for (const engine::ObjectHandle* handle : {&mDeckBG, &mDeck, &mDiscardArea, &mJokerTarget}) {
+        setActive(*handle, true);
+    }
+    setActive(mSortBtn, false);
+    setActive(mGroupBtn, false);
+    hideHint();
+}
+
+void GameManager::startNextGame() {
+    hideProgress();
+    GameContext& shared = context();
+    shared.mRoundWinnings = 0;
+    resetAndDestroyAll();
+    hideTurnHint();
+    showTableForNextGame();
+    resetDeclarationState();
+    mPlayers.clear();
+    mGameBegun = false;
+    hidePlayers();
+    setActive(mLocalPlayerProfile, false);
+    if (!shared.isNetworkReachable()) {
+        shared.mGameMode = Constants::OFFLINE;
+    }
+    createPlayers();
+    if (shared.mGameMode != Constants::MULTIPLAYER && shared.mGameMode != Constants::PRIVATE_TABLE &&
+        shared.mGameMode != Constants::FAKE_MULTIPLAYER) {
+        shared.mGameMode = Constants::OFFLINE;
+    }
+    if (shared.mGameMode == Constants::OFFLINE) {
+        mShoeOrder = getShuffledCardIndices();
+        mCardsDeck->updateDeck(mShoeOrder);
+        onDeal();
+    }
+}
+
+void GameManager::createNewGame() {
+    hideResultScreen();
+    const int mode = context().mGameMode;
+    if (mode == Constants::MULTIPLAYER || mode == Constants::FAKE_MULTIPLAYER) {
+        showAds();
+    }
+    mIsLaunchGame = 1;
+    animated = false;
+    ++mNumOfGames;
+    createPlatformSpecificNewGame();
+}
+
+void GameManager::createPlatformSpecificNewGame() {
+    // No interstitial is offered here: the table starts the next game at once.
+    mNumOfGames = -1;
+    savePlayerPreferences();
+    startNextGame();
+}
+
+void GameManager::startCountdown() {
+    mCountdown = COUNT_DOWN;
+    startRoutine(showCountdown());
+}
+
+engine::Routine GameManager::showCountdown() {
+    while (mCountdown > 0) {
+        if (engine::SceneObject* banner = mHintToast.get()) {
+            banner->setActive(true);
+            if (auto* group = banner->getComponent<engine::CanvasGroup>()) {
+                group->mOpacity = 1.0f;
+            }
+        }
+        setBannerText(mHintToast, "New Game begins in :  " + std::to_string(mCountdown));
+        co_await engine::wait(1.0);
+        --mCountdown;
+    }
+    hideHint();
+    createNewGame();
+}
+
+void GameManager::resetTable() {
+    for (const engine::ObjectHandle* handle :
+         {&mDeckBG, &mSortBtn, &mGroupBtn, &mShowBtn, &mDeclareBtn}) {
+        setActive(*handle, false);
+    }
+    for (const engine::ObjectHandle& bar : mGroupImgs) {
+        setActive(bar, false);
+    }
+}
+
+void GameManager::resetAndDestroyAll() {
+    for (const auto& player : mPlayers) {
+        for (Card* card : player->mCards) {
+            destroyCard(card);
+        }
+        for (Card* card : player->mGroupedCards) {
+            destroyCard(card);
+        }
+    }
+    for (const engine::ObjectHandle& bar : mGroupImgs) {
+        if (engine::SceneObject* object = bar.get(); object != nullptr && !object->isDestroyPending()) {
+            object->destroy();
+        }
+    }
+    mGroupImgs.clear();
+    destroyCardsUnder(mJokerTarget);
+    destroyCardsUnder(mDiscardArea);
+    destroyCardsUnder(mDeck);
+    destroyCard(mTopCard);
+    destroyCard(mClosingCardObject);
+    for (const engine::ObjectHandle& pending : mStockPile) {
+        if (engine::SceneObject* object = pending.get(); object != nullptr && !object->isDestroyPending()) {
+            object->destroy();
+        }
+    }
+    mStockPile.clear();
+    for (const auto& player : mPlayers) {
+        player->reset();
+    }
+    mTopCard = nullptr;
+    mDiscardCard = nullptr;
+    mJokerCard = nullptr;
+    mJokers.mJokerCard = nullptr;
+    mClosingCardObject = nullptr;
+    mSelectedCards.clear();
+    mShowMode = false;
+    mPlayerTimeOut = false;
+}
+
+void GameManager::resetUIForNextGame() {
+    context().mRoundWinnings = 0;
+    resetAndDestroyAll();
+    hideTurnHint();
+    showTableForNextGame();
+    resetDeclarationState();
+    mNoOfRematchAccepted = 0;
+    animated = false;
+    mGameBegun = false;
+    hidePlayers();
+    setActive(mLocalPlayerProfile, false);
+}
+
+void GameManager::startRematch() {
+    // Online rematches come with online play; offline the next game starts at once.
+    resetUIForNextGame();
+    startNextGame();
+}
+
+void GameManager::showInterstitial() {}
+
+void GameManager::showInterstitialAd() {
+    hideProgress();
+}
+
+void GameManager::onInterstitialClosed() {
+    if (!mQuittingGame) {
+        invoke("startNextGame", [this] { startNextGame(); }, 1.0);
+        return;
+    }
+    resetAndDestroyAll();
+    app().loadScene("TitleScene");
+}
+
+void GameManager::showAds() {}
+
+void GameManager::hideAds() {}
+
+void GameManager::hideResultScreen() {
+    if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
+        screen->hide();
+    }
+}
+
+void GameManager::showProgress(const std::string& msg, bool showQuit) {
+    setActive(mDialogBG, false);
+    engine::SceneObject* panel = mProgressDlg.get();
+    if (panel == nullptr) {
+        return;
+    }
+    if (engine::SceneObject* text = panel->find("msg")) {
+        if (auto* label = text->getComponent<engine::TextLabel>()) {
+            label->mText = msg;
+        }
+    }
+    if (engine::SceneObject* spinner = mProgressBar.get()) {
+        app().tweens().cancel(*spinner);
+        app().tweens()
+            .rotateLocal(*spinner, {0.0f, 0.0f, -360.0f}, 2.5)
+            .relative()
+            .loops(engine::kEndless);
+    }
+    panel->setActive(true);
+    setActive(mProgressQuitBtn, showQuit);
+}
+
+void GameManager::hideProgress() {
+    if (engine::SceneObject* spinner = mProgressBar.get()) {
+        app().tweens().cancel(*spinner);
+    }
+    setActive(mProgressDlg, false);
+}
+
+} // namespace velmora

@@ -1,0 +1,351 @@
+// Show and declaration: the local player's show and declare, show mode after another
+// seat's valid show, the declarations of computer seats, the wrong first show, and the
+// losing points of each seat.
+#include "table/GameManager.h"
+
+#include "cards/CardNotation.h"
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "table/CardView.h"
+#include "table/SceneSwitches.h"
+#include "table/TraceWriter.h"
+
+namespace velmora {
+
+namespace {
+
+
+TraceWriter::Fields meldsField(const MeldList& melds) {
+    TraceWriter::Fields list = TraceWriter::Fields::array();
+    for (const Meld& meld : melds) {
+        TraceWriter::Fields cards = TraceWriter::Fields::array();
+        for (const Card* card : meld.mCards) {
+            cards.push_back(toNotation(*card));
+        }
+        list.push_back(std::move(cards));
+    }
+    return list;
+}
+
+} // namespace
+
+void GameManager::markDeclared(TablePlayer& player) {
+    player.mDeclared = true;
+    setActive(player.mDeclareIcon, true);
+    if (mTrace != nullptr) {
+        TraceWriter::Fields fields = TraceWriter::Fields::object();
+        fields["seat"] = player.mID;
+        fields["valid"] = verifyMelds(player);
+        fields["points"] = player.mRoundPoints;
+        fields["melds"] = meldsField(player.mPlayerMelds);
+        mTrace->write("declare", fields);
+    }
+}
+
+void GameManager::onShow() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
+    }
+    if (mSelectedCards.empty()) {
+        startHint("You must select a card and hit show", 2.5);
+        return;
+    }
+    Card* card = mSelectedCards.front();
+    card->mIsDeckCard = false;
+    card->mIsPlayerCard = false;
+    card->mIsDiscardCard = false;
+    local->discardCard(card);
+    if (CardView* face = view(card)) {
+        face->turnFaceDown();
+        face->forceSelect(false);
+    }
+    card->mSelected = false;
+    card->state = false;
+    closeCard(card);
+    mClosingCardObject = card;
+    traceCard("show", local->mID, card);
+    startRoutine(sortAndSwapCardPositions());
+    startRoutine(makeCardsDraggable(*local, false));
+    makeDiscardAndDeckCardsDraggable(false);
+    setActive(mShowBtn, false);
+    hideHint();
+    setActive(mSortBtn, false);
+    setActive(mDeckBG, false);
+    setActive(mGroupBtn, true);
+    mShowMode = true;
+    context().mCardsSelectable = true;
+    clearSelection();
+    stopTimer(local->mID);
+    startTimer(local->mID);
+}
+
+void GameManager::setShowModeForPlayer() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || local->mDeclared) {
+        return;
+    }
+    mShowMode = true;
+    for (const engine::ObjectHandle* handle :
+         {&mSortBtn, &mShowBtn, &mDeclareBtn, &mDeckBG, &mDeck, &mDiscardArea, &mJokerTarget}) {
+        setActive(*handle, false);
+    }
+    setActive(mGroupBtn, true);
+    context().mCardsSelectable = true;
+    clearSelection();
+    setTurnHint("Group your cards and hit declare");
+    startRoutine(makeCardsDraggable(*local, false));
+    makeDiscardAndDeckCardsDraggable(false);
+}
+
+void GameManager::onDeclare() {
+    stopAllTimers();
+    setActive(mDeclareBtn, false);
+    setActive(mGroupBtn, false);
+    setActive(mSortBtn, false);
+    context().mCardsSelectable = false;
+    mGameFinished = true;
+    hideTurnHint();
+    verifyShow();
+}
+
+void GameManager::verifyShow() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
+    }
+    Meld loose;
+    for (Card* card : local->mCards) {
+        if (card->mGroupId <= 0) {
+            loose.addCard(card);
+        }
+    }
+    if (loose.getCardCount() > 0) {
+        local->mPlayerMelds.push_back(loose);
+    }
+    Meld looseGrouped;
+    for (Card* card : local->mGroupedCards) {
+        if (card->mGroupId <= 0) {
+            looseGrouped.addCard(card);
+        }
+    }
+    if (looseGrouped.getCardCount() > 0) {
+        local->mPlayerMelds.push_back(looseGrouped);
+    }
+    handleLocalPlayerDeclaration(local->isShow(local->mPlayerMelds));
+}
+
+void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
+    }
+    GameContext& shared = context();
+    const int mode = shared.mGameMode;
+    if (isShowCorrect && mNoOfPlayersDeclared > 0) {
+        local->mRoundPoints = 0;
+        markDeclared(*local);
+        stopTimer(local->mID);
+        startHint("Game draw, you lose nothing", 7.0);
+        ++mNoOfPlayersDeclared;
+        if (mode == Constants::FAKE_MULTIPLAYER) {
+            startRoutine(declareFakePlayerMelds(0.5));
+        }
+        if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+            announceResults();
+        }
+        return;
+    }
+    if (isShowCorrect) {
+        local->mRoundPoints = 0;
+        markDeclared(*local);
+        shared.mRoundWinner = local->mID;
+        setActive(mDeck, false);
+        setActive(mDiscardArea, false);
+        setActive(mJokerTarget, false);
+        ++mNoOfPlayersDeclared;
+        startAllTimers();
+        stopTimer(local->mID);
+        startHint("Show Correct", 2.5);
+        setTurnHint("Waiting for opponents to declare...");
+        startRoutine(declareFakePlayerMelds(0.75));
+        return;
+    }
+    const bool first = mNoOfPlayersDeclared == 0;
+    const int points = first ? WRONG_SHOW_PENALTY : getLosingPoints(*local);
+    local->mChips -= points;
+    local->mRoundPoints = points;
+    markDeclared(*local);
+    stopTimer(local->mID);
+    setChips();
+    if (first) {
+        showInfoDialog("WRONG SHOW", "You declared a wrong show, you lose $80");
+        return;
+    }
+    ++mNoOfPlayersDeclared;
+    startHint("You lose $" + std::to_string(points), 7.0);
+    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+        announceResults();
+    } else {
+        startRoutine(declareFakePlayerMelds(0.5));
+    }
+}
+
+bool GameManager::verifyMelds(TablePlayer& player) const {
+    return player.isShow(player.mPlayerMelds);
+}
+
+void GameManager::declarePlayerCards(int playerId) {
+    TablePlayer* player = getPlayer(playerId);
+    if (player == nullptr || player->mDeclared) {
+        return;
+    }
+    GameContext& shared = context();
+    const bool first = mNoOfPlayersDeclared == 0;
+    const Card* leftOut = nullptr;
+    if (player->mPlayerMelds.empty()) {
+        std::size_t kept = 0;
+        for (const Meld& meld : player->getAllMelds()) {
+            if (meld.getCardCount() >= 3) {
+                player->mPlayerMelds.push_back(meld);
+                kept += meld.getCardCount();
+            }
+        }
+        const Meld rest = getUnmeldedCards(*player);
+        if (rest.getCardCount() == 1) {
+            leftOut = rest.mCards[0];
+        }
+        if (kept <= 12 && rest.getCardCount() > 0) {
+            player->mPlayerMelds.push_back(rest);
+        }
+        player->mRoundPoints = getLosingPoints(*player);
+    }
+    if (first && mTrace != nullptr) {
+        // A computer shows with its whole hand; the card left out of its groups, if any,
+        // stands for the closing card.
+        TraceWriter::Fields fields = TraceWriter::Fields::object();
+        fields["seat"] = player->mID;
+        fields["card"] = leftOut != nullptr ? TraceWriter::Fields(toNotation(*leftOut))
+                                            : TraceWriter::Fields();
+        mTrace->write("show", fields);
+    }
+    markDeclared(*player);
+    for (Card* card : player->mCards) {
+        if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
+            if (CardView* face = view(card)) {
+                face->showJokerIcon();
+            }
+        }
+    }
+    startAllTimers();
+    if (first) {
+        shared.mRoundWinner = player->mID;
+        setShowModeForPlayer();
+        stopTimer(playerId);
+        startRoutine(declareFakePlayerMelds(0.7));
+    } else {
+        stopTimer(playerId);
+    }
+    ++mNoOfPlayersDeclared;
+    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+        announceResults();
+    }
+}
+
+void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
+    TablePlayer* player = getPlayer(playerId);
+    if (player == nullptr) {
+        return;
+    }
+    player->mPlayerMelds.clear();
+    player->mPlayerMelds.push_back(Meld(player->mCards));
+    player->mRoundPoints = getLosingPoints(*player);
+    markDeclared(*player);
+    stopTimer(playerId);
+}
+
+engine::Routine GameManager::declareFakePlayerMelds(double delay) {
+    co_await engine::wait(delay);
+    std::vector<int> order;
+    for (const auto& player : mPlayers) {
+        if (player->mIsAI) {
+            order.push_back(player->mID);
+        }
+    }
+    for (const auto& player : mPlayers) {
+        if (player->mDropped) {
+            order.push_back(player->mID);
+        }
+    }
+    for (const int id : order) {
+        TablePlayer* player = getPlayer(id);
+        if (player == nullptr || player->mDeclared) {
+            continue;
+        }
+        co_await engine::wait(0.3);
+        player = getPlayer(id);
+        if (player == nullptr || player->mDeclared) {
+            continue;
+        }
+        if (context().mGameMode == Constants::PRIVATE_TABLE) {
+            declarePlayerCardsInPrivateTable(id);
+        } else {
+            declarePlayerCards(id);
+        }
+    }
+}
+
+engine::Routine GameManager::declareEmergencyResults(int playerID, double delay) {
+    co_await engine::wait(delay);
+    context().mRoundWinner = playerID;
+    emergencyDeclaration(playerID);
+}
+
+void GameManager::emergencyDeclaration(int winner) {
+    context().mRoundWinner = winner;
+    if (TablePlayer* player = getPlayer(winner)) {
+        Meld loose;
+        for (Card* card : player->mCards) {
+            if (card->mGroupId <= 0) {
+                loose.addCard(card);
+            }
+        }
+        if (loose.getCardCount() > 0) {
+            player->mPlayerMelds.push_back(loose);
+        }
+    }
+    announceResults();
+}
+
+int GameManager::getLosingPoints(TablePlayer& player) const {
+    return player.getLosingPoints();
+}
+
+int GameManager::getMeldSum(TablePlayer& player, const Meld& meld) const {
+    return player.getMeldSum(meld);
+}
+
+Meld GameManager::getUnmeldedCards(TablePlayer& player) const {
+    Meld rest;
+    for (Card* card : player.mCards) {
+        bool melded = false;
+        for (const Meld& meld : player.mPlayerMelds) {
+            for (const Card* other : meld.mCards) {
+                if (other->mFaceValue == card->mFaceValue && other->mSymbol == card->mSymbol &&
+                    other->mDeck == card->mDeck) {
+                    melded = true;
+                    break;
+                }
+            }
+            if (melded) {
+                break;
+            }
+        }
+        if (!melded) {
+            rest.mCards.push_back(card);
+        }
+    }
+    return rest;
+}
+
+} // namespace velmora

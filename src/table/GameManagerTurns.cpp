@@ -1,0 +1,574 @@
+// The turn cycle: who plays next, the local player's draws and discards, the discard pile,
+// cards sent back after a refused drag, other players' moves reported by the network, the
+// turn timers and their time-out, and the hint and turn banners.
+#include "table/GameManager.h"
+
+#include "engine/App.h"
+#include "engine/CanvasGroup.h"
+#include "engine/SceneObject.h"
+#include "table/CardView.h"
+#include "table/SceneSwitches.h"
+#include "table/Draggable.h"
+#include "table/Timer.h"
+#include "table/TraceWriter.h"
+#include "engine/TextLabel.h"
+#include "ui/Toast.h"
+
+namespace velmora {
+
+namespace {
+
+
+engine::CanvasGroup& canvasGroupOf(engine::SceneObject& object) {
+    if (auto* group = object.getComponent<engine::CanvasGroup>()) {
+        return *group;
+    }
+    return object.addComponent<engine::CanvasGroup>();
+}
+
+} // namespace
+
+void GameManager::setBannerText(const engine::ObjectHandle& handle, const std::string& text) {
+    engine::SceneObject* banner = handle.get();
+    if (banner == nullptr) {
+        return;
+    }
+    if (auto* toast = banner->getComponent<Toast>()) {
+        toast->setText(text);
+    } else if (engine::SceneObject* label = banner->find("text")) {
+        if (auto* textLabel = label->getComponent<engine::TextLabel>()) {
+            textLabel->mText = text;
+        }
+    }
+}
+
+void GameManager::clearSelection() {
+    for (Card* selected : mSelectedCards) {
+        if (CardView* face = view(selected)) {
+            face->forceSelect(false);
+        }
+        selected->mSelected = false;
+        selected->state = false;
+    }
+    mSelectedCards.clear();
+}
+
+void GameManager::setPileFlags(Card& card, bool draggable) {
+    card.mIsDeckCard = false;
+    card.mIsPlayerCard = false;
+    card.mIsDraggable = draggable;
+    card.mIsDiscardCard = true;
+    card.mOpenCard = true;
+}
+
+void GameManager::setTurn() {
+    mHand = app().preferences().getInt(PREFERENCE_TURN, 0);
+    if (TablePlayer* local = getLocalPlayer()) {
+        setPlayerTurn(local->mID);
+    }
+}
+
+void GameManager::setPlayerTurn(int playerID) {
+    if (mShowMode) {
+        return;
+    }
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        return;
+    }
+    if (mTopCard == nullptr && mGameBegun) {
+        // The stock ran out with the last draw while the discard pile was too small to
+        // rebuild it; this turn's draw finds it empty, so try again now.
+        dealTopCard();
+    }
+    for (const auto& seat : mPlayers) {
+        seat->mIsTurn = false;
+    }
+    player->mIsTurn = true;
+    player->mIsCardTaken = false;
+    mCurrentPlayerTurn = playerID;
+    ++mTurns;
+    const bool local = player->mNetPlayer.mIsLocal;
+    if (local) {
+        // A time-out flag left from an earlier turn, when no drag was running to take it,
+        // must not turn this turn's first drag into a plain rearrangement.
+        mPlayerTimeOut = false;
+    }
+    makeDiscardAndDeckCardsDraggable(false);
+    if (local) {
+        makeDiscardAndDeckCardsDraggable(true);
+    }
+    stopAllTimers();
+    startTimer(playerID);
+    if (mTrace != nullptr) {
+        mTrace->write("turn", TraceWriter::Fields{{"seat", playerID}});
+    }
+    const int mode = context().mGameMode;
+    if ((mode == Constants::OFFLINE || mode == Constants::FAKE_MULTIPLAYER) && !local) {
+        startRoutine(playAiTurn(playerID));
+    }
+}
+
+TablePlayer* GameManager::getNextPlayer(int playerId) const {
+    if (mMaxPlayerID <= 0) {
+        return nullptr;
+    }
+    for (int step = 0; step <= mMaxPlayerID; ++step) {
+        ++playerId;
+        if (playerId > mMaxPlayerID) {
+            playerId = 1;
+        }
+        TablePlayer* player = getPlayer(playerId);
+        if (player != nullptr && (!player->mDropped || mDealing)) {
+            return player;
+        }
+    }
+    return nullptr;
+}
+
+engine::Routine GameManager::changeTurn(int playerID) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player != nullptr && !player->mNetPlayer.mIsLocal) {
+        co_await engine::wait(0.6);
+    }
+    int next = playerID + 1;
+    if (next > context().mTotalPlayers) {
+        next = 1;
+    }
+    TablePlayer* nextPlayer = getPlayer(next);
+    if (nextPlayer != nullptr && nextPlayer->mNetPlayer.mIsLocal) {
+        co_await engine::wait(0.7);
+    }
+    setPlayerTurn(next);
+}
+
+void GameManager::addToPlayerCard(Card* card) {
+    TablePlayer* local = getLocalPlayer();
+    engine::SceneObject* object = objectOf(card);
+    engine::SceneObject* hand = mPlayerTarget.get();
+    if (local == nullptr || object == nullptr || hand == nullptr || !mDeck) {
+        return;
+    }
+    if (local->mCards.size() <= 13) {
+        object->setParent(mDeck.get(), true);
+        object->setLocalScale({1.0f, 1.0f, 1.0f});
+        if (engine::SceneObject* above = mDeck->parent()) {
+            object->setParent(above, true);
+        }
+        object->setAsLastSibling();
+        object->setActive(true);
+        CardView* face = view(card);
+        face->turnFaceDown();
+        object->setParent(hand, true);
+        const int n = static_cast<int>(local->mCards.size());
+        const bool wasDeckCard = card->mIsDeckCard;
+        card->mIsDraggable = true;
+        card->mIsDiscardCard = false;
+        card->mIsDeckCard = false;
+        card->mIsPlayerCard = true;
+        local->addCard(card);
+        local->mIsCardTaken = true;
+        object->setAsLastSibling();
+        traceDraw(local->mID, wasDeckCard, card);
+        engine::ObjectHandle handle(object);
+        app().tweens().moveLocal(*object, handSlot(n), 0.1).onComplete([this, handle, wasDeckCard] {
+            engine::SceneObject* arrived = handle.get();
+            if (arrived == nullptr) {
+                return;
+            }
+            onCardDealComplete(*arrived);
+            if (wasDeckCard) {
+                rotateCard(cardOf(arrived));
+            }
+            setActive(mSortBtn, true);
+        });
+        if (wasDeckCard) {
+            if (mTopCard == card) {
+                mTopCard = nullptr;
+            }
+            dealTopCard();
+        }
+        playSound(CARD_DRAW_SOUND);
+        setActive(mSortBtn, true);
+        if (local->mCards.size() > 13) {
+            context().mCardsSelectable = true;
+        }
+    }
+    startRoutine(makeCardsDraggable(*local, true));
+}
+
+void GameManager::onDiscardAdded(Card* card) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || card == nullptr) {
+        return;
+    }
+    card->mSelected = false;
+    card->mIsDraggable = true;
+    card->mIsDiscardCard = false;
+    card->mIsDeckCard = false;
+    card->mIsPlayerCard = true;
+    card->state = false;
+    setActive(mGroupBtn, false);
+    setActive(mSortBtn, true);
+    local->mIsCardTaken = true;
+    if (local->mCards.size() > 13) {
+        context().mCardsSelectable = true;
+    }
+    traceDraw(local->mID, false, card);
+    settleDiscardPile();
+    startRoutine(makeCardsDraggable(*local, true));
+}
+
+void GameManager::discardPlayerCard(Card* card) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || card == nullptr) {
+        return;
+    }
+    setActive(mShowBtn, false);
+    context().mCardsSelectable = false;
+    discardCard(card);
+    card->mIsDeckCard = false;
+    card->mIsPlayerCard = false;
+    card->mOpenCard = false;
+    card->mIsDraggable = false;
+    card->mIsDiscardCard = true;
+    local->discardCard(card);
+    local->mIsCardTaken = false;
+    local->mIsTurn = false;
+    traceCard("discard", local->mID, card);
+    stopTimer(local->mID);
+    setActive(mLocalPlayerGlow, false);
+    const int mode = context().mGameMode;
+    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+        startRoutine(changeTurn(local->mID));
+    }
+    clearSelection();
+    setActive(mSortBtn, true);
+}
+
+void GameManager::discardCard(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    engine::SceneObject* pile = mDiscardArea.get();
+    if (object == nullptr || pile == nullptr) {
+        return;
+    }
+    object->setActive(true);
+    CardView* face = view(card);
+    face->turnFaceUp();
+    object->setParent(pile, true);
+    object->setAsLastSibling();
+    setPileFlags(*card, false);
+    app().tweens().rotateLocal(*object, {}, 0.45);
+    app().tweens().scale(*object, {1.0f, 1.0f, 1.0f}, 0.45);
+    app().tweens().moveLocal(*object, {}, 0.45);
+    if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
+        face->showJokerIcon();
+    }
+    mDiscardCard = card;
+    playSound(CARD_DROP_SOUND);
+    settleDiscardPile();
+}
+
+void GameManager::settleDiscardPile() {
+    // Cards buried two deep under the open card cannot be seen; they sleep (no per-frame
+    // work) until they come up again.
+    engine::SceneObject* pile = mDiscardArea.get();
+    if (pile == nullptr) {
+        return;
+    }
+    std::size_t seen = 0;
+    for (std::size_t i = pile->childCount(); i > 0; --i) {
+        engine::SceneObject& child = pile->child(i - 1);
+        if (child.getComponent<CardView>() == nullptr) {
+            continue;
+        }
+        const bool visible = seen < 2;
+        if (child.activeSelf() != visible) {
+            child.setActive(visible);
+        }
+        ++seen;
+    }
+}
+
+void GameManager::moveCardBackToDeck(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    if (object == nullptr || !mDeck) {
+        return;
+    }
+    view(card)->turnFaceDown();
+    object->setActive(true);
+    object->setParent(mDeck.get(), true);
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    card->mIsDeckCard = true;
+    card->mIsPlayerCard = false;
+    card->mIsDraggable = true;
+    app().tweens().moveLocal(*object, {}, 0.45);
+    mSelectedCards.clear();
+    setActive(mShowBtn, false);
+}
+
+void GameManager::moveCardToDiscardArea(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    if (object == nullptr || !mDiscardArea) {
+        return;
+    }
+    object->setParent(mDiscardArea.get(), true);
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    setPileFlags(*card, true);
+    app().tweens().moveLocal(*object, {}, 0.15);
+    mSelectedCards.clear();
+    setActive(mShowBtn, false);
+    if (engine::SceneObject* top = objectOf(mDiscardCard)) {
+        top->setAsLastSibling();
+    }
+}
+
+void GameManager::closeCard(Card* card) {
+    engine::SceneObject* object = objectOf(card);
+    if (object == nullptr || !mDiscardArea) {
+        return;
+    }
+    object->setActive(true);
+    object->setParent(mDiscardArea.get(), true);
+    object->setLocalScale({1.0f, 1.0f, 1.0f});
+    object->setAsLastSibling();
+    setPileFlags(*card, false);
+    app().tweens().moveLocal(*object, {}, 0.45);
+    playSound(CARD_DROP_SOUND);
+}
+
+void GameManager::addDeckCard(int playerID) {
+    if (mTopCard == nullptr) {
+        return;
+    }
+    Card* card = mTopCard;
+    layCardOnStock(card);
+    traceDraw(playerID, true, card);
+    mTopCard = nullptr;
+    startRoutine(dealCard(playerID, card, true));
+    dealTopCard();
+}
+
+void GameManager::addDiscardCardToPlayer(int playerID) {
+    if (mDiscardCard == nullptr) {
+        return;
+    }
+    traceDraw(playerID, false, mDiscardCard);
+    startRoutine(dealCard(playerID, mDiscardCard, false));
+}
+
+void GameManager::dropACard(int playerID, const Card& card) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        return;
+    }
+    if (Card* held = player->getCardGameObject(card)) {
+        discardCard(held);
+        player->discardCard(held);
+        traceCard("discard", playerID, held);
+        if (player->mNetPlayer.mIsLocal) {
+            startRoutine(sortAndSwapCardPositions());
+        }
+    }
+    player->mIsTurn = false;
+    player->mIsCardTaken = false;
+}
+
+void GameManager::switchTimer(int playerID, bool running) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        return;
+    }
+    if (Timer* timer = player->timer()) {
+        running ? timer->start() : timer->stop();
+    }
+    showPlayerTurnGlow(*player, running);
+}
+
+void GameManager::startTimer(int playerID) {
+    switchTimer(playerID, true);
+}
+
+void GameManager::stopTimer(int playerID) {
+    switchTimer(playerID, false);
+}
+
+void GameManager::startAllTimers() {
+    for (const auto& player : mPlayers) {
+        if (player->mDeclared || player->mDropped) {
+            stopTimer(player->mID);
+        } else {
+            startTimer(player->mID);
+        }
+    }
+}
+
+void GameManager::stopAllTimers() {
+    for (const auto& player : mPlayers) {
+        stopTimer(player->mID);
+    }
+}
+
+void GameManager::onTimedOut(int playerID) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || playerID != local->mID) {
+        return;
+    }
+    stopTimer(playerID);
+    startRoutine(playYourTurnonTimeOut());
+}
+
+engine::Routine GameManager::playYourTurnonTimeOut() {
+    mPlayerTimeOut = true;
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        co_return;
+    }
+    const int localId = local->mID;
+    if (!mShowMode) {
+        for (Card* selected : mSelectedCards) {
+            if (CardView* face = view(selected)) {
+                face->forceSelect(false);
+            }
+            selected->mSelected = false;
+        }
+        if (!local->mIsCardTaken) {
+            Card* card = mTopCard;
+            engine::ObjectHandle handle(objectOf(card));
+            if (card == nullptr) {
+                co_return;
+            }
+            layCardOnStock(card);
+            addToPlayerCard(card);
+            co_await engine::wait(0.55);
+            local = getPlayer(localId);
+            if (handle && local != nullptr && local->mCards.contains(card)) {
+                discardPlayerCard(card);
+            }
+        } else {
+            co_await engine::wait(0.1);
+            local = getPlayer(localId);
+            if (local == nullptr) {
+                co_return;
+            }
+            // The last card of the hand, never the placeholder or a card being carried.
+            Card* last = nullptr;
+            for (std::size_t i = local->mCards.size(); i > 0 && last == nullptr; --i) {
+                Card* candidate = local->mCards[i - 1];
+                engine::SceneObject* object = objectOf(candidate);
+                auto* drag = object == nullptr ? nullptr : object->getComponent<Draggable>();
+                if (dynamic_cast<CardView*>(candidate->mHolder) != nullptr &&
+                    (drag == nullptr || !drag->mDraggingBegun)) {
+                    last = candidate;
+                }
+            }
+            if (last != nullptr && local->mCards.size() > 13) {
+                if (CardView* face = view(last)) {
+                    face->forceSelect(false);
+                }
+                last->mSelected = false;
+                discardPlayerCard(last);
+            }
+        }
+        co_return;
+    }
+    int ungrouped = 0;
+    for (Card* card : local->mCards) {
+        if (card->mGroupId <= 0) {
+            ++ungrouped;
+        }
+    }
+    if (ungrouped == static_cast<int>(local->mCards.size())) {
+        for (const Meld& meld : local->getAllMelds()) {
+            local->mPlayerMelds.push_back(meld);
+        }
+        local->mDeclared = true;
+        const Meld rest = getUnmeldedCards(*local);
+        if (rest.getCardCount() > 0) {
+            local->mPlayerMelds.push_back(rest);
+        }
+        handleLocalPlayerDeclaration(local->isShow(local->mPlayerMelds));
+    } else {
+        onDeclare();
+    }
+}
+
+void GameManager::showPlayerTurnGlow(TablePlayer& player, bool state) {
+    engine::SceneObject* glow = player.mGlow.get();
+    if (glow == nullptr) {
+        return;
+    }
+    app().tweens().cancel(*glow);
+    glow->setActive(state);
+    if (state) {
+        app().tweens()
+            .rotateLocal(*glow, {0.0f, 0.0f, -360.0f}, 3.5)
+            .relative()
+            .loops(engine::kEndless);
+    }
+}
+
+void GameManager::startHint(std::string text, double duration) {
+    if (mTrace != nullptr) {
+        mTrace->write("hint", TraceWriter::Fields{{"text", text}});
+    }
+    // One banner: a newer hint replaces the one still fading.
+    mHintRoutine.stop();
+    mHintRoutine = startRoutine(showHint(std::move(text), duration));
+}
+
+engine::Routine GameManager::showHint(std::string hintText, double duration) {
+    engine::SceneObject* banner = mHintToast.get();
+    if (banner == nullptr) {
+        co_return;
+    }
+    engine::ObjectHandle handle(banner);
+    banner->setActive(true);
+    setBannerText(mHintToast, hintText);
+    engine::CanvasGroup& group = canvasGroupOf(*banner);
+    const double begun = app().clock().time();
+    group.mOpacity = 0.0f;
+    while (group.mOpacity < 1.0f) {
+        co_await engine::wait(0.05);
+        if (!handle) {
+            co_return;
+        }
+        group.mOpacity = std::min(1.0f, group.mOpacity + 0.05f);
+    }
+    const double left = duration - (app().clock().time() - begun);
+    if (left > 0.0) {
+        co_await engine::wait(left);
+    }
+    while (handle && group.mOpacity > 0.0f) {
+        co_await engine::wait(0.05);
+        if (!handle) {
+            co_return;
+        }
+        group.mOpacity = std::max(0.0f, group.mOpacity - 0.05f);
+    }
+    co_await engine::wait(1.01);
+    if (handle) {
+        handle->setActive(false);
+    }
+}
+
+void GameManager::hideHint() {
+    mHintRoutine.stop();
+    if (engine::SceneObject* banner = mHintToast.get()) {
+        canvasGroupOf(*banner).mOpacity = 0.0f;
+        banner->setActive(false);
+    }
+}
+
+void GameManager::setTurnHint(const std::string& text) {
+    if (engine::SceneObject* banner = mTurnHint.get()) {
+        banner->setActive(true);
+        setBannerText(mTurnHint, text);
+    }
+}
+
+void GameManager::hideTurnHint() {
+    setActive(mTurnHint, false);
+}
+
+} // namespace velmora

@@ -1,0 +1,208 @@
+// Every path of a card drag by headless pointer events: drawing from the stock, taking the
+// open card at a slot, refused draws flying back, discarding by dragging out, reordering,
+// dropping left of the first card, and a turn that runs out during a drag.
+#include "TableTestSupport.h"
+
+namespace velmora::testing {
+namespace {
+
+class Drags : public ::testing::Test {
+protected:
+    Drags() : scenario(2, 21) {
+        scenario.dealAndWaitForLocalTurn();
+        scenario.runFor(0.8); // the sort after the deal has moved every card to its slot
+    }
+    GameManager& table() { return scenario.table(); }
+    TablePlayer& local() { return scenario.local(); }
+    int indexOf(const Card* card) {
+        for (std::size_t i = 0; i < local().mCards.size(); ++i) {
+            if (local().mCards[i] == card) {
+                return static_cast<int>(i);
+            }
+        }
+        return -1;
+    }
+    TableScenario scenario;
+};
+
+TEST_F(Drags, StockCardDroppedInTheHandIsDrawn) {
+    Card* top = table().mTopCard;
+    scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
+    EXPECT_EQ(local().mCards.size(), 14u);
+    EXPECT_TRUE(local().mCards.contains(top));
+    EXPECT_TRUE(local().mIsCardTaken);
+    EXPECT_TRUE(top->mIsPlayerCard);
+    EXPECT_NE(table().mTopCard, top); // the next stock card is laid out at once
+    ASSERT_NE(table().mTopCard, nullptr);
+    EXPECT_TRUE(table().mTopCard->mIsDeckCard);
+    scenario.settle();
+    EXPECT_EQ(objectOf(top)->parent(), table().mPlayerTarget.get());
+    EXPECT_TRUE(view(top).isFaceUp());
+    const auto draws = scenario.trace("draw");
+    ASSERT_EQ(draws.size(), 1u);
+    EXPECT_EQ(draws[0].json["from"], "stock");
+}
+
+TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
+    Card* open = table().mDiscardCard;
+    const engine::Vector2 between{scenario.handPoint(3).x, scenario.handPoint(3).y};
+    scenario.drag(scenario.cardPoint(open), between);
+    EXPECT_EQ(local().mCards.size(), 14u);
+    EXPECT_EQ(indexOf(open), 4);
+    EXPECT_EQ(objectOf(open)->parent(), table().mPlayerTarget.get());
+    EXPECT_EQ(objectOf(open)->siblingIndex(), 4u);
+    EXPECT_TRUE(local().mIsCardTaken);
+    EXPECT_TRUE(open->mIsPlayerCard);
+    EXPECT_FALSE(open->mIsDiscardCard);
+    EXPECT_FALSE(table().mTopCard->mIsDraggable);
+    EXPECT_EQ(scenario.trace("draw").at(0).json["from"], "discard");
+}
+
+TEST_F(Drags, DrawsAreRefusedAfterDrawingAndFlyBack) {
+    Card* top = table().mTopCard;
+    scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
+    scenario.settle();
+    // A second draw: the stock's new top card is no longer draggable, the open card is
+    // refused and flies back to the pile.
+    Card* next = table().mTopCard;
+    scenario.drag(scenario.cardPoint(next), scenario.handPoint(5));
+    EXPECT_EQ(local().mCards.size(), 14u);
+    EXPECT_FALSE(local().mCards.contains(next));
+    Card* open = table().mDiscardCard;
+    open->mIsDraggable = true;
+    scenario.drag(scenario.cardPoint(open), scenario.handPoint(5));
+    EXPECT_EQ(local().mCards.size(), 14u);
+    EXPECT_EQ(objectOf(open)->parent(), table().mDiscardArea.get());
+    scenario.runFor(0.2);
+    EXPECT_TRUE(objectOf(open)->localPosition().isZero());
+}
+
+TEST_F(Drags, StockCardDraggedOffTurnFliesBackToTheStockIn045s) {
+    Card* top = table().mTopCard;
+    scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
+    scenario.settle();
+    scenario.drag(scenario.cardPoint(local().mCards[0]), scenario.outsideHand());
+    ASSERT_TRUE(scenario.seat(2).mIsTurn);
+    Card* stockCard = table().mTopCard;
+    stockCard->mIsDraggable = true; // even a draggable one is refused off turn
+    const engine::Vector2 from = scenario.cardPoint(stockCard);
+    scenario.backend().pointerDown(from);
+    scenario.backend().pointerMove({from.x + 40.0f, from.y - 60.0f});
+    scenario.backend().pointerMove(scenario.handPoint(2));
+    scenario.backend().pointerUp(scenario.handPoint(2));
+    scenario.app().step();
+    EXPECT_FALSE(local().mCards.contains(stockCard));
+    EXPECT_EQ(objectOf(stockCard)->parent(), table().mDeck.get());
+    EXPECT_TRUE(stockCard->mIsDeckCard);
+    // Off turn it does not follow the pointer; the 0.45 s flight home still runs.
+    EXPECT_TRUE(scenario.app().tweens().isTweening(*objectOf(stockCard)));
+    scenario.runFor(0.40);
+    EXPECT_TRUE(scenario.app().tweens().isTweening(*objectOf(stockCard)));
+    scenario.runFor(0.06);
+    EXPECT_FALSE(scenario.app().tweens().isTweening(*objectOf(stockCard)));
+    EXPECT_TRUE(objectOf(stockCard)->localPosition().isZero());
+}
+
+TEST_F(Drags, HandCardDraggedOutDiscardsWith14AndReturnsWith13) {
+    // Without a drawn card it comes back: at the end when the pointer left the hand at
+    // once, at the last place the pointer passed inside the hand otherwise.
+    Card* first = local().mCards[2];
+    const engine::Vector2 from = scenario.cardPoint(first);
+    scenario.backend().pointerDown(from);
+    scenario.backend().pointerMove(scenario.outsideHand());
+    scenario.backend().pointerUp(scenario.outsideHand());
+    scenario.app().step();
+    EXPECT_EQ(local().mCards.size(), 13u);
+    EXPECT_EQ(indexOf(first), 12);
+    scenario.runFor(0.4);
+    Card* second = local().mCards[2];
+    scenario.drag(scenario.cardPoint(second), scenario.outsideHand());
+    EXPECT_EQ(local().mCards.size(), 13u);
+    EXPECT_EQ(indexOf(second), 3);
+    scenario.runFor(0.4);
+    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.settle();
+    Card* leaving = local().mCards[5];
+    scenario.drag(scenario.cardPoint(leaving), scenario.outsideHand());
+    EXPECT_EQ(local().mCards.size(), 13u);
+    EXPECT_FALSE(local().mCards.contains(leaving));
+    EXPECT_EQ(table().mDiscardCard, leaving);
+    EXPECT_EQ(objectOf(leaving)->parent(), table().mDiscardArea.get());
+    EXPECT_FALSE(local().mIsTurn);
+    EXPECT_EQ(scenario.trace("discard").at(0).json["card"], toNotation(*leaving));
+}
+
+TEST_F(Drags, ReorderWithinTheHand) {
+    Card* moved = local().mCards[0];
+    const std::vector<std::string> before = TableScenario::notations(local().mCards);
+    const engine::Vector2 target{scenario.handPoint(5).x + 30.0f, scenario.handPoint(5).y};
+    scenario.drag(scenario.cardPoint(moved), target);
+    EXPECT_EQ(local().mCards.size(), 13u);
+    EXPECT_EQ(indexOf(moved), 5);
+    std::vector<std::string> after = TableScenario::notations(local().mCards);
+    std::vector<std::string> sortedBefore = before;
+    std::sort(sortedBefore.begin(), sortedBefore.end());
+    std::sort(after.begin(), after.end());
+    EXPECT_EQ(after, sortedBefore);
+    for (std::size_t k = 0; k < local().mCards.size(); ++k) {
+        EXPECT_EQ(objectOf(local().mCards[k])->siblingIndex(), k);
+    }
+    scenario.settle();
+    EXPECT_NEAR(objectOf(moved)->localPosition().x, table().handSlot(5).x, 1e-3);
+}
+
+TEST_F(Drags, DropLeftOfTheFirstCardMakesItTheFirstCard) {
+    Card* moved = local().mCards[8];
+    const engine::Vector2 target{scenario.handPoint(0).x - 60.0f, scenario.handPoint(0).y};
+    scenario.drag(scenario.cardPoint(moved), target);
+    EXPECT_EQ(indexOf(moved), 0);
+    EXPECT_EQ(local().mCards.size(), 13u);
+}
+
+TEST_F(Drags, DragOfACardThatIsNotDraggableIsIgnored) {
+    Card* card = local().mCards[3];
+    card->mIsDraggable = false;
+    const engine::Vector3 before = objectOf(card)->position();
+    scenario.drag(scenario.cardPoint(card), scenario.outsideHand());
+    EXPECT_EQ(objectOf(card)->position(), before);
+    EXPECT_EQ(indexOf(card), 3);
+}
+
+TEST_F(Drags, DragAfterDrawingTogglesTheSelectionAndOffersShow) {
+    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.runFor(0.5);
+    Card* card = local().mCards[4];
+    scenario.drag(scenario.cardPoint(card), scenario.handPoint(4));
+    EXPECT_TRUE(card->mSelected);
+    EXPECT_TRUE(table().mShowBtn->activeSelf());
+    EXPECT_FALSE(table().mSortBtn->activeSelf());
+    scenario.runFor(0.4);
+    scenario.drag(scenario.cardPoint(card), scenario.handPoint(4));
+    EXPECT_FALSE(card->mSelected);
+    EXPECT_FALSE(table().mShowBtn->activeSelf());
+}
+
+TEST_F(Drags, TurnRunningOutDuringADragPutsTheCardBackAndTheTimeoutDiscards) {
+    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.settle();
+    Card* carried = local().mCards[1];
+    scenario.shared().mTimerWaitTime = 0.3f;
+    scenario.table().startTimer(local().mID);
+    const engine::Vector2 from = scenario.cardPoint(carried);
+    scenario.backend().pointerDown(from);
+    scenario.backend().pointerMove({from.x, from.y + 300.0f});
+    scenario.app().step();
+    ASSERT_TRUE(scenario.runUntil([&] { return local().mCards.size() == 13; }, 10.0));
+    EXPECT_TRUE(table().mPlayerTimeOut);
+    EXPECT_TRUE(local().mCards.contains(carried));
+    scenario.backend().pointerUp({from.x, from.y + 300.0f});
+    scenario.app().step();
+    EXPECT_FALSE(table().mPlayerTimeOut);
+    EXPECT_TRUE(local().mCards.contains(carried));
+    EXPECT_EQ(objectOf(carried)->parent(), table().mPlayerTarget.get());
+    EXPECT_EQ(local().mCards.size(), 13u);
+    EXPECT_EQ(scenario.trace("discard").size(), 1u);
+}
+
+} // namespace
+} // namespace velmora::testing

@@ -1,0 +1,226 @@
+// Show, grouping with its bars, declaration and results: the local player's valid show
+// with the computers declaring after it, a wrong first show, and a computer's show that
+// the local seat answers when its timer runs out.
+#include "TableTestSupport.h"
+
+#include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
+
+namespace velmora::testing {
+namespace {
+
+const std::vector<std::string> VALID_HAND = {"Ah", "2h", "3h", "4s", "5s", "6s", "7s",
+                                             "9c", "9d", "9h", "Kc", "Kd", "Ks"};
+const std::vector<std::string> LOOSE_A = {"2c", "4c", "6c", "8c", "10c", "Qd", "2d",
+                                          "4d", "6d", "10d", "Jd", "3s", "Js"};
+const std::vector<std::string> LOOSE_B = {"3c", "5c", "7c", "Jc", "3d", "5d", "7d",
+                                          "5h", "7h", "Jh", "2s", "10s", "Qh"};
+const std::vector<std::string> LOOSE_C = {"2c:1", "5c:1", "8c:1", "Jc:1", "3d:1", "6d:1", "9d:1",
+                                          "Qd:1", "4h:1", "7h:1", "10h:1", "Kh:1", "6s:1"};
+
+Card* held(TablePlayer& player, const std::string& text) {
+    const std::string wanted = toNotation(*parseCardNotation(text).card);
+    for (Card* card : player.mCards) {
+        if (toNotation(*card) == wanted) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+class Show : public ::testing::Test {
+protected:
+    Show() : scenario(4, 3) {}
+
+    void tapCards(const std::vector<std::string>& cards) {
+        for (const std::string& text : cards) {
+            Card* card = held(scenario.local(), text);
+            ASSERT_NE(card, nullptr) << text;
+            scenario.tap(scenario.cardPoint(card));
+        }
+    }
+    void tapButton(const engine::ObjectHandle& button) {
+        ASSERT_TRUE(button->activeInHierarchy());
+        scenario.tap(TableScenario::point(*button));
+    }
+    void drawTheStockCard() {
+        scenario.dealAndWaitForLocalTurn();
+        scenario.runFor(0.2);
+        scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
+        scenario.settle();
+    }
+
+    TableScenario scenario;
+};
+
+TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
+    scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+    drawTheStockCard();
+    GameManager& table = scenario.table();
+    tapCards({"Qc"});
+    EXPECT_TRUE(table.mShowBtn->activeSelf());
+    EXPECT_FALSE(table.mSortBtn->activeSelf());
+    tapButton(table.mShowBtn);
+
+    EXPECT_TRUE(table.mShowMode);
+    ASSERT_NE(table.mClosingCardObject, nullptr);
+    EXPECT_EQ(toNotation(*table.mClosingCardObject), "Qc:0");
+    EXPECT_EQ(objectOf(table.mClosingCardObject)->parent(), table.mDiscardArea.get());
+    EXPECT_FALSE(view(table.mClosingCardObject).isFaceUp());
+    EXPECT_EQ(scenario.local().mCards.size(), 13u);
+    EXPECT_TRUE(table.mGroupBtn->activeSelf());
+    EXPECT_FALSE(table.mShowBtn->activeSelf());
+    EXPECT_EQ(scenario.trace("show").at(0).json["card"], "Qc:0");
+    scenario.settle();
+
+    tapCards({"Ah", "2h", "3h"});
+    tapButton(table.mGroupBtn);
+    ASSERT_EQ(table.mGroupImgs.size(), 1u);
+    EXPECT_EQ(table.mGroupImgs[0]->size().x, 235.0f);
+    EXPECT_FALSE(table.mDeclareBtn->activeSelf());
+    tapCards({"4s", "5s", "6s", "7s"});
+    tapButton(table.mGroupBtn);
+    ASSERT_EQ(table.mGroupImgs.size(), 2u);
+    EXPECT_EQ(table.mGroupImgs[0]->size().x, 310.0f); // the newest group comes first
+    EXPECT_EQ(table.mGroupImgs[1]->localPosition().x, 300.0f);
+    EXPECT_EQ(scenario.local().mPlayerMelds.size(), 2u);
+    EXPECT_EQ(scenario.local().mPlayerMelds[0].getCardCount(), 4u);
+    EXPECT_FALSE(table.mDeclareBtn->activeSelf()); // 7 grouped
+    tapCards({"9c", "9d", "9h"});
+    tapButton(table.mGroupBtn);
+    EXPECT_TRUE(table.mDeclareBtn->activeSelf()); // 10 grouped
+    tapCards({"Kc", "Kd", "Ks"});
+    tapButton(table.mGroupBtn);
+    ASSERT_EQ(table.mGroupImgs.size(), 4u);
+    EXPECT_EQ(table.mGroupImgs[3]->size().x, 235.0f + 55.0f); // every card grouped
+
+    tapButton(table.mDeclareBtn);
+    EXPECT_EQ(scenario.shared().mRoundWinner, 1);
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("results").empty(); }, 10.0));
+    const auto declares = scenario.trace("declare");
+    ASSERT_EQ(declares.size(), 4u);
+    EXPECT_EQ(declares[0].json["seat"], 1);
+    EXPECT_TRUE(declares[0].json["valid"].get<bool>());
+    EXPECT_NEAR(declares[1].t - declares[0].t, 1.05, 2.0 / 60.0);
+    EXPECT_NEAR(declares[2].t - declares[1].t, 0.3, 2.0 / 60.0);
+    EXPECT_NEAR(declares[3].t - declares[2].t, 0.3, 2.0 / 60.0);
+    const auto hints = scenario.trace("hint");
+    EXPECT_TRUE(std::any_of(hints.begin(), hints.end(),
+                            [](const TraceLine& line) { return line.json["text"] == "Show Correct"; }));
+
+    int expected = 0;
+    for (int id = 2; id <= 4; ++id) {
+        const int points = scenario.seat(id).mRoundPoints;
+        EXPECT_GE(points, 0);
+        EXPECT_LE(points, 80);
+        expected += points;
+    }
+    const auto results = scenario.trace("results").at(0);
+    EXPECT_EQ(results.json["winner"], 1);
+    EXPECT_EQ(results.json["winnings"], expected);
+    ResultScreen* screen = table.mResultScreen.get();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_TRUE(screen->isShowing);
+    EXPECT_EQ(scenario.shared().mRoundWinnings, expected);
+    EXPECT_EQ(scenario.local().mChips, 5000 + expected);
+    EXPECT_EQ(scenario.app().preferences().getString("chips"), std::to_string(5000 + expected));
+    EXPECT_EQ(scenario.shared().mUserChips, 5000 + expected);
+
+    // Play Again: the next game is dealt with the balance carried over.
+    screen->StartNewGame();
+    scenario.dealAndWaitForLocalTurn();
+    EXPECT_EQ(scenario.local().mChips, 5000 + expected);
+    EXPECT_EQ(scenario.trace("deal").size(), 2u * 52u);
+}
+
+TEST_F(Show, ShowWithoutASelectedCardOnlyHints) {
+    drawTheStockCard();
+    scenario.table().onShow();
+    EXPECT_FALSE(scenario.table().mShowMode);
+    EXPECT_EQ(scenario.trace("hint").back().json["text"], "You must select a card and hit show");
+}
+
+TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) {
+    scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+    drawTheStockCard();
+    GameManager& table = scenario.table();
+    tapCards({"Qc"});
+    tapButton(table.mShowBtn);
+    scenario.settle();
+    tapCards({"Ah", "2h"});
+    tapButton(table.mGroupBtn);
+    EXPECT_EQ(scenario.trace("hint").back().json["text"], "Select at least 3 cards to group");
+    EXPECT_TRUE(table.mGroupImgs.empty());
+    tapCards({"3h"});
+    tapButton(table.mGroupBtn);
+    tapCards({"4s", "5s", "6s"});
+    tapButton(table.mGroupBtn);
+    tapCards({"9c", "9d", "9h", "Ah"});
+    tapButton(table.mGroupBtn);
+    TablePlayer& local = scenario.local();
+    ASSERT_EQ(local.mPlayerMelds.size(), 2u);
+    EXPECT_EQ(local.mPlayerMelds[0].getCardCount(), 4u);
+    EXPECT_EQ(local.mPlayerMelds[1].getCardCount(), 3u);
+    EXPECT_EQ(held(local, "2h")->mGroupId, -1);
+    EXPECT_EQ(held(local, "Ah")->mGroupId, 1);
+    EXPECT_EQ(held(local, "4s")->mGroupId, 2);
+}
+
+TEST_F(Show, WrongFirstShowCosts80ShowsTheDialogAndStopsTheGame) {
+    scenario.stackShoe(TableScenario::dealOrder({LOOSE_A, VALID_HAND, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+    drawTheStockCard();
+    GameManager& table = scenario.table();
+    tapCards({"Qc"});
+    tapButton(table.mShowBtn);
+    scenario.settle();
+    table.onDeclare();
+    EXPECT_EQ(scenario.local().mChips, 5000 - 80);
+    EXPECT_EQ(scenario.local().mRoundPoints, 80);
+    EXPECT_EQ(scenario.app().preferences().getString("chips"), "4920");
+    const auto dialogs = scenario.trace("dialog");
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs[0].json["title"], "WRONG SHOW");
+    EXPECT_EQ(dialogs[0].json["message"], "You declared a wrong show, you lose $80");
+    ResultDialog* info = table.mInfoDialog.get();
+    ASSERT_NE(info, nullptr);
+    EXPECT_TRUE(info->isShowing);
+    EXPECT_EQ(info->mTitle->mText, "WRONG SHOW");
+    scenario.runFor(20.0);
+    EXPECT_EQ(scenario.trace("declare").size(), 1u);
+    EXPECT_TRUE(scenario.trace("results").empty());
+    EXPECT_FALSE(table.mResultScreen->isShowing);
+}
+
+TEST_F(Show, ComputersShowFirstTheOthersFollowAndTheLocalTimerDeclares) {
+    const std::vector<std::string> computerShow = {"Ac:1", "2c:1", "3c:1", "4d:1", "5d:1", "6d:1", "7d:1",
+                                                   "9s:1", "9h:1", "9c:1", "Qc:1", "Qd:1", "Qh:1"};
+    const std::vector<std::string> other = {"4h", "6h", "8h", "10h", "Kh", "3h", "5s",
+                                            "7s", "9d", "Ks", "Kd", "Ad", "Jc:1"};
+    scenario.stackShoe(TableScenario::dealOrder({LOOSE_A, computerShow, LOOSE_B, other}, {"Qs", "8d", "Kc"}));
+    drawTheStockCard();
+    GameManager& table = scenario.table();
+    scenario.drag(scenario.cardPoint(scenario.local().mCards[0]), scenario.outsideHand());
+    scenario.shared().mTimerWaitTime = 1.5f;
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("declare").empty(); }, 20.0));
+    EXPECT_EQ(scenario.shared().mRoundWinner, 2);
+    EXPECT_TRUE(table.mShowMode);
+    EXPECT_TRUE(table.mTurnHint->activeSelf());
+    EXPECT_TRUE(table.mGroupBtn->activeSelf());
+    EXPECT_EQ(scenario.trace("show").at(0).json["seat"], 2);
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("results").empty(); }, 30.0));
+    const auto declares = scenario.trace("declare");
+    ASSERT_EQ(declares.size(), 4u);
+    EXPECT_EQ(declares[1].json["seat"], 3);
+    EXPECT_EQ(declares[2].json["seat"], 4);
+    EXPECT_NEAR(declares[1].t - declares[0].t, 1.0, 2.0 / 60.0);
+    EXPECT_NEAR(declares[2].t - declares[1].t, 0.3, 2.0 / 60.0);
+    EXPECT_EQ(declares[3].json["seat"], 1); // the local timer declared with the finder's melds
+    const int localPoints = scenario.local().mRoundPoints;
+    EXPECT_EQ(scenario.local().mChips, 5000 - localPoints);
+    ASSERT_TRUE(scenario.runUntil([&] { return table.mResultScreen->isShowing; }, 10.0));
+    EXPECT_EQ(scenario.local().mChips, 5000 - localPoints); // a loser is not credited
+    EXPECT_EQ(scenario.app().preferences().getString("chips"), std::to_string(5000 - localPoints));
+}
+
+} // namespace
+} // namespace velmora::testing

@@ -1,0 +1,207 @@
+// The game scene on a headless app for scenario tests: a temporary data folder, a trace
+// kept in memory, a shoe the test can stack, and pointer gestures at card positions.
+#pragma once
+
+#include "cards/CardNotation.h"
+#include "cards/ShoeString.h"
+#include "engine/App.h"
+#include "engine/Preferences.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "profile/GameContext.h"
+#include "scenes/GameScene4P.h"
+#include "table/CardHolder.h"
+#include "table/CardView.h"
+#include "table/GameManager.h"
+#include "table/TraceWriter.h"
+#include "engine/Image.h"
+#include "engine/TextLabel.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <functional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+
+class TableFolder {
+public:
+    TableFolder() {
+        std::random_device entropy;
+        mPath = std::filesystem::temp_directory_path() /
+                ("velmora-table-" + std::to_string(entropy()) + std::to_string(entropy()));
+        std::filesystem::create_directories(mPath);
+    }
+    ~TableFolder() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+    TableFolder(const TableFolder&) = delete;
+    TableFolder& operator=(const TableFolder&) = delete;
+    const std::filesystem::path& path() const { return mPath; }
+
+private:
+    std::filesystem::path mPath;
+};
+
+struct TraceLine {
+    double t = 0.0;
+    nlohmann::json json;
+};
+
+class TableScenario {
+public:
+    // Seats, the seed of the shoe and the computers' delays, and preferences to store
+    // before the table starts (key, text value).
+    explicit TableScenario(int seats = 4, std::uint64_t seed = 1,
+                           const std::function<void(engine::Preferences&)>& preferences = {}) {
+        mApp.setDataFolder(mFolder.path());
+        mApp.log().setEnabled(false);
+        mApp.random().seed(seed);
+        if (preferences) {
+            preferences(mApp.preferences());
+            mApp.preferences().flush();
+        }
+        GameContext& shared = mApp.context<GameContext>();
+        shared.mGameMode = Constants::OFFLINE;
+        shared.mTotalPlayers = seats;
+        shared.mStartingLineup = seats;
+        scenes::registerGameScene4P(mApp);
+        mApp.loadScene(scenes::GAME_SCENE);
+        mApp.step(); // the scene is built; the table starts in the next frame
+        mTable = shared.mInstance;
+        mTable->mRandomGen.seed(seed + 17);
+        mTable->mTrace = &mTraceWriter;
+        mApp.step();
+    }
+
+    engine::App& app() { return mApp; }
+    GameManager& table() { return *mTable; }
+    GameContext& shared() { return mApp.context<GameContext>(); }
+    engine::HeadlessBackend& backend() { return *mApp.headless(); }
+    TablePlayer& local() { return *mTable->getLocalPlayer(); }
+    TablePlayer& seat(int id) { return *mTable->getPlayer(id); }
+
+    // Replaces the shoe before the deal: `front` in deal order (seat 1, 2, ... per pass,
+    // then the open card, the joker card, the stock's cards), then every other card in
+    // creation order.
+    void stackShoe(const std::vector<std::string>& front) {
+        Deck& deck = *mTable->mCardsDeck;
+        std::vector<std::string> order;
+        std::vector<std::string> rest = deck.mDeck;
+        for (const std::string& text : front) {
+            const CardParseResult parsed = parseCardNotation(text);
+            EXPECT_TRUE(parsed) << text;
+            const std::string shoe = toShoeString(*parsed.card);
+            order.push_back(shoe);
+            auto found = std::find(rest.begin(), rest.end(), shoe);
+            EXPECT_NE(found, rest.end()) << text << " used twice";
+            if (found != rest.end()) {
+                rest.erase(found);
+            }
+        }
+        order.insert(order.end(), rest.begin(), rest.end());
+        deck.mDeck = order;
+        deck.mDeckTopPtr = 0;
+    }
+
+    // The deal order for given hands (seat 1 first), then the open card, joker, stock.
+    static std::vector<std::string> dealOrder(const std::vector<std::vector<std::string>>& hands,
+                                              const std::vector<std::string>& after) {
+        std::vector<std::string> order;
+        for (std::size_t pass = 0; pass < 13; ++pass) {
+            for (const auto& hand : hands) {
+                order.push_back(hand.at(pass));
+            }
+        }
+        order.insert(order.end(), after.begin(), after.end());
+        return order;
+    }
+
+    // Steps until the local seat's first turn is given.
+    void dealAndWaitForLocalTurn() {
+        ASSERT_TRUE(mApp.runUntil([this] { return !mTable->mPlayers.empty() && local().mIsTurn &&
+                                                  !mTable->mDealing; }, 10.0));
+    }
+    bool runUntil(const std::function<bool()>& predicate, double timeout) {
+        return mApp.runUntil(predicate, timeout);
+    }
+    void runFor(double seconds) { mApp.runFor(seconds); }
+
+    // Pointer gestures on the headless backend, delivered in the next frame.
+    static engine::Vector2 point(const engine::SceneObject& object, float dx = 0.0f) {
+        const engine::Vector3 at = object.position();
+        return {at.x + dx, at.y};
+    }
+    engine::Vector2 cardPoint(const Card* card) const {
+        // The left part of a hand card stays visible under its right neighbour.
+        const engine::SceneObject& object = *objectOf(card);
+        return point(object, card->mIsPlayerCard ? -45.0f : 0.0f);
+    }
+    engine::Vector2 handPoint(int slot) const {
+        const engine::Vector3 at = mTable->mPlayerTarget->position() + mTable->handSlot(slot);
+        return {at.x, at.y};
+    }
+    engine::Vector2 outsideHand() const { return point(*mTable->mDiscardArea); }
+    void drag(engine::Vector2 from, engine::Vector2 to) {
+        backend().drag(from, to, 6);
+        mApp.step();
+    }
+    void tap(engine::Vector2 at) {
+        backend().tap(at);
+        mApp.step();
+    }
+    // Lets card flights and flips end.
+    void settle() { runFor(0.8); }
+
+    std::vector<TraceLine> trace(const std::string& event = {}) const {
+        std::vector<TraceLine> lines;
+        std::istringstream in(mTraceText.str());
+        std::string text;
+        while (std::getline(in, text)) {
+            nlohmann::json json = nlohmann::json::parse(text);
+            if (event.empty() || json["ev"] == event) {
+                lines.push_back(TraceLine{json["t"].get<double>(), json});
+            }
+        }
+        return lines;
+    }
+
+    static std::vector<std::string> notations(const CardList& cards) {
+        std::vector<std::string> texts;
+        for (const Card* card : cards) {
+            texts.push_back(toNotation(*card));
+        }
+        return texts;
+    }
+
+private:
+    TableFolder mFolder;
+    engine::App mApp{"table-test"};
+    std::ostringstream mTraceText;
+    TraceWriter mTraceWriter{mTraceText, [this] { return mApp.clock().time(); }};
+    GameManager* mTable = nullptr;
+};
+
+} // namespace velmora::testing
+
+namespace velmora::testing {
+
+inline const CardView& view(const Card* card) {
+    return *dynamic_cast<const CardView*>(card->mHolder);
+}
+inline std::string letter(const CardView& card) {
+    return card.part("letter_top_left")->getComponent<engine::TextLabel>()->mText;
+}
+inline engine::Color letterColor(const CardView& card) {
+    return card.part("letter_top_left")->getComponent<engine::TextLabel>()->mColor;
+}
+inline std::string sprite(const CardView& card, const char* part) {
+    return card.part(part)->getComponent<engine::Image>()->mSprite;
+}
+
+} // namespace velmora::testing
