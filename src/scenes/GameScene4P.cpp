@@ -5,6 +5,7 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "scenes/Avatars.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
@@ -187,7 +188,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     manager.mGroupImgPrefab = barTemplate;
     manager.mCoinAnimationPrefab = coinTemplate;
     manager.mAudioClips = {layout::CLIP_DEAL, layout::CLIP_DRAW, layout::CLIP_DROP};
-    manager.mProfPics = {"avatar_0", "avatar_1", "avatar_2", "avatar_3", "avatar_4", "avatar_5"};
+    manager.mProfPics.assign(AVATAR_SPRITES.begin(), AVATAR_SPRITES.end());
     manager.mCardTemplate = [](SceneObject& parent) -> SceneObject& { return buildCard(parent); };
     manager.mGroupBarTemplate = [](SceneObject& parent) -> SceneObject& {
         SceneObject& bar = parent.createChild("groupBar");
