@@ -88,11 +88,8 @@ void TitleSceneScript::saveAppLaunchAdPrefs() {
     engine::Preferences& store = app().preferences();
     store.setInt(Constants::APP_OPEN_AD, shared.mAppOpenCount + 1);
     store.flush();
-    // The counter now counts as read for this launch: a fresh install's first launch is
-    // launch 0, and later title starts of the launch leave the store alone.
-    if (shared.mAppOpenCount == -1) {
-        shared.mAppOpenCount = 0;
-    }
+    // On a fresh install the key was missing, so the counter stays -1 and this launch's
+    // next title start reads the 0 just written and writes 1.
 }
 
 std::int64_t TitleSceneScript::getPlayerChips() {

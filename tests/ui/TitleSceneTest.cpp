@@ -36,8 +36,19 @@ TEST(TitleSceneTest, FreshInstallStartsWithTheStartingBalanceAndCountsTheLaunch)
     EXPECT_EQ(stored.getInt(Constants::APP_OPEN_AD, -7), 0);
     EXPECT_EQ(scenario.shared().mLocalPlayerSprite, "avatar0");
 
-    // Back from a game that left 50 chips: the title shows them, refills nothing and
-    // counts no second launch.
+    EXPECT_EQ(scenario.shared().mAppOpenCount, -1) << "the key was missing";
+
+    // Back from the first game of a fresh install: the counter was never read, so this
+    // start reads the 0 just written, writes 1, and reads the balance as a first start.
+    scenario.app().preferences().setString(Constants::PREF_CURRENCY, "4200");
+    scenario.app().preferences().flush();
+    scenario.shared().mUserChips = 4200;
+    scenario.loadTitle();
+    EXPECT_EQ(scenario.text("CoinPanel/coins"), "$4200");
+    EXPECT_EQ(scenario.shared().mAppOpenCount, 0);
+    EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD, -7), 1);
+
+    // Back from a later game of the same launch: nothing is read or written any more.
     scenario.app().preferences().setString(Constants::PREF_CURRENCY, "50");
     scenario.app().preferences().flush();
     scenario.shared().mUserChips = 50;
@@ -45,7 +56,7 @@ TEST(TitleSceneTest, FreshInstallStartsWithTheStartingBalanceAndCountsTheLaunch)
     EXPECT_EQ(scenario.text("CoinPanel/coins"), "$50");
     engine::Preferences afterGame = scenario.storedPreferences();
     EXPECT_EQ(afterGame.getString(Constants::PREF_CURRENCY), "50");
-    EXPECT_EQ(afterGame.getInt(Constants::APP_OPEN_AD, -7), 0);
+    EXPECT_EQ(afterGame.getInt(Constants::APP_OPEN_AD, -7), 1);
 }
 
 TEST(TitleSceneTest, TheFirstStartOfALaunchRefillsALowBalance) {
@@ -74,7 +85,11 @@ TEST(TitleSceneTest, ALaterLaunchReadsTheCounterAndWritesItOneUp) {
 }
 
 TEST(TitleSceneTest, ReturningFromAGameShowsTheTablesBalanceWithoutReadingTheStore) {
-    TitleScenario scenario(storedChips("3000"));
+    // A launch after the first (the counter is read at the first title start).
+    TitleScenario scenario([](engine::Preferences& store) {
+        store.setString(Constants::PREF_CURRENCY, "3000");
+        store.setInt(Constants::APP_OPEN_AD, 4);
+    });
     scenario.app().preferences().setString(Constants::PREF_CURRENCY, "999");
     scenario.shared().mUserChips = 1234;
     scenario.loadTitle();
