@@ -39,7 +39,7 @@ engine::SceneObject& buildCard(engine::SceneObject& parent) {
     addPicture(face, "letter_top_right", "", {36.0f, 36.0f}, {58.0f, 78.0f});
     addPicture(face, "letter_bottom_left", "", {30.0f, 30.0f}, {-58.0f, 36.0f});
     addPicture(face, "char_normal", "", {90.0f, 90.0f}, {0.0f, -20.0f});
-    addPicture(face, "face_card", "", {120.0f, 150.0f}, {0.0f, -20.0f}, false);
+    addPicture(face, "face_card", "", {110.0f, 140.0f}, {8.0f, -26.0f}, false);
     addPicture(face, "joker_card", "", {130.0f, 170.0f}, {0.0f, -10.0f}, false);
     addPicture(face, "jokerIcon", "joker_mark", {40.0f, 40.0f}, {58.0f, -80.0f}, false);
     addPicture(face, "jokerIconTop", "joker_mark_corner", {36.0f, 36.0f}, {-58.0f, 78.0f}, false);

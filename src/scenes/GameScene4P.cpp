@@ -6,6 +6,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "scenes/Avatars.h"
+#include "scenes/art/GroupPalette.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
@@ -112,7 +113,9 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& handRoot = makeEmpty(table, "HandRoot", layout::HAND_ROOT);
     SceneObject& hand = makeEmpty(handRoot, "PlayerCards");
     SceneObject& dropArea = makePicture(handRoot, "PlayerDropArea", "", layout::DROP_AREA_SIZE, layout::DROP_AREA);
+    // The drop area only marks where the hand takes cards; it shows nothing.
     dropArea.getComponent<engine::Image>()->mTakesHits = false;
+    dropArea.getComponent<engine::Image>()->mColor.a = 0;
 
     // Buttons.
     SceneObject& sort = makeTableButton(table, "SortButton", "SORT", layout::SORT_BUTTON,
@@ -156,6 +159,13 @@ GameManager& buildGameScene4P(engine::App& app) {
     // Dialogs and the result screen, over everything.
     buildGameDialogs(canvas, controller);
     buildResultScreen(canvas, controller);
+
+    const art::GroupPalette groupColours;
+    manager.mPureSequenceColor = groupColours.mPureSequence;
+    manager.mImpureSeqColor = groupColours.mImpureSequence;
+    manager.mSetColor = groupColours.mSet;
+    manager.mJokerMeldColor = groupColours.mJokerMeld;
+    manager.mNonMeldColor = groupColours.mNoMeld;
 
     manager.mDealButton = deal;
     manager.mShowBtn = show;
