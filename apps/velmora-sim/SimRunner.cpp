@@ -2,13 +2,13 @@
 // screen opens, report, and take the Play Again path to the next game.
 #include "SimRunner.h"
 
-#include "LocalBot.h"
-
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "profile/GameContext.h"
 #include "scenes/GameScene4P.h"
 #include "table/GameManager.h"
+#include "table/LocalBot.h"
+#include "table/TableHooks.h"
 #include "table/TraceWriter.h"
 #include "ui/ResultDialog.h"
 #include "ui/ResultScreen.h"
@@ -76,7 +76,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         return 2;
     }
     if (options.mSeed) {
-        table->mRandomGen.seed(*options.mSeed ^ 0xC0FFEEULL);
+        table->mRandomGen.seed(TableHooks::tableSeed(*options.mSeed));
     }
     table->mTrace = trace.get();
     if (options.mLocalBot) {

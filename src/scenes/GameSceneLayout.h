@@ -18,7 +18,7 @@ inline constexpr engine::Vector2 DROP_AREA_SIZE{1300.0f, 300.0f};
 inline constexpr engine::Vector3 LEFT_SEAT{-800.0f, 60.0f, 0.0f};
 inline constexpr engine::Vector3 TOP_SEAT{0.0f, 400.0f, 0.0f};
 inline constexpr engine::Vector3 RIGHT_SEAT{800.0f, 60.0f, 0.0f};
-inline constexpr engine::Vector3 LOCAL_PROFILE{-820.0f, -420.0f, 0.0f};
+inline constexpr engine::Vector3 LOCAL_PROFILE{-820.0f, -375.0f, 0.0f};
 inline constexpr engine::Vector2 PROFILE_SIZE{160.0f, 160.0f};
 
 // The middle of the table.
@@ -35,8 +35,8 @@ inline constexpr engine::Vector2 CARD_SIZE{165.0f, 208.0f};
 inline constexpr engine::Vector2 BUTTON_SIZE{220.0f, 80.0f};
 inline constexpr engine::Vector3 SORT_BUTTON{620.0f, -180.0f, 0.0f};
 inline constexpr engine::Vector3 GROUP_BUTTON{380.0f, -180.0f, 0.0f};
-inline constexpr engine::Vector3 SHOW_BUTTON{860.0f, -180.0f, 0.0f};
-inline constexpr engine::Vector3 DECLARE_BUTTON{860.0f, -180.0f, 0.0f};
+inline constexpr engine::Vector3 SHOW_BUTTON{840.0f, -180.0f, 0.0f};
+inline constexpr engine::Vector3 DECLARE_BUTTON{840.0f, -180.0f, 0.0f};
 inline constexpr engine::Vector3 DEAL_BUTTON{0.0f, -60.0f, 0.0f};
 inline constexpr engine::Vector3 SOUND_TOGGLE{880.0f, 480.0f, 0.0f};
 

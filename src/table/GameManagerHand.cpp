@@ -237,7 +237,8 @@ void GameManager::addMeldStateImages(TablePlayer& player) {
         }
         bar.setSize({width, 15.0f});
         bar.setName(meld.toString());
-        bar.setLocalPosition({x, y - 25.0f, z});
+        // x is the bar's left end; objects are placed by their centre.
+        bar.setLocalPosition({x + width / 2.0f, y - 25.0f, z});
         bar.setActive(true);
         mGroupImgs.emplace_back(&bar);
         bar.setAsLastSibling();

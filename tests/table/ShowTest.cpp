@@ -82,7 +82,8 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     tapButton(table.mGroupBtn);
     ASSERT_EQ(table.mGroupImgs.size(), 2u);
     EXPECT_EQ(table.mGroupImgs[0]->size().x, 310.0f); // the newest group comes first
-    EXPECT_EQ(table.mGroupImgs[1]->localPosition().x, 300.0f);
+    // The older bar starts 10 before the newer one ends (at 300); it is placed by its centre.
+    EXPECT_EQ(table.mGroupImgs[1]->localPosition().x, 300.0f + 235.0f / 2.0f);
     EXPECT_EQ(scenario.local().mPlayerMelds.size(), 2u);
     EXPECT_EQ(scenario.local().mPlayerMelds[0].getCardCount(), 4u);
     EXPECT_FALSE(table.mDeclareBtn->activeSelf()); // 7 grouped

@@ -1,5 +1,5 @@
-// The local seat's automatic play for the simulator.
-#include "LocalBot.h"
+// The local seat's automatic play.
+#include "table/LocalBot.h"
 
 #include "engine/App.h"
 #include "engine/SceneObject.h"
@@ -8,7 +8,7 @@
 #include "table/Draggable.h"
 #include "table/GameManager.h"
 
-namespace velmora::sim {
+namespace velmora {
 
 namespace {
 
@@ -161,4 +161,4 @@ engine::Routine LocalBot::groupAndDeclare() {
     table->onDeclare();
 }
 
-} // namespace velmora::sim
+} // namespace velmora

@@ -1,8 +1,9 @@
-// Plays the local seat like a computer, through the operations a person's gestures reach:
-// it drags the stock's top card or the open card into the hand, drags a hand card out of
-// the hand to discard it, taps a card and Show when the hand is a correct show, taps the
-// cards of each meld and Group, then Declare. It looks at the table once per frame
-// (a few flags) and acts after a short pause.
+// Plays the local seat like a computer (the simulator, `velmora --local bot`), through the
+// operations a person's gestures reach: it drags the stock's top card or the open card into
+// the hand, drags a hand card out of the hand to discard it, taps a card and Show when the
+// hand is a correct show, taps the cards of each meld and Group, then Declare. It looks at
+// the table of the app's running game scene once per frame (a few flags) and acts after a
+// short pause, so one bot on an object that survives scene loads serves every table.
 #pragma once
 
 #include "engine/Component.h"
@@ -13,8 +14,6 @@ namespace velmora {
 class Card;
 class GameManager;
 class TablePlayer;
-
-namespace sim {
 
 class LocalBot : public engine::Component {
 public:
@@ -35,5 +34,4 @@ private:
     engine::RoutineHandle mActing;
 };
 
-} // namespace sim
 } // namespace velmora

@@ -1,0 +1,55 @@
+// Reading a saved screenshot back and asking what it shows at a point of the scene: the
+// colour there, whether it is a card's white, and the colour a sprite should give there.
+#pragma once
+
+#include "engine/Color.h"
+#include "engine/SpriteLibrary.h"
+#include "engine/Vector.h"
+#include "engine/sdl/OffscreenCanvas.h"
+
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace velmora::testing {
+
+using engine::Pixel;
+
+class Screenshot {
+public:
+    // Null with the reason in `error` when the file is not a picture.
+    static std::optional<Screenshot> load(const std::filesystem::path& file, std::string* error);
+
+    int width() const;
+    int height() const;
+    // The pixel where a reference point (1920 x 1080 units, origin at the centre, y up) lands.
+    Pixel at(engine::Vector2 reference) const;
+    // The mean colour of the square of `half` units around a reference point.
+    Pixel average(engine::Vector2 reference, float half) const;
+
+private:
+    std::shared_ptr<SDL_Surface> mSurface;
+};
+
+// A card face's white: bright and without a strong hue (the felt is green, backs are blue).
+bool isCardWhite(Pixel pixel);
+// Each channel within `tolerance`.
+bool isNear(Pixel pixel, Pixel expected, int tolerance);
+// The sprite's pixel at the fraction (fx, fy) of its size (from the top left), tinted (the
+// tint's alpha scales the pixel's).
+Pixel spritePixel(const engine::Sprite& sprite, float fx, float fy, engine::Color tint = {});
+// `top` drawn with its alpha over the opaque `bottom`.
+Pixel over(Pixel top, Pixel bottom);
+// The sprite's mean colour over the box of fractions [fx - half, fx + half] x [fy - half, fy + half].
+Pixel spriteAverage(const engine::Sprite& sprite, float fx, float fy, float half);
+
+} // namespace velmora::testing
+
+namespace velmora::engine {
+// For the tests' messages (found by argument lookup, so it lives beside Pixel).
+inline std::ostream& operator<<(std::ostream& out, Pixel pixel) {
+    return out << "(" << int(pixel.r) << ", " << int(pixel.g) << ", " << int(pixel.b) << ", " << int(pixel.a)
+               << ")";
+}
+} // namespace velmora::engine
