@@ -272,7 +272,8 @@ engine::Routine GameManager::dealJoker() {
     object->setParent(place, true);
     const Vector3 placeAt = place->localPosition();
     object->setLocalPosition({placeAt.x, placeAt.y, 0.0f});
-    object->setLocalEulerAngles(place->localEulerAngles());
+    // It takes the place's turn on screen (not added to it again below the place).
+    object->setEulerAngles(place->eulerAngles());
     card->mIsDeckCard = false;
     card->mIsPlayerCard = false;
     card->mIsDraggable = false;

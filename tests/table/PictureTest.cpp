@@ -78,7 +78,9 @@ std::optional<engine::Sprite> fakeDecode(const std::string& bytes) {
 class Pictures : public ::testing::Test {
 protected:
     Pictures() {
-        EXPECT_TRUE(scenario.runUntil([this] { return scenario.table().mPlayers.size() == 2; }, 5.0));
+        // The deal shows every seat's built-in picture first.
+        EXPECT_TRUE(scenario.runUntil(
+            [this] { return scenario.table().mPlayers.size() == 2 && scenario.table().mGameBegun; }, 5.0));
         seat = &scenario.seat(2);
         builtIn = seat->mPicSprite;
         seat->mProfile->setActive(false);
