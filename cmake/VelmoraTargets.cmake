@@ -31,11 +31,13 @@ endfunction()
 # velmora_test(<name> SOURCES ... [DEPENDS ...])
 # A GoogleTest program whose cases CTest runs one by one. Tests run from the build
 # folder with VELMORA_SOURCE_DIR and VELMORA_BINARY_DIR in the environment, so they can
-# find the programs they start and the fixtures they read.
+# find the programs they start and the fixtures they read. Every test program sees the
+# shared header-only helpers of tests/support (temporary folders, loopback servers).
 function(velmora_test name)
   cmake_parse_arguments(ARG "" "" "SOURCES;DEPENDS" ${ARGN})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE velmora_options ${ARG_DEPENDS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
   target_compile_definitions(${name} PRIVATE
     VELMORA_SOURCE_DIR="${PROJECT_SOURCE_DIR}" VELMORA_BINARY_DIR="${PROJECT_BINARY_DIR}")
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 300)

@@ -4,6 +4,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
+#include "scenes/DialogsWidgets.h"
 #include "scenes/GameSceneLayout.h"
 #include "table/CardView.h"
 #include "table/Draggable.h"
@@ -12,13 +13,10 @@ namespace velmora::scenes {
 
 namespace {
 
+// The card itself catches the pointer, so its parts only decorate.
 engine::SceneObject& addPicture(engine::SceneObject& parent, const char* name, const char* sprite,
                                 engine::Vector2 size, engine::Vector3 position, bool shown = true) {
-    engine::SceneObject& picture = parent.createChild(name);
-    auto& image = picture.addComponent<engine::Image>(sprite);
-    image.mTakesHits = false; // the card itself catches the pointer
-    picture.setSize(size);
-    picture.setLocalPosition(position);
+    engine::SceneObject& picture = makeBackdrop(parent, name, sprite, size, position);
     picture.setActive(shown);
     return picture;
 }

@@ -1,6 +1,8 @@
 #include "scenes/DialogsWidgets.h"
 
+#include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "ui/Toast.h"
 
 namespace velmora::scenes {
 
@@ -11,6 +13,32 @@ engine::SceneObject& makePicture(engine::SceneObject& parent, std::string name, 
     picture.setSize(size);
     picture.setLocalPosition(position);
     return picture;
+}
+
+engine::SceneObject& makeBackdrop(engine::SceneObject& parent, std::string name, std::string sprite,
+                                  engine::Vector2 size, engine::Vector3 position) {
+    engine::SceneObject& picture = makePicture(parent, std::move(name), std::move(sprite), size, position);
+    picture.getComponent<engine::Image>()->mTakesHits = false;
+    return picture;
+}
+
+engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, engine::Vector3 position) {
+    engine::SceneObject& banner = makeBackdrop(parent, std::move(name), "toast_bg", {400.0f, 75.0f}, position);
+    banner.addComponent<engine::CanvasGroup>().mBlocksHits = false;
+    engine::TextLabel& text = makeText(banner, "text", "", {}, 36.0f);
+    auto& toast = banner.addComponent<Toast>();
+    toast.mSprite = banner.getComponent<engine::Image>();
+    toast.mLabel = &text;
+    banner.setActive(false);
+    return banner;
+}
+
+engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,
+                                     Dialog& dialog) {
+    engine::SceneObject& panel = makePicture(canvas, std::move(name), "dialog_panel", size);
+    panel.setLocalPosition(dialog.hiddenPosition()); // parked, active, out of view
+    dialog.mDialog = panel;
+    return panel;
 }
 
 engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::string text,

@@ -1,5 +1,6 @@
-// The small pieces the game scene's dialogs and result screen are made of: panels,
-// text lines and buttons, as scene objects with their display components.
+// The small pieces the scenes' dialogs, panels and result screen are made of: pictures,
+// text lines, buttons, hint banners and dialog panels, as scene objects with their
+// display components.
 #pragma once
 
 #include "engine/Color.h"
@@ -8,18 +9,24 @@
 #include "engine/TextLabel.h"
 #include "engine/Vector.h"
 #include "ui/Button.h"
+#include "ui/Dialog.h"
 
 #include <functional>
 #include <string>
 
 namespace velmora::scenes {
 
-// A button action that calls a component's handler while the component exists.
-template <typename T> std::function<void()> callOn(T& component, void (T::*handler)()) {
+// The size of every dialog's buttons.
+inline constexpr engine::Vector2 DIALOG_BUTTON_SIZE{260.0f, 96.0f};
+
+// A button action that calls a component's handler, with the given arguments, while the
+// component exists.
+template <typename T, typename... Parameters, typename... Arguments>
+std::function<void()> callOn(T& component, void (T::*handler)(Parameters...), Arguments... arguments) {
     engine::Handle<T> handle(component);
-    return [handle, handler] {
+    return [handle, handler, arguments...] {
         if (T* target = handle.get()) {
-            (target->*handler)();
+            (target->*handler)(arguments...);
         }
     };
 }
@@ -27,6 +34,17 @@ template <typename T> std::function<void()> callOn(T& component, void (T::*handl
 // A picture of the given size at a local position.
 engine::SceneObject& makePicture(engine::SceneObject& parent, std::string name, std::string sprite,
                                  engine::Vector2 size, engine::Vector3 position = {});
+
+// A picture that only decorates: taps go to what lies beneath.
+engine::SceneObject& makeBackdrop(engine::SceneObject& parent, std::string name, std::string sprite,
+                                  engine::Vector2 size, engine::Vector3 position = {});
+
+// A hidden hint banner with its Toast: a see-through strip with a text line "text".
+engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, engine::Vector3 position);
+
+// A dialog's panel, active and parked where its dialog hides it, set as the dialog's panel.
+engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,
+                                     Dialog& dialog);
 
 // A line of text centred at a local position.
 engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::string text,

@@ -1,7 +1,6 @@
 // The table's object tree and the wiring of the controller's scene references.
 #include "scenes/GameScene4P.h"
 
-#include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
@@ -14,7 +13,6 @@
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
-#include "ui/Toast.h"
 
 namespace velmora::scenes {
 
@@ -49,18 +47,6 @@ void addSeatChildren(SceneObject& seat) {
     makePicture(seat, "declared", "declared_mark", {60.0f, 60.0f}, {70.0f, 70.0f}).setActive(false);
 }
 
-SceneObject& makeBanner(SceneObject& parent, std::string name, Vector3 position) {
-    SceneObject& banner = makePicture(parent, std::move(name), "toast_bg", {400.0f, 75.0f}, position);
-    banner.getComponent<engine::Image>()->mTakesHits = false;
-    banner.addComponent<engine::CanvasGroup>().mBlocksHits = false;
-    engine::TextLabel& text = makeText(banner, "text", "", {}, 36.0f);
-    auto& toast = banner.addComponent<Toast>();
-    toast.mSprite = banner.getComponent<engine::Image>();
-    toast.mLabel = &text;
-    banner.setActive(false);
-    return banner;
-}
-
 template <typename Call> std::function<void()> onTable(GameManager& table, Call call) {
     engine::Handle<GameManager> handle(table);
     return [handle, call] {
@@ -84,15 +70,13 @@ SceneObject& makeTableButton(SceneObject& parent, std::string name, std::string 
 GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& canvas = app.createObject("Canvas");
     canvas.setSize(layout::SCREEN);
-    SceneObject& table = makePicture(canvas, "Table", "table_felt", layout::SCREEN);
-    table.getComponent<engine::Image>()->mTakesHits = false;
+    SceneObject& table = makeBackdrop(canvas, "Table", "table_felt", layout::SCREEN);
 
     SceneObject& controller = app.createObject("GameManager");
     GameManager& manager = controller.addComponent<GameManager>();
 
     // The middle of the table.
-    SceneObject& deckBackground = makePicture(table, "DeckBG", "deck_bg", layout::PILE_SIZE, layout::STOCK);
-    deckBackground.getComponent<engine::Image>()->mTakesHits = false;
+    SceneObject& deckBackground = makeBackdrop(table, "DeckBG", "deck_bg", layout::PILE_SIZE, layout::STOCK);
     SceneObject& stock = makeEmpty(table, "Deck", layout::STOCK);
     stock.setSize(layout::PILE_SIZE);
     SceneObject& discard = makeEmpty(table, "DiscardArea", layout::DISCARD);
@@ -112,9 +96,8 @@ GameManager& buildGameScene4P(engine::App& app) {
     // The local hand: the hand area holds only the hand's cards (and the group bars).
     SceneObject& handRoot = makeEmpty(table, "HandRoot", layout::HAND_ROOT);
     SceneObject& hand = makeEmpty(handRoot, "PlayerCards");
-    SceneObject& dropArea = makePicture(handRoot, "PlayerDropArea", "", layout::DROP_AREA_SIZE, layout::DROP_AREA);
+    SceneObject& dropArea = makeBackdrop(handRoot, "PlayerDropArea", "", layout::DROP_AREA_SIZE, layout::DROP_AREA);
     // The drop area only marks where the hand takes cards; it shows nothing.
-    dropArea.getComponent<engine::Image>()->mTakesHits = false;
     dropArea.getComponent<engine::Image>()->mColor.a = 0;
 
     // Buttons.
@@ -207,8 +190,7 @@ GameManager& buildGameScene4P(engine::App& app) {
         return bar;
     };
     manager.mCoinAnimationTemplate = [](SceneObject& parent) -> SceneObject& {
-        SceneObject& coins = makePicture(parent, "CoinAnimation", "coins_bg", {120.0f, 60.0f});
-        coins.getComponent<engine::Image>()->mTakesHits = false;
+        SceneObject& coins = makeBackdrop(parent, "CoinAnimation", "coins_bg", {120.0f, 60.0f});
         makeText(coins, "coins", "", {}, 30.0f);
         return coins;
     };

@@ -1,7 +1,6 @@
 // The title scene's object tree and the wiring of the controller's scene references.
 #include "scenes/TitleScene.h"
 
-#include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
@@ -25,14 +24,6 @@ constexpr Vector3 kCoinPanel{700.0f, 440.0f, 0.0f};
 constexpr Vector3 kRewardButton{700.0f, 300.0f, 0.0f};
 constexpr Vector3 kHintLine{0.0f, -440.0f, 0.0f};
 
-// A picture that only decorates: taps go to what lies beneath.
-SceneObject& makeBackdrop(SceneObject& parent, std::string name, std::string sprite, Vector2 size,
-                          Vector3 position = {}) {
-    SceneObject& picture = makePicture(parent, std::move(name), std::move(sprite), size, position);
-    picture.getComponent<engine::Image>()->mTakesHits = false;
-    return picture;
-}
-
 // The player's panel: picture (a tap opens the picker), name line and score line.
 SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller) {
     SceneObject& panel = canvas.createChild("LocalPlayerProfile");
@@ -46,17 +37,6 @@ SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller
     makeText(scoreLine, "score", "", {}, 30.0f);
     controller.mProfilePic = picture.getComponent<engine::Image>();
     return panel;
-}
-
-SceneObject& buildHintLine(SceneObject& canvas) {
-    SceneObject& line = makeBackdrop(canvas, "HintToast", "toast_bg", {400.0f, 75.0f}, kHintLine);
-    line.addComponent<engine::CanvasGroup>().mBlocksHits = false;
-    engine::TextLabel& text = makeText(line, "text", "", {}, 36.0f);
-    auto& toast = line.addComponent<Toast>();
-    toast.mSprite = line.getComponent<engine::Image>();
-    toast.mLabel = &text;
-    line.setActive(false);
-    return line;
 }
 
 SceneObject& buildProgressPanel(SceneObject& canvas, TitleSceneScript& controller) {
@@ -83,8 +63,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
 
     controller.mLocalPlayerProfile = buildProfilePanel(canvas, controller);
 
-    SceneObject& coins = makePicture(canvas, "CoinPanel", "coins_bg", {300.0f, 80.0f}, kCoinPanel);
-    coins.getComponent<engine::Image>()->mTakesHits = false;
+    SceneObject& coins = makeBackdrop(canvas, "CoinPanel", "coins_bg", {300.0f, 80.0f}, kCoinPanel);
     controller.mCoinText = &makeText(coins, "coins", "", {}, 40.0f);
 
     makeButton(canvas, "PlayComputerButton", "PLAY WITH COMPUTER", kPlayButton, {0.0f, 80.0f, 0.0f},
@@ -102,7 +81,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mRewardsButton = reward;
     controller.mVideoImage = videoIcon;
 
-    controller.mHintToast = buildHintLine(canvas).getComponent<Toast>();
+    controller.mHintToast = makeBanner(canvas, "HintToast", kHintLine).getComponent<Toast>();
 
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.

@@ -14,56 +14,36 @@ using engine::SceneObject;
 using engine::Vector2;
 using engine::Vector3;
 
-constexpr Vector2 kButtonSize{260.0f, 96.0f};
 constexpr Vector2 kPictureSize{200.0f, 200.0f};
-
-// A dialog's panel, active and parked where its dialog hides it.
-SceneObject& makePanel(SceneObject& canvas, std::string name, Vector2 size, Dialog& dialog) {
-    SceneObject& panel = makePicture(canvas, std::move(name), "dialog_panel", size);
-    panel.setLocalPosition(dialog.hiddenPosition());
-    dialog.mDialog = panel;
-    return panel;
-}
 
 void addTexts(SceneObject& panel, Dialog& dialog, std::string title, std::string message, float top) {
     dialog.mTitle = &makeText(panel, "title", std::move(title), {0.0f, top, 0.0f}, 56.0f);
     dialog.mMessage = &makeText(panel, "message", std::move(message), {0.0f, top - 130.0f, 0.0f}, 36.0f);
 }
 
-// A button action that passes a number to the controller while it exists.
-std::function<void()> withNumber(TitleSceneScript& controller, void (TitleSceneScript::*handler)(int),
-                                 int number) {
-    engine::Handle<TitleSceneScript> handle(controller);
-    return [handle, handler, number] {
-        if (TitleSceneScript* target = handle.get()) {
-            (target->*handler)(number);
-        }
-    };
-}
-
 void buildInfoDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ResultDialog>();
-    SceneObject& panel = makePanel(canvas, "infoDialog", {900.0f, 520.0f}, dialog);
+    SceneObject& panel = makeDialogPanel(canvas, "infoDialog", {900.0f, 520.0f}, dialog);
     addTexts(panel, dialog, NO_INTERNET_TITLE, NO_INTERNET_MESSAGE, 160.0f);
-    makeButton(panel, "okButton", "OK", kButtonSize, {0.0f, -170.0f, 0.0f},
+    makeButton(panel, "okButton", "OK", DIALOG_BUTTON_SIZE, {0.0f, -170.0f, 0.0f},
                callOn(controller, &TitleSceneScript::onInfoDialogOK));
     controller.mResultDialog = &dialog;
 }
 
 void buildConfirmDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ConfirmDialog>();
-    SceneObject& panel = makePanel(canvas, "confirmDialog", {900.0f, 520.0f}, dialog);
+    SceneObject& panel = makeDialogPanel(canvas, "confirmDialog", {900.0f, 520.0f}, dialog);
     addTexts(panel, dialog, "", "", 160.0f);
-    makeButton(panel, "okButton", "OK", kButtonSize, {-180.0f, -170.0f, 0.0f},
+    makeButton(panel, "okButton", "OK", DIALOG_BUTTON_SIZE, {-180.0f, -170.0f, 0.0f},
                callOn(controller, &TitleSceneScript::onWatchVideo));
-    makeButton(panel, "cancelButton", "CANCEL", kButtonSize, {180.0f, -170.0f, 0.0f},
+    makeButton(panel, "cancelButton", "CANCEL", DIALOG_BUTTON_SIZE, {180.0f, -170.0f, 0.0f},
                callOn(controller, &TitleSceneScript::hideConfirmDialog));
     controller.mConfirmationDialog = &dialog;
 }
 
 void buildProfilePicker(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ProfilePickerDialog>();
-    SceneObject& panel = makePanel(canvas, "profilePicker", {1100.0f, 720.0f}, dialog);
+    SceneObject& panel = makeDialogPanel(canvas, "profilePicker", {1100.0f, 720.0f}, dialog);
     makeText(panel, "title", "CHOOSE YOUR PICTURE", {0.0f, 300.0f, 0.0f}, 52.0f);
     const int columns = 3;
     for (std::size_t i = 0; i < AVATAR_SPRITES.size(); ++i) {
@@ -72,40 +52,40 @@ void buildProfilePicker(SceneObject& canvas, TitleSceneScript& controller) {
                          140.0f - 250.0f * static_cast<float>(index / columns), 0.0f};
         SceneObject& picture =
             makePicture(panel, "picture" + std::to_string(i), AVATAR_SPRITES[i], kPictureSize, at);
-        picture.addComponent<Button>(withNumber(controller, &TitleSceneScript::onProfilePictureSelected, index));
+        picture.addComponent<Button>(callOn(controller, &TitleSceneScript::onProfilePictureSelected, index));
         SceneObject& mark = makePicture(picture, ProfilePickerDialog::SELECTED, "selected_mark", {70.0f, 70.0f},
                                         {70.0f, -70.0f, 0.0f});
         mark.setActive(false);
         dialog.mPictures.push_back(picture);
     }
     // OK also lifts the dim layer the picker was opened with.
-    makeButton(panel, "okButton", "OK", kButtonSize, {0.0f, -290.0f, 0.0f},
+    makeButton(panel, "okButton", "OK", DIALOG_BUTTON_SIZE, {0.0f, -290.0f, 0.0f},
                callOn(controller, &TitleSceneScript::hideProfilePicker));
     controller.mProfilePicker = &dialog;
 }
 
 void buildChoosePlayersDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ChoosePlayersDialog>();
-    SceneObject& panel = makePanel(canvas, "choosePlayersDialog", {1000.0f, 560.0f}, dialog);
+    SceneObject& panel = makeDialogPanel(canvas, "choosePlayersDialog", {1000.0f, 560.0f}, dialog);
     addTexts(panel, dialog, "CHOOSE PLAYERS", "", 190.0f);
     const char* const names[] = {"twoPlayers", "threePlayers", "fourPlayers"};
     for (int players = 2; players <= 4; ++players) {
-        makeButton(panel, names[players - 2], std::to_string(players) + " PLAYERS", kButtonSize,
+        makeButton(panel, names[players - 2], std::to_string(players) + " PLAYERS", DIALOG_BUTTON_SIZE,
                    {-300.0f + 300.0f * static_cast<float>(players - 2), -20.0f, 0.0f},
-                   withNumber(controller, &TitleSceneScript::onPlayersChosen, players));
+                   callOn(controller, &TitleSceneScript::onPlayersChosen, players));
     }
-    makeButton(panel, "closeButton", "CLOSE", kButtonSize, {0.0f, -190.0f, 0.0f},
+    makeButton(panel, "closeButton", "CLOSE", DIALOG_BUTTON_SIZE, {0.0f, -190.0f, 0.0f},
                callOn(controller, &TitleSceneScript::hideChoosePlayersDialog));
     controller.mChoosePlayerDialog = &dialog;
 }
 
 void buildQuitDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<QuitDialog>();
-    SceneObject& panel = makePanel(canvas, "quitDialog", {900.0f, 460.0f}, dialog);
+    SceneObject& panel = makeDialogPanel(canvas, "quitDialog", {900.0f, 460.0f}, dialog);
     makeText(panel, "question", "Do you want to quit the game?", {0.0f, 110.0f, 0.0f}, 44.0f);
-    makeButton(panel, "yesButton", "YES", kButtonSize, {-180.0f, -120.0f, 0.0f},
+    makeButton(panel, "yesButton", "YES", DIALOG_BUTTON_SIZE, {-180.0f, -120.0f, 0.0f},
                callOn(controller, &TitleSceneScript::onQuit));
-    makeButton(panel, "noButton", "NO", kButtonSize, {180.0f, -120.0f, 0.0f},
+    makeButton(panel, "noButton", "NO", DIALOG_BUTTON_SIZE, {180.0f, -120.0f, 0.0f},
                callOn(controller, &TitleSceneScript::onDontQuit));
     controller.mQuitDialog = &dialog;
 }

@@ -1,16 +1,11 @@
 #include "engine/HttpClient.h"
 
-#include <gtest/gtest.h>
-#include <httplib.h>
+#include "LocalHttpServer.h"
+#include "LoopbackPorts.h"
 
-#include <arpa/inet.h>
-#include <netinet/in.h>
-#include <sys/socket.h>
-#include <unistd.h>
+#include <gtest/gtest.h>
 
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -19,53 +14,32 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// A real HTTP server on a free loopback port, run on its own thread for one test.
+// The routes the client is tried against; "/slow" answers only when the server stops.
 class LocalServer {
 public:
     LocalServer() {
-        mServer.Get("/hello", [](const httplib::Request&, httplib::Response& response) {
+        mServer.get("/hello", [](const httplib::Request&, httplib::Response& response) {
             response.set_content("hello there", "text/plain");
         });
-        mServer.Get("/picture.png", [](const httplib::Request& request, httplib::Response& response) {
+        mServer.get("/picture.png", [](const httplib::Request& request, httplib::Response& response) {
             std::string bytes("\x89PNG\r\n\x1a\n\0\x01", 10);
             response.set_content(bytes + request.get_param_value("width"), "image/png");
         });
-        mServer.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        mServer.get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
             response.set_content("nope", "text/plain");
         });
-        mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(mMutex);
-            mRelease.wait_for(lock, 10s, [this] { return mReleased; });
+        mServer.get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            mServer.holdUntilStopped();
             response.set_content("late", "text/plain");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~LocalServer() {
-        {
-            std::lock_guard lock(mMutex);
-            mReleased = true;
-        }
-        mRelease.notify_all();
-        mServer.stop();
-        mThread.join();
+        mServer.start();
     }
 
-    std::string url(const std::string& path) const {
-        return "http://127.0.0.1:" + std::to_string(mPort) + path;
-    }
+    std::string url(const std::string& path) const { return mServer.url(path); }
 
 private:
-    httplib::Server mServer;
-    int mPort = 0;
-    std::thread mThread;
-    std::mutex mMutex;
-    std::condition_variable mRelease;
-    bool mReleased = false;
+    testing::LocalHttpServer mServer;
 };
 
 // Runs "frames" (draining the main-thread queue) until the answer arrives or time is up;
@@ -85,20 +59,6 @@ std::optional<HttpResponse> awaitAnswer(HttpClient& client, MainThreadQueue& que
         std::this_thread::sleep_for(1ms);
     }
     return answer;
-}
-
-// A loopback port that nothing listens on: bound once to learn a free number, then closed.
-int freeClosedPort() {
-    int socketDescriptor = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    ::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof(address));
-    socklen_t length = sizeof(address);
-    ::getsockname(socketDescriptor, reinterpret_cast<sockaddr*>(&address), &length);
-    ::close(socketDescriptor);
-    return ntohs(address.sin_port);
 }
 
 class HttpClientTest : public ::testing::Test {
@@ -146,7 +106,7 @@ TEST_F(HttpClientTest, FailuresAnswerEmptyText) {
     };
     const Case cases[] = {
         {mServer.url("/missing"), 404},
-        {"http://127.0.0.1:" + std::to_string(freeClosedPort()) + "/closed", 0},
+        {testing::loopbackUrl(testing::closedLoopbackPort(), "/closed"), 0},
         {"http://[::1:bad/", 0},
         {"file:///etc/passwd", 0},
     };

@@ -3,10 +3,9 @@
 // the download, the decoder or the decoding fails. Served by a real HTTP server on loopback.
 #include "TableTestSupport.h"
 
+#include "LocalHttpServer.h"
 #include "engine/PictureDecoder.h"
 #include "engine/SpriteLibrary.h"
-
-#include <httplib.h>
 
 #include <chrono>
 #include <mutex>
@@ -23,7 +22,7 @@ constexpr const char* PICTURE_BYTES = "PIC4";
 class PictureServer {
 public:
     PictureServer() {
-        mServer.Get(R"(/avatars/(\w+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
+        mServer.get(R"(/avatars/(\w+)\.png)", [this](const httplib::Request& request, httplib::Response& response) {
             {
                 std::lock_guard lock(mMutex);
                 mRequests.push_back(request.path + "?" + queryOf(request));
@@ -34,18 +33,10 @@ public:
             }
             response.set_content(request.matches[1] == "garbled" ? "not a picture" : PICTURE_BYTES, "image/png");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~PictureServer() {
-        mServer.stop();
-        mThread.join();
+        mServer.start();
     }
 
-    std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(mPort) + path; }
+    std::string url(const std::string& path) const { return mServer.url(path); }
     std::vector<std::string> requests() {
         std::lock_guard lock(mMutex);
         return mRequests;
@@ -60,11 +51,9 @@ private:
         return query;
     }
 
-    httplib::Server mServer;
-    int mPort = 0;
-    std::thread mThread;
     std::mutex mMutex;
     std::vector<std::string> mRequests;
+    LocalHttpServer mServer; // last, so it stops before the requests it records go
 };
 
 std::optional<engine::Sprite> fakeDecode(const std::string& bytes) {

@@ -9,58 +9,21 @@
 namespace velmora::testing {
 namespace {
 
-const std::vector<std::string> VALID_HAND = {"Ah", "2h", "3h", "4s", "5s", "6s", "7s",
-                                             "9c", "9d", "9h", "Kc", "Kd", "Ks"};
-const std::vector<std::string> LOOSE_A = {"2c", "4c", "6c", "8c", "10c", "Qd", "2d",
-                                          "4d", "6d", "10d", "Jd", "3s", "Js"};
-const std::vector<std::string> LOOSE_B = {"3c", "5c", "7c", "Jc", "3d", "5d", "7d",
-                                          "5h", "7h", "Jh", "2s", "10s", "Qh"};
-const std::vector<std::string> LOOSE_C = {"2c:1", "5c:1", "8c:1", "Jc:1", "3d:1", "6d:1", "9d:1",
-                                          "Qd:1", "4h:1", "7h:1", "10h:1", "Kh:1", "6s:1"};
-
-Card* held(TablePlayer& player, const std::string& text) {
-    const std::string wanted = toNotation(*parseCardNotation(text).card);
-    for (Card* card : player.mCards) {
-        if (toNotation(*card) == wanted) {
-            return card;
-        }
-    }
-    return nullptr;
-}
-
 class Show : public ::testing::Test {
 protected:
     Show() : scenario(4, 3) {}
-
-    void tapCards(const std::vector<std::string>& cards) {
-        for (const std::string& text : cards) {
-            Card* card = held(scenario.local(), text);
-            ASSERT_NE(card, nullptr) << text;
-            scenario.tap(scenario.cardPoint(card));
-        }
-    }
-    void tapButton(const engine::ObjectHandle& button) {
-        ASSERT_TRUE(button->activeInHierarchy());
-        scenario.tap(TableScenario::point(*button));
-    }
-    void drawTheStockCard() {
-        scenario.dealAndWaitForLocalTurn();
-        scenario.runFor(0.2);
-        scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
-        scenario.settle();
-    }
 
     TableScenario scenario;
 };
 
 TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
-    drawTheStockCard();
+    scenario.drawTheStockCard();
     GameManager& table = scenario.table();
-    tapCards({"Qc"});
+    scenario.tapCards({"Qc"});
     EXPECT_TRUE(table.mShowBtn->activeSelf());
     EXPECT_FALSE(table.mSortBtn->activeSelf());
-    tapButton(table.mShowBtn);
+    scenario.tapButton(table.mShowBtn);
 
     EXPECT_TRUE(table.mShowMode);
     ASSERT_NE(table.mClosingCardObject, nullptr);
@@ -73,13 +36,13 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     EXPECT_EQ(scenario.trace("show").at(0).json["card"], "Qc:0");
     scenario.settle();
 
-    tapCards({"Ah", "2h", "3h"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"Ah", "2h", "3h"});
+    scenario.tapButton(table.mGroupBtn);
     ASSERT_EQ(table.mGroupImgs.size(), 1u);
     EXPECT_EQ(table.mGroupImgs[0]->size().x, 235.0f);
     EXPECT_FALSE(table.mDeclareBtn->activeSelf());
-    tapCards({"4s", "5s", "6s", "7s"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"4s", "5s", "6s", "7s"});
+    scenario.tapButton(table.mGroupBtn);
     ASSERT_EQ(table.mGroupImgs.size(), 2u);
     EXPECT_EQ(table.mGroupImgs[0]->size().x, 310.0f); // the newest group comes first
     // The older bar starts 10 before the newer one ends (at 300); it is placed by its centre.
@@ -87,15 +50,15 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     EXPECT_EQ(scenario.local().mPlayerMelds.size(), 2u);
     EXPECT_EQ(scenario.local().mPlayerMelds[0].getCardCount(), 4u);
     EXPECT_FALSE(table.mDeclareBtn->activeSelf()); // 7 grouped
-    tapCards({"9c", "9d", "9h"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"9c", "9d", "9h"});
+    scenario.tapButton(table.mGroupBtn);
     EXPECT_TRUE(table.mDeclareBtn->activeSelf()); // 10 grouped
-    tapCards({"Kc", "Kd", "Ks"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"Kc", "Kd", "Ks"});
+    scenario.tapButton(table.mGroupBtn);
     ASSERT_EQ(table.mGroupImgs.size(), 4u);
     EXPECT_EQ(table.mGroupImgs[3]->size().x, 235.0f + 55.0f); // every card grouped
 
-    tapButton(table.mDeclareBtn);
+    scenario.tapButton(table.mDeclareBtn);
     EXPECT_EQ(scenario.shared().mRoundWinner, 1);
     ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("results").empty(); }, 10.0));
     const auto declares = scenario.trace("declare");
@@ -135,7 +98,7 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
 }
 
 TEST_F(Show, ShowWithoutASelectedCardOnlyHints) {
-    drawTheStockCard();
+    scenario.drawTheStockCard();
     scenario.table().onShow();
     EXPECT_FALSE(scenario.table().mShowMode);
     EXPECT_EQ(scenario.trace("hint").back().json["text"], "You must select a card and hit show");
@@ -143,21 +106,21 @@ TEST_F(Show, ShowWithoutASelectedCardOnlyHints) {
 
 TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) {
     scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
-    drawTheStockCard();
+    scenario.drawTheStockCard();
     GameManager& table = scenario.table();
-    tapCards({"Qc"});
-    tapButton(table.mShowBtn);
+    scenario.tapCards({"Qc"});
+    scenario.tapButton(table.mShowBtn);
     scenario.settle();
-    tapCards({"Ah", "2h"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"Ah", "2h"});
+    scenario.tapButton(table.mGroupBtn);
     EXPECT_EQ(scenario.trace("hint").back().json["text"], "Select at least 3 cards to group");
     EXPECT_TRUE(table.mGroupImgs.empty());
-    tapCards({"3h"});
-    tapButton(table.mGroupBtn);
-    tapCards({"4s", "5s", "6s"});
-    tapButton(table.mGroupBtn);
-    tapCards({"9c", "9d", "9h", "Ah"});
-    tapButton(table.mGroupBtn);
+    scenario.tapCards({"3h"});
+    scenario.tapButton(table.mGroupBtn);
+    scenario.tapCards({"4s", "5s", "6s"});
+    scenario.tapButton(table.mGroupBtn);
+    scenario.tapCards({"9c", "9d", "9h", "Ah"});
+    scenario.tapButton(table.mGroupBtn);
     TablePlayer& local = scenario.local();
     ASSERT_EQ(local.mPlayerMelds.size(), 2u);
     EXPECT_EQ(local.mPlayerMelds[0].getCardCount(), 4u);
@@ -169,10 +132,10 @@ TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) 
 
 TEST_F(Show, WrongFirstShowCosts80ShowsTheDialogAndStopsTheGame) {
     scenario.stackShoe(TableScenario::dealOrder({LOOSE_A, VALID_HAND, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
-    drawTheStockCard();
+    scenario.drawTheStockCard();
     GameManager& table = scenario.table();
-    tapCards({"Qc"});
-    tapButton(table.mShowBtn);
+    scenario.tapCards({"Qc"});
+    scenario.tapButton(table.mShowBtn);
     scenario.settle();
     table.onDeclare();
     EXPECT_EQ(scenario.local().mChips, 5000 - 80);
@@ -198,7 +161,7 @@ TEST_F(Show, ComputersShowFirstTheOthersFollowAndTheLocalTimerDeclares) {
     const std::vector<std::string> other = {"4h", "6h", "8h", "10h", "Kh", "3h", "5s",
                                             "7s", "9d", "Ks", "Kd", "Ad", "Jc:1"};
     scenario.stackShoe(TableScenario::dealOrder({LOOSE_A, computerShow, LOOSE_B, other}, {"Qs", "8d", "Kc"}));
-    drawTheStockCard();
+    scenario.drawTheStockCard();
     GameManager& table = scenario.table();
     scenario.drag(scenario.cardPoint(scenario.local().mCards[0]), scenario.outsideHand());
     scenario.shared().mTimerWaitTime = 1.5f;

@@ -16,37 +16,39 @@
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
 
+#include "TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include <filesystem>
 #include <functional>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
 
 namespace velmora::testing {
 
-class TableFolder {
-public:
-    TableFolder() {
-        std::random_device entropy;
-        mPath = std::filesystem::temp_directory_path() /
-                ("velmora-table-" + std::to_string(entropy()) + std::to_string(entropy()));
-        std::filesystem::create_directories(mPath);
-    }
-    ~TableFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    TableFolder(const TableFolder&) = delete;
-    TableFolder& operator=(const TableFolder&) = delete;
-    const std::filesystem::path& path() const { return mPath; }
+// Hands for show scenarios: VALID_HAND makes a valid show with a drawn Qc (stack the shoe
+// with {"Qs", "8d", "Qc"} after the hands); the loose hands hold no meld worth showing.
+inline const std::vector<std::string> VALID_HAND = {"Ah", "2h", "3h", "4s", "5s", "6s", "7s",
+                                                    "9c", "9d", "9h", "Kc", "Kd", "Ks"};
+inline const std::vector<std::string> LOOSE_A = {"2c", "4c", "6c", "8c", "10c", "Qd", "2d",
+                                                 "4d", "6d", "10d", "Jd", "3s", "Js"};
+inline const std::vector<std::string> LOOSE_B = {"3c", "5c", "7c", "Jc", "3d", "5d", "7d",
+                                                 "5h", "7h", "Jh", "2s", "10s", "Qh"};
+inline const std::vector<std::string> LOOSE_C = {"2c:1", "5c:1", "8c:1", "Jc:1", "3d:1", "6d:1", "9d:1",
+                                                 "Qd:1", "4h:1", "7h:1", "10h:1", "Kh:1", "6s:1"};
 
-private:
-    std::filesystem::path mPath;
-};
+// The player's card written as `text` (notation), or null.
+inline Card* held(TablePlayer& player, const std::string& text) {
+    const std::string wanted = toNotation(*parseCardNotation(text).card);
+    for (Card* card : player.mCards) {
+        if (toNotation(*card) == wanted) {
+            return card;
+        }
+    }
+    return nullptr;
+}
 
 struct TraceLine {
     double t = 0.0;
@@ -158,6 +160,26 @@ public:
     // Lets card flights and flips end.
     void settle() { runFor(0.8); }
 
+    // Taps each of the local hand's cards in turn (selecting or unselecting it).
+    void tapCards(const std::vector<std::string>& cards) {
+        for (const std::string& text : cards) {
+            Card* card = held(local(), text);
+            ASSERT_NE(card, nullptr) << text;
+            tap(cardPoint(card));
+        }
+    }
+    void tapButton(const engine::ObjectHandle& button) {
+        ASSERT_TRUE(button->activeInHierarchy());
+        tap(point(*button));
+    }
+    // Waits for the local seat's first turn and drags the stock's card into the hand.
+    void drawTheStockCard() {
+        dealAndWaitForLocalTurn();
+        runFor(0.2);
+        drag(cardPoint(mTable->mTopCard), handPoint(13));
+        settle();
+    }
+
     std::vector<TraceLine> trace(const std::string& event = {}) const {
         std::vector<TraceLine> lines;
         std::istringstream in(mTraceText.str());
@@ -180,7 +202,7 @@ public:
     }
 
 private:
-    TableFolder mFolder;
+    TemporaryFolder mFolder{"velmora-table-"};
     engine::App mApp{"table-test"};
     std::ostringstream mTraceText;
     TraceWriter mTraceWriter{mTraceText, [this] { return mApp.clock().time(); }};

@@ -4,15 +4,13 @@
 // probe's own rhythm is checked in virtual frames.
 #include "TitleTestSupport.h"
 
+#include "LocalHttpServer.h"
 #include "profile/Constants.h"
 
 #include <gtest/gtest.h>
-#include <httplib.h>
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace velmora {
@@ -25,45 +23,26 @@ using testing::TitleScenario;
 class LocalSite {
 public:
     LocalSite() {
-        mServer.Get("/", [this](const httplib::Request&, httplib::Response& response) {
+        mServer.get("/", [this](const httplib::Request&, httplib::Response& response) {
             ++mHits;
             response.set_content("ok", "text/plain");
         });
-        mServer.Get("/missing", [](const httplib::Request&, httplib::Response& response) {
+        mServer.get("/missing", [](const httplib::Request&, httplib::Response& response) {
             response.status = 404;
         });
-        mServer.Get("/slow", [this](const httplib::Request&, httplib::Response& response) {
-            std::unique_lock lock(mMutex);
-            mRelease.wait_for(lock, 10s, [this] { return mReleased; });
+        mServer.get("/slow", [this](const httplib::Request&, httplib::Response& response) {
+            mServer.holdUntilStopped();
             response.set_content("late", "text/plain");
         });
-        mPort = mServer.bind_to_any_port("127.0.0.1");
-        mThread = std::thread([this] { mServer.listen_after_bind(); });
-        while (!mServer.is_running()) {
-            std::this_thread::sleep_for(1ms);
-        }
-    }
-    ~LocalSite() {
-        {
-            std::lock_guard lock(mMutex);
-            mReleased = true;
-        }
-        mRelease.notify_all();
-        mServer.stop();
-        mThread.join();
+        mServer.start();
     }
 
-    std::string url(const std::string& path = "/") const { return testing::loopbackUrl(mPort, path); }
+    std::string url(const std::string& path = "/") const { return mServer.url(path); }
     int hits() const { return mHits; }
 
 private:
-    httplib::Server mServer;
-    int mPort = 0;
-    std::thread mThread;
     std::atomic<int> mHits{0};
-    std::mutex mMutex;
-    std::condition_variable mRelease;
-    bool mReleased = false;
+    testing::LocalHttpServer mServer; // last, so it stops before the count goes
 };
 
 // Runs frames until the probe has had `count` answers; false when the deadline passed.

@@ -1,5 +1,7 @@
 // velmora-sim as a program: every game ends with a winner and consistent chips, the same
 // seed plays the same games, the timeout mode ends too, bad flags are refused.
+#include "TemporaryFolder.h"
+
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
@@ -7,7 +9,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <sys/wait.h>
@@ -20,23 +21,10 @@ struct SimRun {
     std::vector<nlohmann::json> lines;
 };
 
-class SimFolder {
-public:
-    SimFolder() {
-        std::random_device entropy;
-        mPath = std::filesystem::temp_directory_path() /
-                ("velmora-sim-" + std::to_string(entropy()) + std::to_string(entropy()));
-        std::filesystem::create_directories(mPath);
-    }
-    ~SimFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(mPath, ignored);
-    }
-    const std::filesystem::path& path() const { return mPath; }
+using velmora::testing::TemporaryFolder;
 
-private:
-    std::filesystem::path mPath;
-};
+// Left-over folders of these runs are told apart by this start of their names.
+const std::string SIM_FOLDER = "velmora-sim-";
 
 SimRun runSim(const std::string& arguments) {
     const std::string program = std::string(VELMORA_BINARY_DIR) + "/apps/velmora-sim/velmora-sim";
@@ -103,8 +91,8 @@ std::vector<nlohmann::json> checkGames(const SimRun& run, int players, int games
 }
 
 TEST(VelmoraSim, FourSeatGamesEndConsistentlyAndTheSameSeedPlaysTheSameGames) {
-    SimFolder first;
-    SimFolder second;
+    TemporaryFolder first{SIM_FOLDER};
+    TemporaryFolder second{SIM_FOLDER};
     const SimRun one = runSim("--players 4 --games 12 --seed 1 --data-dir " + first.path().string());
     const SimRun two = runSim("--players 4 --games 12 --seed 1 --data-dir " + second.path().string());
     const auto gamesOne = checkGames(one, 4, 12);
@@ -117,7 +105,7 @@ TEST(VelmoraSim, FourSeatGamesEndConsistentlyAndTheSameSeedPlaysTheSameGames) {
 }
 
 TEST(VelmoraSim, TwoAndThreeSeatsAndTheTimeoutModeEnd) {
-    SimFolder folder;
+    TemporaryFolder folder{SIM_FOLDER};
     checkGames(runSim("--players 2 --games 6 --seed 3 --data-dir " + (folder.path() / "a").string()), 2, 6);
     checkGames(runSim("--players 3 --games 6 --seed 4 --data-dir " + (folder.path() / "b").string()), 3, 6);
     checkGames(runSim("--players 3 --games 2 --seed 5 --local timeout --data-dir " +
@@ -125,7 +113,7 @@ TEST(VelmoraSim, TwoAndThreeSeatsAndTheTimeoutModeEnd) {
 }
 
 TEST(VelmoraSim, WritesATraceOfJsonLines) {
-    SimFolder folder;
+    TemporaryFolder folder{SIM_FOLDER};
     const std::filesystem::path trace = folder.path() / "trace.jsonl";
     const SimRun run = runSim("--players 2 --games 1 --seed 9 --trace " + trace.string() + " --data-dir " +
                            folder.path().string());
@@ -149,7 +137,7 @@ TEST(VelmoraSim, WritesATraceOfJsonLines) {
 }
 
 TEST(VelmoraSim, RefusesBadFlags) {
-    SimFolder folder;
+    TemporaryFolder folder{SIM_FOLDER};
     const std::string dataDir = " --data-dir " + folder.path().string();
     EXPECT_NE(runSim("--players 5 --games 1" + dataDir).status, 0);
     EXPECT_NE(runSim("--local sometimes" + dataDir).status, 0);

@@ -1,8 +1,8 @@
 // Starting, watching and killing the programs a test runs.
 #include "ChildProcess.h"
+#include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
-#include "engine/TemporaryFolder.h"
 
 #include <chrono>
 #include <csignal>

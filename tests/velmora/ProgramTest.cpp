@@ -1,9 +1,9 @@
 // velmora as a program: refused command lines, the missing display, a headless table with
 // its trace, and the frame benchmark's line.
 #include "ChildProcess.h"
+#include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
-#include "engine/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

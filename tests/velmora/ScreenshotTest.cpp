@@ -7,9 +7,9 @@
 #include "ChildProcess.h"
 #include "PictureCheck.h"
 #include "TableTestSupport.h"
+#include "TemporaryFolder.h"
 
 #include "engine/Image.h"
-#include "engine/TemporaryFolder.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/TitleScene.h"
 #include "scenes/art/GameArt.h"
@@ -182,49 +182,17 @@ class DrivenTable : public ::testing::Test {
 protected:
     DrivenTable() : scenario(4, 3) { scenes::art::registerGameArt(scenario.app()); }
 
-    Card* held(const std::string& text) {
-        const std::string wanted = toNotation(*parseCardNotation(text).card);
-        for (Card* card : scenario.local().mCards) {
-            if (toNotation(*card) == wanted) {
-                return card;
-            }
-        }
-        return nullptr;
-    }
-    void tapCards(const std::vector<std::string>& cards) {
-        for (const std::string& text : cards) {
-            Card* card = held(text);
-            ASSERT_NE(card, nullptr) << text;
-            scenario.tap(scenario.cardPoint(card));
-        }
-    }
-    void tapButton(const engine::ObjectHandle& button) {
-        ASSERT_TRUE(button->activeInHierarchy());
-        scenario.tap(TableScenario::point(*button));
-    }
-
     // Shows with the drawn Qc and groups the thirteen cards in four melds.
     void showAndGroup() {
-        const std::vector<std::string> show = {"Ah", "2h", "3h", "4s", "5s", "6s", "7s",
-                                               "9c", "9d", "9h", "Kc", "Kd", "Ks"};
-        const std::vector<std::string> loose1 = {"2c", "4c", "6c", "8c", "10c", "Qd", "2d",
-                                                 "4d", "6d", "10d", "Jd", "3s", "Js"};
-        const std::vector<std::string> loose2 = {"3c", "5c", "7c", "Jc", "3d", "5d", "7d",
-                                                 "5h", "7h", "Jh", "2s", "10s", "Qh"};
-        const std::vector<std::string> loose3 = {"2c:1", "5c:1", "8c:1", "Jc:1", "3d:1", "6d:1", "9d:1",
-                                                 "Qd:1", "4h:1", "7h:1", "10h:1", "Kh:1", "6s:1"};
-        scenario.stackShoe(TableScenario::dealOrder({show, loose1, loose2, loose3}, {"Qs", "8d", "Qc"}));
-        scenario.dealAndWaitForLocalTurn();
-        scenario.runFor(0.2);
-        scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
-        scenario.settle();
-        tapCards({"Qc"});
-        tapButton(scenario.table().mShowBtn);
+        scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+        scenario.drawTheStockCard();
+        scenario.tapCards({"Qc"});
+        scenario.tapButton(scenario.table().mShowBtn);
         scenario.settle();
         for (const auto& meld : std::vector<std::vector<std::string>>{
                  {"Ah", "2h", "3h"}, {"4s", "5s", "6s", "7s"}, {"9c", "9d", "9h"}, {"Kc", "Kd", "Ks"}}) {
-            tapCards(meld);
-            tapButton(scenario.table().mGroupBtn);
+            scenario.tapCards(meld);
+            scenario.tapButton(scenario.table().mGroupBtn);
         }
         scenario.settle();
     }
@@ -292,7 +260,7 @@ TEST_F(DrivenTable, ShowModeDrawsEachGroupBarInItsMeldColourUnderFaceUpCards) {
 TEST_F(DrivenTable, TheResultScreenPanelComesUpOverTheTable) {
     ASSERT_NO_FATAL_FAILURE(showAndGroup());
     GameManager& table = scenario.table();
-    tapButton(table.mDeclareBtn);
+    scenario.tapButton(table.mDeclareBtn);
     ResultScreen* results = table.mResultScreen.get();
     ASSERT_NE(results, nullptr);
     ASSERT_TRUE(scenario.runUntil([&] { return results->isShowing; }, 30.0));

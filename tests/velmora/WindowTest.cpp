@@ -4,9 +4,9 @@
 // when Xvfb cannot start here. Every program run has a hard deadline and is killed past it.
 #include "ChildProcess.h"
 #include "PictureCheck.h"
+#include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
-#include "engine/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

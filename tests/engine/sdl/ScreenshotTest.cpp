@@ -1,9 +1,9 @@
 // Pictures to and from files: a drawn scene saved as a PNG and read back, the app-level
 // screenshot, and decoding downloaded picture bytes into sprites.
 #include "SdlTestSupport.h"
+#include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
-#include "engine/TemporaryFolder.h"
 
 namespace velmora::engine::testing {
 namespace {

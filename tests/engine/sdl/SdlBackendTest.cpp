@@ -10,7 +10,7 @@
 #include "engine/sdl/SdlBackend.h"
 
 #include "SdlTestSupport.h"
-#include "engine/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "engine/Log.h"
 #include "engine/sdl/WindowSizeFile.h"
 
-#include "engine/TemporaryFolder.h"
+#include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 

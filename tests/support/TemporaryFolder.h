@@ -9,10 +9,11 @@ namespace velmora::testing {
 
 class TemporaryFolder {
 public:
-    TemporaryFolder() {
+    // `prefix` starts the folder's name, so a left-over folder tells which tests made it.
+    explicit TemporaryFolder(const std::string& prefix = "velmora-test-") {
         std::random_device entropy;
         mPath = std::filesystem::temp_directory_path() /
-                ("velmora-test-" + std::to_string(entropy()) + std::to_string(entropy()));
+                (prefix + std::to_string(entropy()) + std::to_string(entropy()));
         std::filesystem::create_directories(mPath);
     }
     ~TemporaryFolder() {
