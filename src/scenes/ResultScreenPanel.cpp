@@ -45,6 +45,8 @@ engine::SceneObject& buildResultRow(engine::SceneObject& parent) {
     makeText(row, "points", "", {-650.0f, 0.0f, 0.0f}, 28.0f).object().setActive(false);
     engine::SceneObject& chipsInfo =
         makePicture(row, "chipsInfo", "chips_bg", {180.0f, 56.0f}, {-560.0f, 0.0f, 0.0f});
+    // The winner's dark red winnings need a light plate to be read.
+    makePicture(chipsInfo, "winnerPlate", "chips_bg_winner", {180.0f, 56.0f}).setActive(false);
     makeText(chipsInfo, "chips", "", {}, 34.0f);
     row.createChild("cardsTarget").setLocalPosition({-440.0f, 0.0f, 0.0f});
     return row;

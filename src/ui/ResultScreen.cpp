@@ -95,6 +95,9 @@ void ResultScreen::fillRow(engine::SceneObject& row, const RulesPlayer& seat, bo
     if (engine::SceneObject* winnerBackground = row.find("winnerBg")) {
         winnerBackground->setActive(isWinner);
     }
+    if (engine::SceneObject* winnerPlate = row.find("chipsInfo/winnerPlate")) {
+        winnerPlate->setActive(isWinner);
+    }
 }
 
 void ResultScreen::setCards(const RulesPlayer& player, engine::SceneObject& row) {

@@ -39,7 +39,9 @@ engine::SceneObject& makeRow(engine::SceneObject& parent) {
     local.createChild("profileMask").createChild("profile").addComponent<engine::Image>();
     labelled(local.createChild("namebg"), "name");
     labelled(row, "points");
-    labelled(row.createChild("chipsInfo"), "chips");
+    engine::SceneObject& chipsInfo = row.createChild("chipsInfo");
+    chipsInfo.createChild("winnerPlate").setActive(false);
+    labelled(chipsInfo, "chips");
     row.createChild("cardsTarget");
     return row;
 }
@@ -151,6 +153,8 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
     EXPECT_EQ(scene.row(0).find("chipsInfo/chips")->getComponent<engine::TextLabel>()->mColor,
               (engine::Color{79, 14, 14, 255}));
     EXPECT_TRUE(scene.row(0).find("winnerBg")->activeSelf());
+    EXPECT_TRUE(scene.row(0).find("chipsInfo/winnerPlate")->activeSelf());
+    EXPECT_FALSE(scene.row(1).find("chipsInfo/winnerPlate")->activeSelf());
     EXPECT_EQ(textAt(scene.row(1), "chipsInfo/chips"), "-$12");
     EXPECT_EQ(textAt(scene.row(2), "chipsInfo/chips"), "-$30");
     EXPECT_FALSE(scene.row(2).find("winnerBg")->activeSelf());

@@ -93,6 +93,7 @@ std::vector<ArtPiece> tableArt() {
         {"name_bg", 64, 44, pillPainter<plateStyle>},
         {"toast_bg", 96, 75, pillPainter<plateStyle>},
         {"chips_bg", 72, 56, pillPainter<chipsPlateStyle>},
+        {"chips_bg_winner", 72, 56, pillPainter<winnerChipsPlateStyle>},
         {"coins_bg", 72, 60, pillPainter<chipsPlateStyle>},
         {"button", 120, 80, [](int width, int height) { return paintButton(greenButton(), width, height); }},
         {"sound_button", 90, 90, [](int width, int) { return square(paintRoundButton, width); }},

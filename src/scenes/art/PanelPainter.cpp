@@ -53,6 +53,10 @@ PanelStyle chipsPlateStyle() {
     return {colours::NAVY_DEEP.withAlpha(0.85f), BLACK.withAlpha(0.85f), colours::GOLD, 2.0f, 26.0f, {}};
 }
 
+PanelStyle winnerChipsPlateStyle() {
+    return {colours::GOLD, colours::GOLD_DEEP, colours::GOLD, 2.0f, 26.0f, {}};
+}
+
 PanelStyle winnerRowStyle() {
     return {colours::GOLD.withAlpha(0.34f), colours::GOLD_DEEP.withAlpha(0.26f), colours::GOLD, 3.0f, 22.0f, {}};
 }

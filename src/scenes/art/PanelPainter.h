@@ -26,6 +26,7 @@ PanelStyle dialogPanelStyle();
 PanelStyle plateStyle();       // dark translucent pill (names, banners)
 PanelStyle chipsPlateStyle();  // dark pill with a gold rim (balances, flying chips)
 PanelStyle winnerRowStyle();   // gold wash for the winner's row
+PanelStyle winnerChipsPlateStyle(); // light gold pill under the winner's dark red winnings
 
 // A plain vertical wash from `top` to `bottom` (stretched as it is, so it can be small).
 engine::Sprite paintWash(Rgba top, Rgba bottom, int width, int height);
