@@ -85,7 +85,7 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         setAsLastSibling();
         return true;
     }
-    const WorldTransform before = world();
+    const WorldPlacement before = world();
     const Vector3 worldEuler = eulerAngles();
     auto& siblings = mParent->mChildren;
     const auto found = std::find_if(siblings.begin(), siblings.end(),
@@ -95,11 +95,11 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorld) {
     mParent = target;
     target->mChildren.push_back(std::move(self));
     if (keepWorld) {
-        const WorldTransform above = parentWorld();
-        mLocalScale = {divided(before.scale.x, above.scale.x),
-                       divided(before.scale.y, above.scale.y),
-                       divided(before.scale.z, above.scale.z)};
-        setPosition(before.position);
+        const WorldPlacement above = parentWorld();
+        mLocalScale = {divided(before.mScale.x, above.mScale.x),
+                       divided(before.mScale.y, above.mScale.y),
+                       divided(before.mScale.z, above.mScale.z)};
+        setPosition(before.mPosition);
         setEulerAngles(worldEuler);
     }
     refreshActive();
@@ -160,64 +160,50 @@ SceneObject* SceneObject::find(std::string_view path) const {
     return at == this ? nullptr : const_cast<SceneObject*>(at);
 }
 
-SceneObject::WorldTransform SceneObject::parentWorld() const {
+WorldPlacement SceneObject::parentWorld() const {
     if (mParent == nullptr || mParent->isSceneRoot()) {
         return {};
     }
     return mParent->world();
 }
 
-SceneObject::WorldTransform SceneObject::world() const {
-    WorldTransform above = parentWorld();
-    WorldTransform result;
-    const Vector3 offset = scaled(above.scale, mLocalPosition);
-    result.position = above.position + (above.rotated ? above.rotation.apply(offset) : offset);
-    result.scale = scaled(above.scale, mLocalScale);
-    const bool turned = !mLocalEuler.isZero();
-    result.rotated = above.rotated || turned;
-    if (above.rotated && turned) {
-        result.rotation = above.rotation * Rotation::fromEuler(mLocalEuler);
-    } else if (turned) {
-        result.rotation = Rotation::fromEuler(mLocalEuler);
-    } else {
-        result.rotation = above.rotation;
-    }
-    return result;
+WorldPlacement SceneObject::world() const {
+    return parentWorld().below(*this);
 }
 
 Vector3 SceneObject::position() const {
-    return world().position;
+    return world().mPosition;
 }
 
 void SceneObject::setPosition(Vector3 position) {
-    const WorldTransform above = parentWorld();
-    Vector3 offset = position - above.position;
-    if (above.rotated) {
-        offset = above.rotation.inverse().apply(offset);
+    const WorldPlacement above = parentWorld();
+    Vector3 offset = position - above.mPosition;
+    if (above.mRotated) {
+        offset = above.mRotation.inverse().apply(offset);
     }
-    mLocalPosition = {divided(offset.x, above.scale.x), divided(offset.y, above.scale.y),
-                      divided(offset.z, above.scale.z)};
+    mLocalPosition = {divided(offset.x, above.mScale.x), divided(offset.y, above.mScale.y),
+                      divided(offset.z, above.mScale.z)};
 }
 
 Vector3 SceneObject::eulerAngles() const {
-    const WorldTransform above = parentWorld();
-    if (!above.rotated) {
+    const WorldPlacement above = parentWorld();
+    if (!above.mRotated) {
         return mLocalEuler;
     }
-    return world().rotation.toEuler();
+    return world().mRotation.toEuler();
 }
 
 void SceneObject::setEulerAngles(Vector3 degrees) {
-    const WorldTransform above = parentWorld();
-    if (!above.rotated) {
+    const WorldPlacement above = parentWorld();
+    if (!above.mRotated) {
         mLocalEuler = degrees;
         return;
     }
-    mLocalEuler = (above.rotation.inverse() * Rotation::fromEuler(degrees)).toEuler();
+    mLocalEuler = (above.mRotation.inverse() * Rotation::fromEuler(degrees)).toEuler();
 }
 
 Vector3 SceneObject::lossyScale() const {
-    return world().scale;
+    return world().mScale;
 }
 
 void SceneObject::attachComponent(std::unique_ptr<Component> component) {

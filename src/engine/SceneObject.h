@@ -15,6 +15,7 @@
 #include "engine/Handle.h"
 #include "engine/Rotation.h"
 #include "engine/Vector.h"
+#include "engine/WorldPlacement.h"
 
 #include <memory>
 #include <string>
@@ -134,14 +135,8 @@ public:
 private:
     friend class SceneTree;
 
-    struct WorldTransform {
-        Vector3 position;
-        Rotation rotation = Rotation::identity();
-        Vector3 scale{1.0f, 1.0f, 1.0f};
-        bool rotated = false;
-    };
-    WorldTransform world() const;
-    WorldTransform parentWorld() const;
+    WorldPlacement world() const;
+    WorldPlacement parentWorld() const;
 
     void attachComponent(std::unique_ptr<Component> component);
     void requestRemoval(Component& component);

@@ -22,24 +22,6 @@ float cross(Vector2 a, Vector2 b) {
 
 } // namespace
 
-WorldPlacement WorldPlacement::below(const SceneObject& child) const {
-    WorldPlacement result;
-    const Vector3 offset = scaled(mScale, child.localPosition());
-    result.mPosition = mPosition + (mRotated ? mRotation.apply(offset) : offset);
-    result.mScale = scaled(mScale, child.localScale());
-    const Vector3 euler = child.localEulerAngles();
-    const bool turned = !euler.isZero();
-    result.mRotated = mRotated || turned;
-    if (mRotated && turned) {
-        result.mRotation = mRotation * Rotation::fromEuler(euler);
-    } else if (turned) {
-        result.mRotation = Rotation::fromEuler(euler);
-    } else {
-        result.mRotation = mRotation;
-    }
-    return result;
-}
-
 ScreenQuad projectRect(const WorldPlacement& placement, Vector2 centre, Vector2 size,
                        const Letterbox& letterbox) {
     const Vector3 scale = placement.mScale;

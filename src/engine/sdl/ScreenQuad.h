@@ -8,6 +8,7 @@
 
 #include "engine/Rotation.h"
 #include "engine/Vector.h"
+#include "engine/WorldPlacement.h"
 #include "engine/sdl/Letterbox.h"
 
 #include <vector>
@@ -15,16 +16,6 @@
 namespace velmora::engine {
 
 class SceneObject;
-
-struct WorldPlacement {
-    Vector3 mPosition;
-    Rotation mRotation = Rotation::identity();
-    bool mRotated = false;
-    Vector3 mScale{1.0f, 1.0f, 1.0f};
-
-    // The placement of `child`, given this one as its parent's.
-    WorldPlacement below(const SceneObject& child) const;
-};
 
 // A quad in window pixels (y down): the point for local unit coordinates (u, v) in
 // [-0.5, 0.5] (v up) is mCentre + mAxisX * 2u + mAxisY * 2v.
