@@ -20,14 +20,27 @@ Preferences::Preferences(std::filesystem::path file, Log& log)
 }
 
 int Preferences::getInt(const std::string& key, int defaultValue) const {
+    const std::int64_t value = getInt64(key, defaultValue);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int>(value);
+}
+
+std::int64_t Preferences::getInt64(const std::string& key, std::int64_t defaultValue) const {
     auto found = mValues.find(key);
     if (found == mValues.end()) {
         return defaultValue;
     }
-    if (const int* value = std::get_if<int>(&found->second)) {
+    if (const std::int64_t* value = std::get_if<std::int64_t>(&found->second)) {
         return *value;
     }
     return defaultValue;
+}
+
+bool Preferences::isString(const std::string& key) const {
+    auto found = mValues.find(key);
+    return found != mValues.end() && std::holds_alternative<std::string>(found->second);
 }
 
 std::string Preferences::getString(const std::string& key, const std::string& defaultValue) const {
@@ -41,7 +54,7 @@ std::string Preferences::getString(const std::string& key, const std::string& de
     return defaultValue;
 }
 
-void Preferences::setInt(const std::string& key, int value) { mValues[key] = value; }
+void Preferences::setInt(const std::string& key, int value) { mValues[key] = std::int64_t{value}; }
 
 void Preferences::setString(const std::string& key, const std::string& value) {
     mValues[key] = value;
@@ -83,9 +96,12 @@ void Preferences::load() {
         return;
     }
     for (const auto& [key, value] : document["values"].items()) {
-        if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-            value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
-            mValues[key] = value.get<int>();
+        // Integers are kept whole even beyond an int (an older game may have written them),
+        // so a flush writes them back unchanged.
+        if (value.is_number_integer() &&
+            (!value.is_number_unsigned() ||
+             value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+            mValues[key] = value.get<std::int64_t>();
         } else if (value.is_string()) {
             mValues[key] = value.get<std::string>();
         } else {
