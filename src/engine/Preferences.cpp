@@ -67,11 +67,14 @@ void Preferences::deleteKey(const std::string& key) { mValues.erase(key); }
 void Preferences::deleteAll() { mValues.clear(); }
 
 bool Preferences::flush() {
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    // The keys come in order, so each one goes in at the end of the object in constant
+    // time; "format" sorts before "values", which keeps the file's layout.
+    nlohmann::json values = nlohmann::json::object();
+    auto& members = values.get_ref<nlohmann::json::object_t&>();
     for (const auto& [key, value] : mValues) {
-        std::visit([&](const auto& held) { values[key] = held; }, value);
+        std::visit([&](const auto& held) { members.emplace_hint(members.end(), key, held); }, value);
     }
-    nlohmann::ordered_json document = {{"format", STORE_FORMAT}, {"values", values}};
+    nlohmann::json document = {{"format", STORE_FORMAT}, {"values", std::move(values)}};
     if (auto failure = writeFileAtomically(mFile, document.dump(2) + "\n")) {
         mLog.error("preferences: flush failed: {}", *failure);
         return false;
@@ -101,9 +104,9 @@ void Preferences::load() {
         if (value.is_number_integer() &&
             (!value.is_number_unsigned() ||
              value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
-            mValues[key] = value.get<std::int64_t>();
+            mValues.emplace_hint(mValues.end(), key, value.get<std::int64_t>());
         } else if (value.is_string()) {
-            mValues[key] = value.get<std::string>();
+            mValues.emplace_hint(mValues.end(), key, value.get<std::string>());
         } else {
             mLog.warn("preferences: ignoring key \"{}\" with a value of type {}", key,
                       value.type_name());

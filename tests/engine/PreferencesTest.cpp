@@ -144,6 +144,42 @@ TEST_F(PreferencesTest, IntegersBeyondAnIntAreKeptWholeAndWrittenBack) {
     EXPECT_TRUE(mLines.empty());
 }
 
+TEST_F(PreferencesTest, TheFileListsTheKeysInOrderUnderItsFormat) {
+    Preferences store(storeFile(), mLog);
+    store.setString("sound", "on");
+    store.setInt("chips", 5000);
+    store.setInt("appOpenAd", -1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readWholeFile(storeFile()).value_or(""),
+              "{\n  \"format\": 1,\n  \"values\": {\n    \"appOpenAd\": -1,\n    \"chips\": 5000,\n"
+              "    \"sound\": \"on\"\n  }\n}\n");
+}
+
+TEST_F(PreferencesTest, ManyKeysSurviveAFlushAndALoad) {
+    constexpr int keys = 20000;
+    {
+        Preferences store(storeFile(), mLog);
+        for (int key = 0; key < keys; ++key) {
+            if (key % 2 == 0) {
+                store.setInt("k" + std::to_string(key), key);
+            } else {
+                store.setString("k" + std::to_string(key), std::to_string(key));
+            }
+        }
+        ASSERT_TRUE(store.flush());
+    }
+    Preferences reopened(storeFile(), mLog);
+    for (int key = 0; key < keys; key += 997) {
+        SCOPED_TRACE(key);
+        if (key % 2 == 0) {
+            EXPECT_EQ(reopened.getInt("k" + std::to_string(key), -1), key);
+        } else {
+            EXPECT_EQ(reopened.getString("k" + std::to_string(key)), std::to_string(key));
+        }
+    }
+    EXPECT_TRUE(reopened.hasKey("k" + std::to_string(keys - 1)));
+}
+
 TEST_F(PreferencesTest, FailedFlushReportsAndKeepsValues) {
     // The data folder's place is taken by a plain file, so nothing can be written under it.
     writeRaw(mFolder.path() / "blocked", "x");
