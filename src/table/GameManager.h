@@ -218,6 +218,8 @@ public:
     void stopAllTimers();
     void onTimedOut(int playerID);
     engine::Routine playYourTurnonTimeOut();
+    // The local player holds the turn and has not drawn yet (nor shown).
+    bool localPlayerMayDraw() const;
     // A card the local player carries goes back to where it was taken from.
     void returnCarriedCard();
     void showPlayerTurnGlow(TablePlayer& player, bool state);
