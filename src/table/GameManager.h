@@ -38,6 +38,7 @@
 namespace velmora {
 
 class CardView;
+class Dialog;
 class Draggable;
 class NetManager;
 class QuitDialog;
@@ -307,6 +308,8 @@ public:
     std::vector<RulesPlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
+    // Puts the dim layer and the dialog's panel over everything on the table.
+    void raiseAboveTable(Dialog& dialog);
 
     // ---- Preferences (GameManagerPreferences.cpp) ------------------------------------------
     std::int64_t getPlayerChips();
