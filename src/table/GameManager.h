@@ -104,6 +104,8 @@ public:
     bool animated = false;
     bool mQuittingGame = false;
     int mHand = 0;
+    // Games dealt on this device, over all launches: read from "games" when the table
+    // starts, one more at every deal, saved with the table's preferences.
     int mNumOfGames = 0;
     int mIsLaunchGame = 0;
     int mNoOfRematchAccepted = 0;

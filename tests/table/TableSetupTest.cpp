@@ -146,3 +146,30 @@ TEST(BackKey, OverTheResultScreenTheQuitQuestionIsOnTopAndClosingItKeepsTheResul
 
 } // namespace
 } // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// "games" counts the games dealt on this device: the stored count goes on at every deal
+// and is saved with the table's preferences (it was always written as -1).
+TEST(GamesPreference, CountsEveryGameDealtAcrossLaunches) {
+    {
+        TableScenario fresh(2, 1);
+        fresh.dealAndWaitForLocalTurn();
+        fresh.table().setChips();
+        EXPECT_EQ(fresh.app().preferences().getInt("games", -7), 1);
+    }
+    TableScenario scenario(2, 1, [](engine::Preferences& preferences) { preferences.setInt("games", 7); });
+    GameManager& table = scenario.table();
+    scenario.dealAndWaitForLocalTurn();
+    table.setChips();
+    EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 8);
+    table.declareResults();
+    table.mResultScreen->StartNewGame();
+    ASSERT_TRUE(scenario.runUntil([&] { return table.mGameBegun && !table.mDealing; }, 10.0));
+    table.setChips();
+    EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 9);
+}
+
+} // namespace
+} // namespace velmora::testing
