@@ -190,13 +190,11 @@ void GameManager::createNewGame() {
     }
     mIsLaunchGame = 1;
     animated = false;
-    ++mNumOfGames;
     createPlatformSpecificNewGame();
 }
 
 void GameManager::createPlatformSpecificNewGame() {
     // No interstitial is offered here: the table starts the next game at once.
-    mNumOfGames = -1;
     savePlayerPreferences();
     startNextGame();
 }
