@@ -2,6 +2,7 @@
 
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "ui/SaveProblemHint.h"
 #include "ui/Toast.h"
 
 namespace velmora::scenes {
@@ -30,6 +31,12 @@ engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, e
     toast.mSprite = banner.getComponent<engine::Image>();
     toast.mLabel = &text;
     banner.setActive(false);
+    return banner;
+}
+
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas) {
+    engine::SceneObject& banner = makeBanner(canvas, "SaveProblemHint", {0.0f, 490.0f, 0.0f});
+    canvas.addComponent<SaveProblemHint>().mToast = banner.getComponent<Toast>();
     return banner;
 }
 

@@ -42,6 +42,10 @@ engine::SceneObject& makeBackdrop(engine::SceneObject& parent, std::string name,
 // A hidden hint banner with its Toast: a see-through strip with a text line "text".
 engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, engine::Vector3 position);
 
+// The hint line near the top edge that says, once in a run, that nothing can be saved;
+// its component lives on `canvas`, which is always active.
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas);
+
 // A dialog's panel, active and parked where its dialog hides it, set as the dialog's panel.
 engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,
                                      Dialog& dialog);

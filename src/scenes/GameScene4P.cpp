@@ -119,6 +119,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     // Banners, the opponents' turn ring, the progress panel and the dim layer.
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
+    makeSaveProblemHint(canvas);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);

@@ -82,6 +82,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mVideoImage = videoIcon;
 
     controller.mHintToast = makeBanner(canvas, "HintToast", kHintLine).getComponent<Toast>();
+    makeSaveProblemHint(canvas);
 
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.
