@@ -2,6 +2,7 @@
 
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "engine/TextLayout.h"
 #include "ui/SaveProblemHint.h"
 #include "ui/Toast.h"
 
@@ -27,6 +28,7 @@ engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, e
     engine::SceneObject& banner = makeBackdrop(parent, std::move(name), "toast_bg", {400.0f, 75.0f}, position);
     banner.addComponent<engine::CanvasGroup>().mBlocksHits = false;
     engine::TextLabel& text = makeText(banner, "text", "", {}, 36.0f);
+    text.object().addComponent<engine::TextLayout>(true, false); // its size is its text's
     auto& toast = banner.addComponent<Toast>();
     toast.mSprite = banner.getComponent<engine::Image>();
     toast.mLabel = &text;

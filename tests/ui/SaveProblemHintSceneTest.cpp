@@ -65,6 +65,9 @@ TEST_F(SaveProblemHintTest, TheTitleSaysItOnceForTheWholeRun) {
     load(scenes::TITLE_SCENE);
     ASSERT_TRUE(hint().activeSelf());
     EXPECT_EQ(hintText(), SaveProblemHint::TEXT);
+    // The background fits the measured line.
+    const engine::Vector2 text = mApp.textMetrics().measure(SaveProblemHint::TEXT, 36.0f, false);
+    EXPECT_EQ(hint().size(), text + Toast::MARGIN);
     mApp.runFor(SaveProblemHint::SECONDS + 0.1);
     EXPECT_FALSE(hint().activeSelf());
 

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -159,7 +161,8 @@ void SdlRenderer::drawSliced(std::string_view id, const Sprite& sprite, Vector2 
 
 void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
                            const WorldPlacement& placement, float opacity) {
-    if (label.mText.empty() || !(label.mFontSize > 0.0f)) {
+    const std::string& text = label.shownText();
+    if (text.empty() || !(label.mFontSize > 0.0f)) {
         return;
     }
     const Color colour = label.mColor;
@@ -178,23 +181,43 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
     const bool bold = styled && style->mBold;
     const int pixelSize = std::min(textPixelSize(exact, std::fabs(ownScale - 1.0f) < 0.01f),
                                    TextRasterizer::kLargestPixelSize);
-    const TextLine line = mPainter.renderText(label.mText, pixelSize, bold);
-    if (line.mHandle == nullptr) {
-        return;
-    }
     const float unitsPerPixel = label.mFontSize / static_cast<float>(pixelSize);
-    const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
-                       static_cast<float>(line.mHeight) * unitsPerPixel};
     const TextAlignment alignment = styled ? style->mAlignment : TextAlignment::Centre;
     const float room = object.size().x;
-    float centreX = 0.0f;
-    if (alignment == TextAlignment::Left) {
-        centreX = (size.x - room) * 0.5f;
-    } else if (alignment == TextAlignment::Right) {
-        centreX = (room - size.x) * 0.5f;
+
+    // Line by line, each aligned on its own, the block centred on the object.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.emplace_back(std::string_view(text).substr(start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
     }
-    ++mStatistics.mDraws;
-    mPainter.drawText(line, projectRect(placement, {centreX, 0.0f}, size, mLetterbox), tint);
+    float lineHeight = 0.0f;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const TextLine line = lines[index].empty() ? TextLine{}
+                                                   : mPainter.renderText(std::string(lines[index]), pixelSize, bold);
+        if (line.mHandle == nullptr) {
+            continue;
+        }
+        const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
+                           static_cast<float>(line.mHeight) * unitsPerPixel};
+        if (lineHeight == 0.0f) {
+            lineHeight = size.y; // every line of one font and size is as tall
+        }
+        float centreX = 0.0f;
+        if (alignment == TextAlignment::Left) {
+            centreX = (size.x - room) * 0.5f;
+        } else if (alignment == TextAlignment::Right) {
+            centreX = (room - size.x) * 0.5f;
+        }
+        const float centreY = lineHeight * (static_cast<float>(lines.size()) - 1.0f) * 0.5f -
+                              lineHeight * static_cast<float>(index);
+        ++mStatistics.mDraws;
+        mPainter.drawText(line, projectRect(placement, {centreX, centreY}, size, mLetterbox), tint);
+    }
 }
 
 } // namespace velmora::engine
