@@ -25,6 +25,8 @@ public:
     void layOut();
 
 protected:
+    // Also when it comes into view, so a panel shown with a new text never shows it unbroken.
+    void onEnable() override { layOut(); }
     void update() override { layOut(); }
 
 private:

@@ -215,8 +215,9 @@ std::string TextMetrics::wrap(std::string_view text, float fontSize, bool bold, 
                 wrapped += '\n';
                 line.clear();
             }
-            // A word wider than a whole line is cut where it stops fitting.
-            while (!word.empty() && !fits(word)) {
+            // A word wider than a whole line is cut where it stops fitting (a line holds one
+            // character at least).
+            while (word.size() > 1 && !fits(word)) {
                 std::size_t cut = 0;
                 for (std::size_t at = 0; at < word.size();) {
                     std::size_t next = at;
@@ -226,6 +227,9 @@ std::string TextMetrics::wrap(std::string_view text, float fontSize, bool bold, 
                     }
                     cut = next;
                     at = next;
+                }
+                if (cut >= word.size()) {
+                    break;
                 }
                 wrapped += word.substr(0, cut);
                 wrapped += '\n';

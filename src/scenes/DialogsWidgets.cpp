@@ -60,6 +60,14 @@ engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::
     return label;
 }
 
+engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
+                                 engine::Vector3 position, float fontSize) {
+    engine::TextLabel& label = makeText(panel, std::move(name), std::move(text), position, fontSize);
+    label.object().setSize({panel.size().x - 2.0f * PANEL_TEXT_MARGIN, 0.0f});
+    label.object().addComponent<engine::TextLayout>(true, true);
+    return label;
+}
+
 Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
                    engine::Vector2 size, engine::Vector3 position, std::function<void()> onClick) {
     engine::SceneObject& picture =

@@ -55,6 +55,15 @@ engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::
                             engine::Vector3 position, float fontSize,
                             engine::Color color = {255, 255, 255, 255});
 
+// Room kept between a panel's texts and its sides.
+inline constexpr float PANEL_TEXT_MARGIN = 60.0f;
+
+// A text of a panel (a dialog's title, message or question), centred at a local
+// position, that breaks into lines at spaces to stay PANEL_TEXT_MARGIN inside the
+// panel's sides; its object is as wide as that room and as tall as its lines.
+engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
+                                 engine::Vector3 position, float fontSize);
+
 // A button picture with a caption child "label".
 Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
                    engine::Vector2 size, engine::Vector3 position, std::function<void()> onClick);

@@ -126,7 +126,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);
-    makeText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));

@@ -49,6 +49,31 @@ TEST_F(TextMetricsTest, LinesStackAndTheWidestCounts) {
     EXPECT_NEAR(two.y, 2.0f * mMetrics.lineSpacing(36.0f, false), 0.001f);
 }
 
+TEST_F(TextMetricsTest, WrappingBreaksAtSpacesToStayWithinTheWidth) {
+    struct Case {
+        const char* text;
+        float width;
+        const char* wrapped;
+    };
+    const float ok = mMetrics.lineWidth("OK", 36.0f, false);
+    const float twoWords = mMetrics.lineWidth("try again.", 36.0f, false);
+    const Case cases[] = {
+        {"OK", ok, "OK"},
+        {"", 100.0f, ""},
+        {"try again.", twoWords, "try again."},
+        {"try again.", twoWords - 1.0f, "try\nagain."},
+        {"try again. try again.", twoWords + 1.0f, "try again.\ntry again."},
+        {"try\nagain.", 1000.0f, "try\nagain."}, // its own breaks stay
+        {"OKOKOK", ok * 2.0f + 1.0f, "OKOK\nOK"},  // a word wider than a line is cut
+        {"a OKOKOK", ok * 2.0f + 1.0f, "a\nOKOK\nOK"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(mMetrics.wrap(c.text, 36.0f, false, c.width), c.wrapped);
+    }
+    EXPECT_EQ(mMetrics.wrap("W", 36.0f, false, 1.0f), "W") << "at least one character a line";
+}
+
 TEST_F(TextMetricsTest, WithoutAFontEveryCharacterTakesTheSameShare) {
     std::vector<std::string> lines;
     Log log("test");
@@ -78,6 +103,25 @@ TEST(TextLayoutTest, AnObjectFittedToItsTextFollowsTheText) {
     label.mFontSize = 48.0f;
     app.step();
     EXPECT_EQ(line.size(), app.textMetrics().measure(label.mText, 48.0f, true));
+}
+
+TEST(TextLayoutTest, AWrappedLabelKeepsItsWidthAndGrowsDown) {
+    App app;
+    SceneObject& line = app.createObject("line");
+    line.setSize({300.0f, 0.0f});
+    auto& label = line.addComponent<TextLabel>("Please check your internet connection and try again.");
+    line.addComponent<TextLayout>(true, true);
+    app.step();
+    EXPECT_EQ(label.mText, "Please check your internet connection and try again.");
+    EXPECT_EQ(label.shownText(), app.textMetrics().wrap(label.mText, 36.0f, false, 300.0f));
+    EXPECT_NE(label.shownText().find('\n'), std::string::npos);
+    EXPECT_EQ(line.size().x, 300.0f);
+    EXPECT_EQ(line.size().y, app.textMetrics().measure(label.shownText(), 36.0f, false).y);
+
+    label.mText = "OK"; // until the next layout the new text shows as it is
+    EXPECT_EQ(label.shownText(), "OK");
+    app.step();
+    EXPECT_EQ(label.shownText(), "OK");
 }
 
 } // namespace

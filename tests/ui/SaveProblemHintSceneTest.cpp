@@ -1,15 +1,12 @@
 // A data folder that cannot be written: the player hears of it once in a run, on a hint
 // line of both scenes, and the log says why once however often the game saves.
-#include "LoopbackPorts.h"
+#include "SceneAppSupport.h"
 #include "TemporaryFolder.h"
 
 #include "engine/App.h"
 #include "engine/AtomicFile.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "scenes/GameScene4P.h"
-#include "scenes/TitleScene.h"
-#include "ui/ConnectivityProbe.h"
 #include "ui/SaveProblemHint.h"
 
 #include <gtest/gtest.h>
@@ -31,22 +28,15 @@ protected:
         if (blocked) {
             EXPECT_FALSE(engine::writeFileAtomically(data, "not a folder"));
         }
-        mApp.setDataFolder(data);
         // Worker threads log too.
         mApp.log().setSink([this](engine::LogLevel, std::string_view line) {
             const std::lock_guard<std::mutex> lock(mLinesLock);
             mLines.emplace_back(line);
         });
-        mApp.settings().set(PROBE_ADDRESS_KEY, testing::loopbackUrl(testing::closedLoopbackPort()));
-        scenes::registerTitleScene(mApp);
-        scenes::registerGameScene4P(mApp);
+        testing::registerBothScenes(mApp, data);
     }
 
-    void load(const char* scene) {
-        mApp.loadScene(scene);
-        mApp.step();
-        mApp.step();
-    }
+    void load(const char* scene) { testing::loadAndStart(mApp, scene); }
     engine::SceneObject& hint() { return *mApp.scene().find("Canvas/SaveProblemHint"); }
     std::string hintText() { return hint().find("text")->getComponent<engine::TextLabel>()->mText; }
     long linesAbout(const std::string& words) {
