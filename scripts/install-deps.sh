@@ -10,6 +10,7 @@ packages=(
   libboost-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev
+  libfreetype-dev
   libcpp-httplib-dev libssl-dev
   libsqlite3-dev libstb-dev
   libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
