@@ -12,6 +12,7 @@ packages=(
   libcurl4-openssl-dev
   libcpp-httplib-dev libssl-dev
   libsqlite3-dev
+  redis-server libhiredis-dev
   libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

@@ -29,7 +29,7 @@ Check ServerProcess::start(const std::string& program, int threads) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         execl(program.c_str(), program.c_str(), "--port", "0", "--threads", threadText.c_str(),
-              "--quiet", static_cast<char*>(nullptr));
+              "--max-connections-per-address", "0", "--max-connections", "0", "--quiet", static_cast<char*>(nullptr));
         std::perror("exec velmora-rooms");
         _exit(127);
     }

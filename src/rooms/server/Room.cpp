@@ -198,6 +198,14 @@ void Room::call(long long actor, request::Rpc call) {
     });
 }
 
+void Room::reply(long long actor, Frame frame) {
+    onStrand([actor, frame = std::move(frame)](Room& room) mutable {
+        if (Member* sender = room.member(actor)) {
+            sender->session->deliver(std::move(frame));
+        }
+    });
+}
+
 bool Room::merge(json& props, const json& change, long long actor, const char* owner,
                  const char* request) {
     json merged = props;
