@@ -186,8 +186,7 @@ void Room::call(long long actor, request::Rpc call) {
         if (!room.member(actor)) {
             return;
         }
-        Frame frame = makeFrame(
-            {{"op", "rpc"}, {"from", actor}, {"name", call.name}, {"args", call.args}});
+        Frame frame = callFrame(actor, call.name, call.args);
         if (call.target == CallTarget::Others) {
             room.broadcast(frame, actor);
         } else if (Member* master = room.member(room.mMaster)) {

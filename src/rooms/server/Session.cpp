@@ -10,6 +10,10 @@
 
 #include <limits>
 
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
+
 namespace velmora::rooms {
 
 namespace beast = boost::beast;
@@ -21,7 +25,7 @@ namespace {
 constexpr std::size_t kReadChunk = 4096;
 } // namespace
 
-Session::Session(boost::asio::ip::tcp::socket socket, ServerContext& context, std::uint64_t id)
+Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
     : mStream(std::move(socket)), mContext(context), mId(id),
       mRate(context.limits.messagesPerSecond), mHelloDeadline(mStream.get_executor()) {
     beast::error_code ignored;
@@ -284,30 +288,58 @@ void Session::answer(Frame frame) {
 }
 
 void Session::deliver(Frame frame) {
-    boost::asio::dispatch(mStream.get_executor(),
-                          [self = shared_from_this(), frame = std::move(frame)]() mutable {
-                              self->queue(std::move(frame));
-                          });
+    bool first = false;
+    {
+        std::lock_guard lock(mInboxMutex);
+        first = mInbox.empty();
+        mInbox.push_back(std::move(frame));
+    }
+    if (first) {
+        boost::asio::post(mStream.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+    }
+}
+
+void Session::drainInbox() {
+    {
+        std::lock_guard lock(mInboxMutex);
+        mArrived.swap(mInbox);
+    }
+    bool queued = false;
+    for (Frame& frame : mArrived) {
+        queued = enqueue(std::move(frame)) || queued;
+    }
+    mArrived.clear();
+    // All of them are queued before the first write, so they can leave together.
+    if (queued && !mWriting && !mQueue.empty()) {
+        writeNext();
+    }
 }
 
 void Session::queue(Frame frame) {
+    if (enqueue(std::move(frame)) && !mWriting) {
+        writeNext();
+    }
+}
+
+bool Session::enqueue(Frame frame) {
     if (mClosing || mFinished) {
-        return;
+        return false;
     }
     mQueuedBytes += frame->size();
     mQueue.push_back(std::move(frame));
     if (mQueue.size() > mContext.limits.maxOutgoingMessages ||
         mQueuedBytes > mContext.limits.maxOutgoingBytes) {
         abort("its outgoing queue is full (it does not read)");
-        return;
+        return false;
     }
-    if (!mWriting) {
-        writeNext();
-    }
+    return true;
 }
 
 void Session::writeNext() {
     mWriting = true;
+    if (mQueue.size() > 1 && !mCorked) {
+        setCorked(true); // what this wake-up queued leaves in as few segments as fit
+    }
     writeFirstFrame(mStream, mQueue, [self = shared_from_this(),
                                       bytes = mQueue.front()->size()](beast::error_code error) {
         if (!error) {
@@ -328,9 +360,21 @@ void Session::onWrite(beast::error_code error) {
     }
     if (!mQueue.empty()) {
         writeNext();
-    } else if (mClosing) {
+        return;
+    }
+    if (mCorked) {
+        setCorked(false);
+    }
+    if (mClosing) {
         continueClosing();
     }
+}
+
+void Session::setCorked(bool corked) {
+    mCorked = corked;
+    int value = corked ? 1 : 0;
+    auto& socket = beast::get_lowest_layer(mStream).socket();
+    ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
 void Session::shutdown() {

@@ -14,7 +14,9 @@
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/Room.h"
 
+#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/strand.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
@@ -23,6 +25,7 @@
 #include <cstdint>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -52,12 +55,17 @@ private:
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    Session(boost::asio::ip::tcp::socket socket, ServerContext& context, std::uint64_t id);
+    // The concrete strand type, not a type-erased executor: every operation of the
+    // stream goes through it, so the indirection would be paid many times a message.
+    using Executor = boost::asio::strand<boost::asio::io_context::executor_type>;
+    using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
+
+    Session(Socket socket, ServerContext& context, std::uint64_t id);
     ~Session();
 
     void start();
 
-    // Any thread.
+    // Any thread. Frames delivered from one thread keep their order.
     void deliver(Frame frame);
     void shutdown();
     void onJoined(std::shared_ptr<Room> room, long long actor, Frame joined);
@@ -102,7 +110,10 @@ private:
     void refuse(const char* code, std::string message, const std::string& op);
     void answer(Frame frame);
 
-    void queue(Frame frame);
+    void drainInbox();
+    void queue(Frame frame);   // and start writing
+    bool enqueue(Frame frame); // false when dropped (closing) or the peer was cut off
+    void setCorked(bool corked);
     void writeNext();
     void onWrite(boost::beast::error_code error);
     // The server ends the connection: seat given up at once, queue written, close frame.
@@ -112,8 +123,7 @@ private:
     void abort(const char* why);
     void finish(const char* reason);
 
-    using Transport =
-        boost::beast::basic_stream<boost::asio::ip::tcp, boost::asio::any_io_executor, CloseWatch>;
+    using Transport = boost::beast::basic_stream<boost::asio::ip::tcp, Executor, CloseWatch>;
     boost::beast::websocket::stream<Transport> mStream;
     ServerContext& mContext;
     const std::uint64_t mId;
@@ -124,6 +134,12 @@ private:
     RateLimiter mRate;
     std::deque<Frame> mQueue;
     std::size_t mQueuedBytes = 0;
+    bool mCorked = false; // TCP_CORK is on while several frames are being written
+    // Frames from other strands wait here; one handler per wake-up moves them all to
+    // the queue, instead of one handler per frame.
+    std::mutex mInboxMutex;
+    std::vector<Frame> mInbox;
+    std::vector<Frame> mArrived; // the inbox's previous buffer, kept for its capacity
     std::size_t mMessageBytes = 0; // of the message being read
     boost::asio::steady_timer mHelloDeadline;
     bool mAdmitted = false; // holds a slot in the server's Admission
