@@ -41,7 +41,12 @@ std::optional<std::string> ServicesServer::start() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     mServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) {
+        // The library refuses a target beyond its own limit before routing; it is the
+        // same fault as one beyond ours.
+        if (response.status == 414) {
+            response.status = 400;
+            replyError(response, "request too long");
+        } else if (response.body.empty()) {
             replyError(response, response.status == 404 ? "not found" : "request refused", response.status);
         }
     });

@@ -101,6 +101,7 @@ TEST_F(ProfileServiceTest, BadRequestsGetAJsonErrorAndTheServiceGoesOn) {
         "/webserver/Rummy_Server.php?command=getRandomPlayers&id=99999999999999999999999",
         "/webserver/Rummy_Server.php?command=getRandomPlayers&id=3%27%3B%20DROP%20TABLE%20profiles",
         "/webserver/Rummy_Server.php?command=getRandomPlayers&id=3&pad=" + std::string(1500, 'x'),
+        "/webserver/Rummy_Server.php?command=getRandomPlayers&id=" + std::string(9000, '1'),
         "/avatars/..%2Fprofiles.db",
         "/avatars/%2E%2E/%2E%2E/etc/passwd",
         "/avatars/sub/avatar1.png",
