@@ -2,6 +2,7 @@
 // handled. A message that fails any check is ignored with one log line and the game
 // goes on.
 #include "engine/App.h"
+#include "net/AvatarHosts.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
@@ -100,9 +101,15 @@ void NetManager::handle(const SetCardIndices& message, long long) {
     mGameComp->updateCardIndices(message.cardIndices);
 }
 
-void NetManager::handle(const SendPlayerInfo& message, long long) {
-    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
-                                true);
+void NetManager::handle(const SendPlayerInfo& message, long long from) {
+    std::string avatarUrl = message.avatarUrl;
+    if (!avatarUrl.empty() &&
+        !isAllowedAvatarAddress(avatarUrl, allowedAvatarHosts(app().settings()))) {
+        app().log().warn("avatar of seat {} from actor {} not used: its host is not one of {}",
+                         message.playerId, from, AVATAR_HOSTS_KEY);
+        avatarUrl.clear();
+    }
+    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, avatarUrl, true);
 }
 
 // ---- Turns -------------------------------------------------------------------------------
