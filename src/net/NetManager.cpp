@@ -66,7 +66,7 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 void NetManager::initNetwork(bool isTesting) {
     mNumOfActivePlayers = 0;
     mNumOfPlayersDeclared = 0;
-    mDealAck = 0;
+    mDealAck.reset();
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;
@@ -252,10 +252,10 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         onPlayerEnteredRoom();
         break;
     case RoomEventKind::PlayerLeft:
-        app().log().info("actor {} left the room ({})", event.player.actor, event.reason);
+        onPlayerLeftRoom(event);
         break;
     case RoomEventKind::MasterChanged:
-        app().log().info("the master client is now actor {}", event.actor);
+        onMasterClientChanged(event.actor);
         break;
     case RoomEventKind::Left:
         app().log().info("left the room");

@@ -89,7 +89,7 @@ TEST_F(SeatedTable, TheMasterDiscardsForAComputerSeatOnlyOnceEveryPersonAcknowle
     // The master client draws for it: its own acknowledgement is counted at once, the
     // discard waits for the other person's.
     master().net().onDeckCardTaken(3);
-    EXPECT_EQ(master().net().mCardAddedAck, 1);
+    EXPECT_EQ(master().net().mCardAddedAck.count(), 1);
     EXPECT_FALSE(master().table().called("discardAICard 3"));
     ASSERT_TRUE(mTables.settle([&] { return master().table().called("discardAICard 3"); }));
     EXPECT_TRUE(other().table().called("addDeckCard 3"));
@@ -137,7 +137,7 @@ TEST_F(SeatedTable, ForgedAndMalformedMessagesAreIgnoredWithALogLineAndTheGameGo
     EXPECT_FALSE(master().table().called("dropACard 1 5/0/0"));
     EXPECT_EQ(master().table().countOf("updateCardIndices"), 1);
     // The forgeries made no acknowledgement count move: one draw, one count.
-    EXPECT_EQ(master().net().mCardAddedAck, 1);
+    EXPECT_EQ(master().net().mCardAddedAck.count(), 1);
 
     // A shoe order that is no permutation, even from the master client.
     std::vector<int> twice = master().table().getShuffledCardIndices();
@@ -167,7 +167,7 @@ TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged
         "seat 2's hand"));
     EXPECT_FALSE(master().table().called("dropACard 2 13/1/0"));
     // Only the sender's own acknowledgement of the refused discard was counted.
-    EXPECT_EQ(master().net().mCardDiscarded, 1);
+    EXPECT_EQ(master().net().mCardDiscarded.count(), 1);
 }
 
 TEST_F(SeatedTable, AvatarAddressesFromPeersAreUsedOnlyOnTheProfileServiceHost) {
