@@ -121,6 +121,7 @@ public:
     ~OnlineTables();
 
     std::uint16_t port() const { return mServer.port(); }
+    rooms::RoomServer& server() { return mServer; }
     NetClient& add(const std::string& name, int seats);
     // A client that connects at once (initNetwork).
     NetClient& connect(const std::string& name, int seats);

@@ -182,6 +182,42 @@ TEST_F(SeatedTable, AvatarAddressesFromPeersAreUsedOnlyOnTheProfileServiceHost) 
     EXPECT_FALSE(other().table().called("updatePlayerInfo 2 Ben 3  1"));
 }
 
+TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheResults) {
+    seat(4, 2); // the master client declares computer seats 3 and 4
+    const WireMelds melds{{wireMeldCard({7, 0, 0}), wireMeldCard({7, 1, 0}), wireMeldCard({7, 3, 1})}};
+    other().net().declareShow(2, melds);
+    ASSERT_TRUE(mTables.settle([&] { return master().table().called("onPlayerDeclare 2 1"); }));
+    EXPECT_FALSE(other().table().called("declareFakePlayerMelds"));
+    EXPECT_EQ(master().net().mNumOfPlayersDeclared, 1);
+
+    master().net().declareShow(1, melds);
+    EXPECT_EQ(master().table().countOf("declareFakePlayerMelds"), 1);
+    master().net().declareShow(3, melds);
+    master().net().declareShow(4, melds);
+    ASSERT_TRUE(mTables.settle([&] { return other().table().called("announceResults"); }));
+    EXPECT_EQ(master().table().countOf("announceResults"), 1);
+    EXPECT_EQ(other().table().countOf("announceResults"), 1);
+    for (const char* line : {"onPlayerDeclare 1 1", "onPlayerDeclare 3 1", "onPlayerDeclare 4 1"}) {
+        EXPECT_TRUE(other().table().called(line)) << line;
+    }
+    EXPECT_EQ(other().net().mNumOfPlayersDeclared, 4);
+}
+
+TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
+    seat(2, 2);
+    mTables.server().stop(std::chrono::milliseconds(500));
+    const std::string dialog =
+        "onConnectionFailed No Network / Connection lost. Multiplayer game cannot continue";
+    ASSERT_TRUE(mTables.settle([&] {
+        return master().table().called(dialog) && other().table().called(dialog);
+    }));
+    mTables.runFor(0.5);
+    for (NetClient* client : mClients) {
+        EXPECT_EQ(client->table().countOf(dialog), 1);
+        EXPECT_FALSE(client->net().isConnected());
+    }
+}
+
 TEST_F(SeatedTable, WhatArrivesInTheBackgroundWaitsForTheAppToComeBack) {
     seat(2, 2);
     other().app().headless()->pause(true);
