@@ -171,10 +171,18 @@ void NetManager::onPlayerEnteredRoom() {
 }
 
 void NetManager::closeAndHideRoom() {
+    setRoomOpenAndListed(false);
+}
+
+void NetManager::setRoomOpenAndListed(bool openAndListed) {
     rooms::RoomChange change;
-    change.open = false;
-    change.visible = false;
+    change.open = openAndListed;
+    change.visible = openAndListed;
     mClient->setRoom(change);
+}
+
+void NetManager::openRoom() {
+    setRoomOpenAndListed(true);
 }
 
 void NetManager::disconnect(const std::string& reason, bool isNewGame) {

@@ -69,6 +69,8 @@ public:
     void disconnect(const std::string& reason, bool isNewGame);
     void leaveRoom();
     void setBackgroundTimeout(double seconds);
+    // At the end of a game: open and listed again, so people may join between games.
+    void openRoom();
     // Writes the player property "reason" for the local player (sent to the room).
     void setLeavingReason(const std::string& reason);
     // Makes the first person of the table who is neither master client nor computer-
@@ -131,6 +133,7 @@ private:
     void onPlayerEnteredRoom();
     void onDisconnected(const rooms::RoomEvent& event);
     void closeAndHideRoom();
+    void setRoomOpenAndListed(bool openAndListed);
 
     // NetManagerReceive.cpp
     void receive(const rooms::RoomEvent& call);
