@@ -4,8 +4,7 @@
 // scene's dialogs, tests).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "ui/LinkRef.h"
 
 #include <string>
 
@@ -50,16 +49,6 @@ public:
 };
 
 // A weak reference to the component that implements TableLink.
-class TableRef {
-public:
-    // The first component of the object that implements TableLink, if any.
-    void findOn(const engine::SceneObject& object);
-    void bind(engine::Component* component) { mComponent = component; }
-    TableLink* get() const;
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    engine::Handle<engine::Component> mComponent;
-};
+using TableRef = LinkRef<TableLink>;
 
 } // namespace velmora

@@ -11,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace velmora {
@@ -83,6 +84,20 @@ TEST(TitleSceneTest, ALaterLaunchReadsTheCounterAndWritesItOneUp) {
     EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), 7);
     scenario.loadTitle();
     EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), 7);
+}
+
+TEST(TitleSceneTest, ABalanceStoredAsAWholeNumberIsReadAndWrittenBackAsText) {
+    TitleScenario scenario([](engine::Preferences& store) { store.setInt(Constants::PREF_CURRENCY, 123456); });
+    EXPECT_EQ(scenario.title().mChips, 123456);
+    EXPECT_EQ(scenario.text("CoinPanel/coins"), "$123456");
+    EXPECT_EQ(scenario.storedPreferences().getString(Constants::PREF_CURRENCY), "123456");
+}
+
+TEST(TitleSceneTest, TheLaunchCounterStopsAtTheLargestInt) {
+    constexpr int largest = std::numeric_limits<int>::max();
+    TitleScenario scenario([](engine::Preferences& store) { store.setInt(Constants::APP_OPEN_AD, largest); });
+    EXPECT_EQ(scenario.shared().mAppOpenCount, largest);
+    EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), largest);
 }
 
 TEST(TitleSceneTest, ReturningFromAGameShowsTheTablesBalanceWithoutReadingTheStore) {

@@ -5,6 +5,7 @@
 #include "engine/SceneTree.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/TextLabel.h"
+#include "engine/TextMarkup.h"
 #include "engine/TextStyle.h"
 #include "engine/sdl/TextRasterizer.h"
 
@@ -162,12 +163,6 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
     if (label.mText.empty() || !(label.mFontSize > 0.0f)) {
         return;
     }
-    const Color colour = label.mColor;
-    const SDL_Color tint{colour.r, colour.g, colour.b,
-                         channel(static_cast<float>(colour.a) / 255.0f * opacity)};
-    if (tint.a == 0) {
-        return;
-    }
     const float ownScale = std::fabs(placement.mScale.y);
     const float exact = label.mFontSize * mLetterbox.mScale * ownScale;
     if (exact < 2.0f) {
@@ -178,23 +173,64 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
     const bool bold = styled && style->mBold;
     const int pixelSize = std::min(textPixelSize(exact, std::fabs(ownScale - 1.0f) < 0.01f),
                                    TextRasterizer::kLargestPixelSize);
-    const TextLine line = mPainter.renderText(label.mText, pixelSize, bold);
-    if (line.mHandle == nullptr) {
+    const float unitsPerPixel = label.mFontSize / static_cast<float>(pixelSize);
+    const auto tintOf = [opacity](Color colour) {
+        return SDL_Color{colour.r, colour.g, colour.b,
+                         channel(static_cast<float>(colour.a) / 255.0f * opacity)};
+    };
+    const TextAlignment alignment = styled ? style->mAlignment : TextAlignment::Centre;
+    // Where a line of `width` units starts, left to right, in the label's rectangle.
+    const auto lineStart = [&](float width) {
+        const float room = object.size().x;
+        if (alignment == TextAlignment::Left) {
+            return -room * 0.5f;
+        }
+        if (alignment == TextAlignment::Right) {
+            return room * 0.5f - width;
+        }
+        return -width * 0.5f;
+    };
+    const auto drawLine = [&](const TextLine& line, float left, SDL_Color tint) {
+        const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
+                           static_cast<float>(line.mHeight) * unitsPerPixel};
+        ++mStatistics.mDraws;
+        mPainter.drawText(line, projectRect(placement, {left + size.x * 0.5f, 0.0f}, size, mLetterbox),
+                          tint);
+    };
+
+    if (!hasTextMarkup(label.mText)) {
+        const SDL_Color tint = tintOf(label.mColor);
+        if (tint.a == 0) {
+            return;
+        }
+        const TextLine line = mPainter.renderText(label.mText, pixelSize, bold);
+        if (line.mHandle != nullptr) {
+            drawLine(line, lineStart(static_cast<float>(line.mWidth) * unitsPerPixel), tint);
+        }
         return;
     }
-    const float unitsPerPixel = label.mFontSize / static_cast<float>(pixelSize);
-    const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
-                       static_cast<float>(line.mHeight) * unitsPerPixel};
-    const TextAlignment alignment = styled ? style->mAlignment : TextAlignment::Centre;
-    const float room = object.size().x;
-    float centreX = 0.0f;
-    if (alignment == TextAlignment::Left) {
-        centreX = (size.x - room) * 0.5f;
-    } else if (alignment == TextAlignment::Right) {
-        centreX = (room - size.x) * 0.5f;
+    // Spans side by side: measured first (a rendered line lasts only until the next one is
+    // rendered; the painter's cache makes the second rendering cheap), then drawn in turn.
+    const std::vector<TextSpan> spans = label.spans();
+    std::vector<float> widths;
+    widths.reserve(spans.size());
+    float total = 0.0f;
+    for (const TextSpan& span : spans) {
+        const TextLine line = mPainter.renderText(span.mText, pixelSize, bold);
+        widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel : 0.0f);
+        total += widths.back();
     }
-    ++mStatistics.mDraws;
-    mPainter.drawText(line, projectRect(placement, {centreX, 0.0f}, size, mLetterbox), tint);
+    float left = lineStart(total);
+    for (std::size_t i = 0; i < spans.size(); ++i) {
+        const SDL_Color tint = tintOf(spans[i].mColor);
+        if (tint.a != 0 && widths[i] > 0.0f) {
+            const TextLine line = mPainter.renderText(spans[i].mText, pixelSize, bold);
+            if (line.mHandle != nullptr) {
+                drawLine(line, left, tint);
+            }
+        }
+        left += widths[i];
+    }
 }
 
 } // namespace velmora::engine
