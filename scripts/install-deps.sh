@@ -11,7 +11,7 @@ packages=(
   nlohmann-json3-dev
   libcurl4-openssl-dev
   libcpp-httplib-dev libssl-dev
-  libsqlite3-dev
+  libsqlite3-dev libstb-dev
   libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

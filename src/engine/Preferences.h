@@ -20,8 +20,12 @@ public:
     // Loads `file` if it exists. The log receives the lines about backups and failed flushes.
     Preferences(std::filesystem::path file, Log& log);
 
+    // An integer that does not fit an int reads as the default through getInt; getInt64
+    // reads every integer the file holds.
     int getInt(const std::string& key, int defaultValue = 0) const;
+    std::int64_t getInt64(const std::string& key, std::int64_t defaultValue = 0) const;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    bool isString(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
 
@@ -39,7 +43,7 @@ public:
     const std::filesystem::path& backupFile() const { return mBackupFile; }
 
 private:
-    using Value = std::variant<int, std::string>;
+    using Value = std::variant<std::int64_t, std::string>;
 
     void load();
     void moveAsideAsBackup(const std::string& reason);

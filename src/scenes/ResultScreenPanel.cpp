@@ -51,7 +51,9 @@ engine::SceneObject& buildResultRow(engine::SceneObject& parent) {
     // The winner's dark red winnings need a light plate to be read.
     makePicture(chipsInfo, "winnerPlate", "chips_bg_winner", {180.0f, 56.0f}).setActive(false);
     makeText(chipsInfo, "chips", "", {}, 34.0f);
-    row.createChild("cardsTarget").setLocalPosition({-440.0f, 0.0f, 0.0f});
+    // Cards are laid out 40 units below the target's line; raising the target by as much
+    // centres them on the row, inside its band.
+    row.createChild("cardsTarget").setLocalPosition({-440.0f, 40.0f, 0.0f});
     return row;
 }
 

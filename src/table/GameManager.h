@@ -38,6 +38,7 @@
 namespace velmora {
 
 class CardView;
+class Draggable;
 class NetManager;
 class QuitDialog;
 class ResultDialog;
@@ -122,6 +123,8 @@ public:
     std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report)
     NetManager* mNetMgr = nullptr;   // online play; absent offline
+    // The card the pointer carries, if any (set when a drag begins).
+    engine::Handle<Draggable> mCarriedCard;
 
     // ---- Scene objects (set by the scene builder) ----------------------------------------
     engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
@@ -215,6 +218,8 @@ public:
     void stopAllTimers();
     void onTimedOut(int playerID);
     engine::Routine playYourTurnonTimeOut();
+    // A card the local player carries goes back to where it was taken from.
+    void returnCarriedCard();
     void showPlayerTurnGlow(TablePlayer& player, bool state);
     engine::Routine showHint(std::string hintText, double duration);
     void hideHint();

@@ -84,6 +84,7 @@ void GameManager::layCardOnStock(Card* card) {
     if (stock == nullptr || object == nullptr) {
         return;
     }
+    app().tweens().cancel(*object); // a card sent back to the stock stops on it
     object->setParent(stock, true);
     object->setLocalPosition({});
     object->setLocalScale({1.0f, 1.0f, 1.0f});

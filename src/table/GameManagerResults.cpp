@@ -7,6 +7,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "profile/Chips.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
@@ -118,7 +119,7 @@ void GameManager::declareResults() {
         screen->prepareTable(shared.mGameMode);
     } else if (TablePlayer* local = getLocalPlayer(); local != nullptr && local->mID == shared.mRoundWinner) {
         // Without a result screen the table credits the winner itself.
-        local->mChips += shared.mRoundWinnings;
+        local->mChips = addChips(local->mChips, shared.mRoundWinnings);
         setChips();
     }
     if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {

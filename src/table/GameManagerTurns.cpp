@@ -418,8 +418,18 @@ void GameManager::onTimedOut(int playerID) {
     startRoutine(playYourTurnonTimeOut());
 }
 
+void GameManager::returnCarriedCard() {
+    if (Draggable* carried = mCarriedCard.get()) {
+        carried->cancelDrag();
+    }
+    mCarriedCard.reset();
+}
+
 engine::Routine GameManager::playYourTurnonTimeOut() {
     mPlayerTimeOut = true;
+    // The time-out plays the whole turn: a carried card first goes back, so the hand, the
+    // stock and the pile are as the turn left them.
+    returnCarriedCard();
     TablePlayer* local = getLocalPlayer();
     if (local == nullptr) {
         co_return;

@@ -43,8 +43,7 @@ void TitleSceneScript::start() {
         // A later start of this launch (back from a game): the balance came from the table
         // (onEnable); the picture is the one chosen earlier in the launch.
         if (shared.mUserChips == 0) {
-            mChips = parseChips(app().preferences().getString(Constants::PREF_CURRENCY,
-                                                              chipsToText(Constants::STARTING_CHIPS)));
+            mChips = storedChips(app().preferences());
             showChips();
         }
         for (std::size_t i = 0; i < mProfilePics.size(); ++i) {
