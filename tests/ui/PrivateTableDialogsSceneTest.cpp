@@ -6,6 +6,7 @@
 
 #include "engine/App.h"
 #include "engine/Image.h"
+#include "engine/InputScript.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "profile/Constants.h"
 #include "scenes/Dialogs.h"
@@ -224,6 +225,27 @@ TEST(PrivateTableDialogsSceneTest, TheKeyboardTypesDigitsOnlyWhileTheDialogShows
     keyboard.textInput("5");
     scene.app.step();
     EXPECT_EQ(join.mRoomCodeInput->text(), "1278") << "closing gave the keyboard up";
+}
+
+TEST(PrivateTableDialogsSceneTest, AnInputScriptTapsTheKeypadAndTypesTheLastDigit) {
+    PrivateTableScene scene;
+    scene.dialogs.mJoinRoomDialog->show();
+    const engine::InputScriptParse script = engine::parseInputScript(
+        "0.5 tap-object Canvas/joinRoomDialog/keypad/key4\n"
+        "0.6 tap-object Canvas/joinRoomDialog/keypad/key8\n"
+        "0.7 tap-object Canvas/joinRoomDialog/keypad/key7\n"
+        "0.8 tap-object Canvas/joinRoomDialog/keypad/keyDelete\n"
+        "0.9 tap-object Canvas/joinRoomDialog/keypad/key2\n"
+        "1.0 tap-object Canvas/joinRoomDialog/joinButton\n" // three digits: nothing yet
+        "1.1 text 1\n"
+        "1.2 tap-object Canvas/joinRoomDialog/joinButton\n");
+    ASSERT_TRUE(script) << script.mError;
+    auto& player = scene.app.createObject("script").addComponent<engine::InputScriptPlayer>();
+    player.setSteps(script.mSteps);
+    ASSERT_TRUE(scene.app.runUntil([&] { return player.finished(); }, 3.0));
+    scene.app.step();
+    EXPECT_THAT(scene.takeCalls(), ElementsAre("joinRoom 4821", "hidePlayers",
+                                               std::string("showProgress ") + JoinRoomDialog::JOINING_ROOM + " +quit"));
 }
 
 TEST(PrivateTableDialogsSceneTest, TheLastCodeIsKeptPerApp) {
