@@ -234,7 +234,9 @@ TEST_F(InputTest, PauseFocusAndQuitReachTheComponentsThatAskForThem) {
 class Typist : public Component, public TextInputHandler {
 public:
     Typist(Journal& journal, std::string tag) : mJournal(journal), mTag(std::move(tag)) {}
-    void onTextInput(std::string_view text) override { mJournal.push_back(mTag + " text " + std::string(text)); }
+    void onTextInput(std::string_view text) override {
+        mJournal.push_back(mTag + " text " + std::string(text));
+    }
     void onKeyDown(Key key) override {
         mJournal.push_back(mTag + (key == Key::Backspace ? " backspace" : " enter"));
     }
@@ -257,7 +259,8 @@ TEST_F(InputTest, TypedTextAndKeysGoOnlyToTheTextFocusInOrder) {
     headless().textInput("é");
     headless().keyDown(Key::Enter);
     mApp.step();
-    EXPECT_THAT(take(), ElementsAre("first text 1", "first backspace", "first text é", "first enter"));
+    EXPECT_THAT(take(),
+                ElementsAre("first text 1", "first backspace", "first text é", "first enter"));
 
     mApp.input().setTextFocus(&second);
     headless().textInput("7");

@@ -1,18 +1,18 @@
 // Colour markup in label texts: the spans a text is cut into, the colours a tag may name,
 // and the texts whose tags cannot be read (kept as text) or do not match (dropped).
-#include "engine/TextLabel.h"
 #include "engine/TextMarkup.h"
+
+#include "engine/TextLabel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
 #include <ostream>
 
 namespace velmora::engine {
 
 std::ostream& operator<<(std::ostream& out, const TextSpan& span) {
-    return out << '"' << span.mText << "\" (" << int(span.mColor.r) << ", " << int(span.mColor.g) << ", "
-               << int(span.mColor.b) << ", " << int(span.mColor.a) << ")";
+    return out << '"' << span.mText << "\" (" << int(span.mColor.r) << ", " << int(span.mColor.g)
+               << ", " << int(span.mColor.b) << ", " << int(span.mColor.a) << ")";
 }
 
 namespace {
@@ -31,7 +31,8 @@ struct Case {
 
 TEST(TextMarkup, TextsAreCutIntoSpansOfOneColour) {
     const Case cases[] = {
-        {"<color=\"white\"> NEW GAME BEGINS IN </color>20", {{" NEW GAME BEGINS IN ", kWhite}, {"20", kBase}}},
+        {"<color=\"white\"> NEW GAME BEGINS IN </color>20",
+         {{" NEW GAME BEGINS IN ", kWhite}, {"20", kBase}}},
         {"plain text", {{"plain text", kBase}}},
         {"", {}},
         {"a<color=red>b<color=#118899>c</color>d</color>e",
@@ -68,7 +69,8 @@ TEST(TextMarkup, ColourValuesByNameOrHex) {
 TEST(TextMarkup, TheLabelGivesItsTextAsSpansInItsColour) {
     TextLabel label("<color=white>IN </color>5");
     label.mColor = kBase;
-    EXPECT_THAT(label.spans(), ElementsAreArray(std::vector<TextSpan>{{"IN ", kWhite}, {"5", kBase}}));
+    EXPECT_THAT(label.spans(),
+                ElementsAreArray(std::vector<TextSpan>{{"IN ", kWhite}, {"5", kBase}}));
     EXPECT_TRUE(hasTextMarkup(label.mText));
     EXPECT_FALSE(hasTextMarkup("no <tags> here"));
     EXPECT_EQ(label.mText, "<color=white>IN </color>5") << "the text itself is kept as it was set";

@@ -9,20 +9,19 @@
 #include "table/Draggable.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
-#include "ui/QuitDialog.h"
-#include "ui/ResultDialog.h"
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/JoinRoomDialog.h"
 #include "ui/PrivateTableDialog.h"
+#include "ui/QuitDialog.h"
 #include "ui/RematchRequestDialog.h"
+#include "ui/ResultDialog.h"
 #include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
 #include "ui/ShareSheet.h"
 #include "ui/TableBackKey.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 
 namespace velmora::scenes {
 namespace {
@@ -76,14 +75,16 @@ TEST(GameScene4P, TheDialogsAreDrawnInTheOrderTheBackKeyClosesThem) {
     ASSERT_NE(table, nullptr);
     const TableDialogs dialogs = TableDialogs::lookup(table->object());
     const std::vector<const Dialog*> closingLast = {
-        dialogs.mChoosePlayerDialog.get(), dialogs.mRematchRequestDialog.get(), dialogs.mJoinRoomDialog.get(),
-        dialogs.mShareDialog.get(), dialogs.mPrivateTableDialog.get(), dialogs.mInfoDialog.get()};
+        dialogs.mChoosePlayerDialog.get(), dialogs.mRematchRequestDialog.get(),
+        dialogs.mJoinRoomDialog.get(),     dialogs.mShareDialog.get(),
+        dialogs.mPrivateTableDialog.get(), dialogs.mInfoDialog.get()};
     std::vector<std::size_t> order;
     for (const Dialog* dialog : closingLast) {
         ASSERT_NE(dialog, nullptr);
         order.push_back(dialog->mDialog->siblingIndex());
     }
-    EXPECT_TRUE(std::is_sorted(order.begin(), order.end())) << "the dialog that closes first is drawn on top";
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
+        << "the dialog that closes first is drawn on top";
     // A rematch is asked for over the result screen: the dim layer and the dialogs cover it.
     const std::size_t results = dialogs.mResultScreen->mResultScreen->siblingIndex();
     EXPECT_LT(results, table->mDialogBG->siblingIndex());

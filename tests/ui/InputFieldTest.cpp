@@ -1,9 +1,10 @@
 // The one-line input field: what each content type takes, the character limit counted in
 // characters, deleting whole characters, the change reports, and the keyboard focus.
+#include "ui/InputField.h"
+
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "ui/InputField.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -24,7 +25,9 @@ struct FieldScene {
         field->mCharacterLimit = limit;
         field->mTextComponent = label;
         field->mPlaceholder = *placeholder;
-        field->mOnValueChanged = [this](const std::string& value) { changes.push_back(value); };
+        field->mOnValueChanged = [this](const std::string& value) {
+            changes.push_back(value);
+        };
         app.step();
     }
 
@@ -46,11 +49,14 @@ TEST(InputFieldTest, WhatEachContentTypeTakesUpToTheLimit) {
     const Case cases[] = {
         {Type::Digits, 4, "12345", "1234"},
         {Type::Digits, 4, "1a2-3 4", "1234"},
-        {Type::Digits, 4, "\xd9\xa3" "7", "7"}, // a digit of another script is not one of ours
+        {Type::Digits, 4,
+         "\xd9\xa3"
+         "7",
+         "7"}, // a digit of another script is not one of ours
         {Type::Digits, 0, "0123456789", "0123456789"},
         {Type::Standard, 3, "h\xc3\xa9llo", "h\xc3\xa9l"}, // the limit counts characters, not bytes
         {Type::Standard, 0, "a\tb\nc\x7f", "abc"},
-        {Type::Standard, 0, "x\xff\xc3y", "xy"},          // stray bytes are not characters
+        {Type::Standard, 0, "x\xff\xc3y", "xy"}, // stray bytes are not characters
         {Type::Standard, 2, "\xf0\x9f\x83\x8f!?", "\xf0\x9f\x83\x8f!"},
     };
     for (const Case& test : cases) {
@@ -81,7 +87,9 @@ TEST(InputFieldTest, TheKeyboardReachesTheFieldOnlyWhileItHasTheFocus) {
     FieldScene scene(InputField::ContentType::Digits, 4);
     engine::HeadlessBackend& keyboard = *scene.app.headless();
     int submitted = 0;
-    scene.field->mOnSubmit = [&] { ++submitted; };
+    scene.field->mOnSubmit = [&] {
+        ++submitted;
+    };
     keyboard.textInput("12");
     scene.app.step();
     EXPECT_EQ(scene.field->text(), "");

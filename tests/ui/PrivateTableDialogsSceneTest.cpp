@@ -3,7 +3,6 @@
 // what they ask of it: slides and dim rules, the join code's four digits from keypad and
 // keyboard, the share sheet's clipboard and toast, and the result screen's rematch button.
 #include "PrivateTableDouble.h"
-
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/InputScript.h"
@@ -20,8 +19,8 @@ namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakeOnlineTable;
+using ::testing::IsEmpty;
 
 constexpr engine::Vector3 kShown{0.0f, 0.0f, 0.0f};
 constexpr engine::Vector3 kParked{0.0f, 1000.0f, 0.0f};
@@ -134,7 +133,8 @@ TEST(PrivateTableDialogsSceneTest, ShowingAgainReplaysTheSlideAndStartsTheCodeAf
 
     join.show();
     scene.app.step();
-    EXPECT_LT(scene.panelOf(join).localPosition().y, partway) << "the slide heads down again at once";
+    EXPECT_LT(scene.panelOf(join).localPosition().y, partway)
+        << "the slide heads down again at once";
     scene.app.runFor(Dialog::SLIDE_SECONDS);
     EXPECT_EQ(scene.panelOf(join).localPosition(), kShown);
     EXPECT_EQ(join.mRoomCodeInput->text(), "");
@@ -166,7 +166,9 @@ TEST(PrivateTableDialogsSceneTest, TheKeypadTypesFourDigitsAndJoinWaitsForTheFou
     JoinRoomDialog& join = *scene.dialogs.mJoinRoomDialog;
     scene.showAndSettle(join);
     Button& button = *join.mJoinRoomBtn;
-    const auto face = [&] { return button.object().getComponent<engine::Image>()->mColor; };
+    const auto face = [&] {
+        return button.object().getComponent<engine::Image>()->mColor;
+    };
 
     scene.tapKeys(join, "123");
     EXPECT_EQ(join.mRoomCodeText->mText, "123");
@@ -187,7 +189,8 @@ TEST(PrivateTableDialogsSceneTest, TheKeypadTypesFourDigitsAndJoinWaitsForTheFou
 
     scene.tap(button.object());
     EXPECT_THAT(scene.takeCalls(), ElementsAre("joinRoom 1239", "hidePlayers",
-                                               std::string("showProgress ") + JoinRoomDialog::JOINING_ROOM + " +quit"));
+                                               std::string("showProgress ") +
+                                                   JoinRoomDialog::JOINING_ROOM + " +quit"));
     EXPECT_EQ(join.roomCode(), "1239");
     EXPECT_FALSE(join.isShowing);
     EXPECT_FALSE(scene.dim->activeSelf());
@@ -220,7 +223,8 @@ TEST(PrivateTableDialogsSceneTest, TheKeyboardTypesDigitsOnlyWhileTheDialogShows
     keyboard.keyDown(engine::Key::Enter);
     scene.app.step();
     EXPECT_THAT(scene.takeCalls(), ElementsAre("joinRoom 1278", "hidePlayers",
-                                               std::string("showProgress ") + JoinRoomDialog::JOINING_ROOM + " +quit"));
+                                               std::string("showProgress ") +
+                                                   JoinRoomDialog::JOINING_ROOM + " +quit"));
 
     keyboard.textInput("5");
     scene.app.step();
@@ -245,7 +249,8 @@ TEST(PrivateTableDialogsSceneTest, AnInputScriptTapsTheKeypadAndTypesTheLastDigi
     ASSERT_TRUE(scene.app.runUntil([&] { return player.finished(); }, 3.0));
     scene.app.step();
     EXPECT_THAT(scene.takeCalls(), ElementsAre("joinRoom 4821", "hidePlayers",
-                                               std::string("showProgress ") + JoinRoomDialog::JOINING_ROOM + " +quit"));
+                                               std::string("showProgress ") +
+                                                   JoinRoomDialog::JOINING_ROOM + " +quit"));
 }
 
 TEST(PrivateTableDialogsSceneTest, TheLastCodeIsKeptPerApp) {
@@ -277,7 +282,8 @@ TEST(PrivateTableDialogsSceneTest, TheShareDialogShowsTheCodeSharesItAndGoesOnTo
 
     scene.tap(scene.part(share, "joinButton"));
     EXPECT_THAT(scene.takeCalls(),
-                ElementsAre(std::string("showProgress ") + ShareRoomCodeDialog::WAITING_FOR_FRIENDS + " +quit"));
+                ElementsAre(std::string("showProgress ") +
+                            ShareRoomCodeDialog::WAITING_FOR_FRIENDS + " +quit"));
     EXPECT_FALSE(share.isShowing);
     EXPECT_TRUE(scene.dim->activeSelf()) << "the progress panel waits over the dim layer";
 }
@@ -329,7 +335,8 @@ TEST(PrivateTableDialogsSceneTest, TheSeatCountButtonsChooseAndTheMessageCarries
     for (const char* button : {"twoPlayers", "threePlayers", "fourPlayers"}) {
         scene.tap(scene.part(choose, button));
     }
-    EXPECT_THAT(scene.takeCalls(), ElementsAre("onPlayersChosen 2", "onPlayersChosen 3", "onPlayersChosen 4"));
+    EXPECT_THAT(scene.takeCalls(),
+                ElementsAre("onPlayersChosen 2", "onPlayersChosen 3", "onPlayersChosen 4"));
 }
 
 TEST(PrivateTableDialogsSceneTest, TheResultScreensRematchButtonAsksTheTable) {
@@ -345,7 +352,8 @@ TEST(PrivateTableDialogsSceneTest, TheResultScreensRematchButtonAsksTheTable) {
 TEST(PrivateTableDialogsSceneTest, WithoutAnOnlineTableTheButtonsOnlyCloseTheirDialogs) {
     PrivateTableScene scene(/*withOnlineTable=*/false);
     std::vector<std::string> lines;
-    scene.app.log().setSink([&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
+    scene.app.log().setSink(
+        [&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); });
     PrivateTableDialog& choice = *scene.dialogs.mPrivateTableDialog;
     scene.showAndSettle(choice);
     scene.tap(scene.part(choice, "createButton"));

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "UiTestSupport.h"
-
 #include "ui/PrivateTableLink.h"
 
 #include <string>
@@ -19,8 +18,12 @@ public:
     }
     void onChooseCreate() override { mCalls.push_back("onChooseCreate"); }
     void onJoinRoom() override { mCalls.push_back("onJoinRoom"); }
-    void onPlayersChosen(int players) override { mCalls.push_back("onPlayersChosen " + std::to_string(players)); }
-    void joinRoom(const std::string& roomCode) override { mCalls.push_back("joinRoom " + roomCode); }
+    void onPlayersChosen(int players) override {
+        mCalls.push_back("onPlayersChosen " + std::to_string(players));
+    }
+    void joinRoom(const std::string& roomCode) override {
+        mCalls.push_back("joinRoom " + roomCode);
+    }
     void shareRoomCode() override { mCalls.push_back("shareRoomCode"); }
     void hidePlayers() override { mCalls.push_back("hidePlayers"); }
     void showProgress(const std::string& message, bool showQuit) override {

@@ -1,7 +1,6 @@
 // The back key at the table with the game scene's dialogs: the dialog on top (by the
 // table's order) closes first and leaves the table; the quit question comes and goes.
 #include "PrivateTableDouble.h"
-
 #include "engine/App.h"
 #include "scenes/Dialogs.h"
 #include "scenes/PrivateTableDialogs.h"
@@ -15,8 +14,8 @@ namespace velmora {
 namespace {
 
 using ::testing::ElementsAre;
-using ::testing::IsEmpty;
 using testing::FakeOnlineTable;
+using ::testing::IsEmpty;
 
 struct BackKeyScene {
     BackKeyScene() {
@@ -35,13 +34,20 @@ struct BackKeyScene {
 
     // The dialogs by the names the cases use.
     Dialog* named(std::string_view name) const {
-        if (name == "info") return dialogs.mInfoDialog.get();
-        if (name == "private") return dialogs.mPrivateTableDialog.get();
-        if (name == "share") return dialogs.mShareDialog.get();
-        if (name == "join") return dialogs.mJoinRoomDialog.get();
-        if (name == "rematch") return dialogs.mRematchRequestDialog.get();
-        if (name == "choose") return dialogs.mChoosePlayerDialog.get();
-        if (name == "quit") return dialogs.mQuitDialog.get();
+        if (name == "info")
+            return dialogs.mInfoDialog.get();
+        if (name == "private")
+            return dialogs.mPrivateTableDialog.get();
+        if (name == "share")
+            return dialogs.mShareDialog.get();
+        if (name == "join")
+            return dialogs.mJoinRoomDialog.get();
+        if (name == "rematch")
+            return dialogs.mRematchRequestDialog.get();
+        if (name == "choose")
+            return dialogs.mChoosePlayerDialog.get();
+        if (name == "quit")
+            return dialogs.mQuitDialog.get();
         throw std::invalid_argument(std::string(name));
     }
 

@@ -6,7 +6,6 @@
 #include "PictureCheck.h"
 #include "TableTestSupport.h"
 #include "TemporaryFolder.h"
-
 #include "engine/Image.h"
 #include "engine/sdl/TextRasterizer.h"
 #include "profile/Constants.h"
@@ -39,7 +38,8 @@ struct InkBox {
 };
 
 template <typename Counts>
-InkBox inkIn(const Screenshot& shot, Vector2 centre, Vector2 size, Counts counts, float step = 1.0f) {
+InkBox inkIn(const Screenshot& shot, Vector2 centre, Vector2 size, Counts counts,
+             float step = 1.0f) {
     InkBox box;
     for (float x = centre.x - size.x / 2; x <= centre.x + size.x / 2; x += step) {
         for (float y = centre.y - size.y / 2; y <= centre.y + size.y / 2; y += step) {
@@ -83,9 +83,12 @@ protected:
 
     // The button's face just inside its left end (clear of its caption), as the art paints it
     // under `tint`, and as the picture shows it.
-    std::pair<Pixel, Pixel> buttonFace(const Screenshot& shot, const engine::SceneObject& button, engine::Color tint) {
-        const Vector2 at{flat(button.position()).x - button.size().x / 2.0f + 18.0f, flat(button.position()).y};
-        return {spritePixel(spriteOf(scenario.app(), button), 0.5f, 0.5f, tint), shot.average(at, 4.0f)};
+    std::pair<Pixel, Pixel> buttonFace(const Screenshot& shot, const engine::SceneObject& button,
+                                       engine::Color tint) {
+        const Vector2 at{flat(button.position()).x - button.size().x / 2.0f + 18.0f,
+                         flat(button.position()).y};
+        return {spritePixel(spriteOf(scenario.app(), button), 0.5f, 0.5f, tint),
+                shot.average(at, 4.0f)};
     }
 
     TemporaryFolder folder;
@@ -120,7 +123,8 @@ TEST_F(DialogPictures, TheShareDialogShowsTheRoomCodeLargeAndGold) {
     for (const char* name : {"shareButton", "joinButton"}) {
         SCOPED_TRACE(name);
         const auto [expected, seen] = buttonFace(shot, *panel.find(name), {});
-        EXPECT_TRUE(isNear(seen, expected, COLOUR_TOLERANCE)) << seen << " is not the button's " << expected;
+        EXPECT_TRUE(isNear(seen, expected, COLOUR_TOLERANCE))
+            << seen << " is not the button's " << expected;
     }
 }
 
@@ -139,12 +143,14 @@ TEST_F(DialogPictures, TheJoinDialogShowsTheTypedDigitsAndGreysJoinUntilTheFourt
     EXPECT_GE(typed.height(), 50.0f) << "the typed digits show in the field";
     {
         const auto [greyed, seen] = buttonFace(three, button, JoinRoomDialog::DISABLED_TINT);
-        EXPECT_TRUE(isNear(seen, greyed, COLOUR_TOLERANCE)) << seen << " is not the greyed Join " << greyed;
+        EXPECT_TRUE(isNear(seen, greyed, COLOUR_TOLERANCE))
+            << seen << " is not the greyed Join " << greyed;
     }
     for (const char* key : {"keypad/key5", "keypad/key0", "keypad/keyDelete"}) {
         SCOPED_TRACE(key);
         const auto [expected, seen] = buttonFace(three, *panel.find(key), {});
-        EXPECT_TRUE(isNear(seen, expected, COLOUR_TOLERANCE)) << seen << " is not the key's " << expected;
+        EXPECT_TRUE(isNear(seen, expected, COLOUR_TOLERANCE))
+            << seen << " is not the key's " << expected;
     }
 
     tap(*panel.find("keypad/key4"));
@@ -152,7 +158,8 @@ TEST_F(DialogPictures, TheJoinDialogShowsTheTypedDigitsAndGreysJoinUntilTheFourt
     const InkBox typedFour = inkIn(four, flat(box.position()), box.size(), isGold);
     EXPECT_GT(typedFour.width(), typed.width() * 1.2f) << "a fourth digit shows";
     const auto [enabled, seen] = buttonFace(four, button, {});
-    EXPECT_TRUE(isNear(seen, enabled, COLOUR_TOLERANCE)) << seen << " is not the enabled Join " << enabled;
+    EXPECT_TRUE(isNear(seen, enabled, COLOUR_TOLERANCE))
+        << seen << " is not the enabled Join " << enabled;
     EXPECT_FALSE(isNear(enabled, buttonFace(four, button, JoinRoomDialog::DISABLED_TINT).first, 10))
         << "enabled and greyed Join cannot be told apart";
 }

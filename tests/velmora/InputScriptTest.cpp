@@ -120,7 +120,8 @@ TEST(InputScriptPlayer, TypesTextAndEditingKeysIntoTheFocus) {
     app.log().setEnabled(false);
     auto& typist = app.createObject("field").addComponent<Typist>();
     app.input().setTextFocus(&typist);
-    const InputScriptParse parsed = parseInputScript("1.0 key enter\n0.5 text 48\n0.6 key backspace\n");
+    const InputScriptParse parsed =
+        parseInputScript("1.0 key enter\n0.5 text 48\n0.6 key backspace\n");
     ASSERT_TRUE(parsed) << parsed.mError;
     ASSERT_EQ(parsed.mSteps.size(), 3u);
     EXPECT_EQ(parsed.mSteps[0].mAction, Action::Text);

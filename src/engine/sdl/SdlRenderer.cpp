@@ -194,8 +194,8 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
         const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
                            static_cast<float>(line.mHeight) * unitsPerPixel};
         ++mStatistics.mDraws;
-        mPainter.drawText(line, projectRect(placement, {left + size.x * 0.5f, 0.0f}, size, mLetterbox),
-                          tint);
+        mPainter.drawText(
+            line, projectRect(placement, {left + size.x * 0.5f, 0.0f}, size, mLetterbox), tint);
     };
 
     if (!hasTextMarkup(label.mText)) {
@@ -217,7 +217,8 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
     float total = 0.0f;
     for (const TextSpan& span : spans) {
         const TextLine line = mPainter.renderText(span.mText, pixelSize, bold);
-        widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel : 0.0f);
+        widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel
+                                                 : 0.0f);
         total += widths.back();
     }
     float left = lineStart(total);

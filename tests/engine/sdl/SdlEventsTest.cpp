@@ -3,9 +3,8 @@
 // focus and quit.
 #include "engine/sdl/SdlEvents.h"
 
-#include <gtest/gtest.h>
-
 #include <cstring>
+#include <gtest/gtest.h>
 #include <tuple>
 
 namespace velmora::engine {
@@ -134,19 +133,24 @@ TEST_F(SdlEventsTest, TypedTextAndTheEditingKeysAreTextInput) {
     ASSERT_TRUE(text);
     EXPECT_EQ(text->mKind, InputEventKind::TextInput);
     EXPECT_EQ(text->mText, "4");
-    EXPECT_EQ(mEvents.translate(typed("\xc3\xa9"), mWindow)->mText, "\xc3\xa9"); // an accented letter
+    EXPECT_EQ(mEvents.translate(typed("\xc3\xa9"), mWindow)->mText,
+              "\xc3\xa9"); // an accented letter
 
     for (const auto& [scancode, repeat, expected] :
-         {std::tuple{SDL_SCANCODE_BACKSPACE, 0, Key::Backspace}, {SDL_SCANCODE_BACKSPACE, 1, Key::Backspace},
-          {SDL_SCANCODE_RETURN, 0, Key::Enter}, {SDL_SCANCODE_KP_ENTER, 0, Key::Enter}}) {
+         {std::tuple{SDL_SCANCODE_BACKSPACE, 0, Key::Backspace},
+          {SDL_SCANCODE_BACKSPACE, 1, Key::Backspace},
+          {SDL_SCANCODE_RETURN, 0, Key::Enter},
+          {SDL_SCANCODE_KP_ENTER, 0, Key::Enter}}) {
         SCOPED_TRACE(SDL_GetScancodeName(scancode));
         const auto event = mEvents.translate(key(scancode, static_cast<Uint8>(repeat)), mWindow);
         ASSERT_TRUE(event);
         EXPECT_EQ(event->mKind, InputEventKind::KeyDown);
         EXPECT_EQ(event->mKey, expected);
     }
-    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_RETURN, 1), mWindow)) << "a held Enter submits once";
-    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_4), mWindow)) << "digits come as text, not as keys";
+    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_RETURN, 1), mWindow))
+        << "a held Enter submits once";
+    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_4), mWindow))
+        << "digits come as text, not as keys";
     EXPECT_FALSE(mEvents.translate(typed(""), mWindow));
 
     // A text without its end inside SDL's buffer is not read past the buffer.

@@ -309,8 +309,9 @@ TEST_P(RendererTest, TextOfAScaledLabelShrinksWithIt) {
 }
 
 // The left- and right-most columns of a rectangle with a pixel that `counts`.
-template <typename Counts> std::pair<float, float> inkExtent(const OffscreenCanvas& canvas, Vector2 centre,
-                                                             Vector2 size, Counts counts) {
+template <typename Counts>
+std::pair<float, float> inkExtent(const OffscreenCanvas& canvas, Vector2 centre, Vector2 size,
+                                  Counts counts) {
     float left = 1e9f;
     float right = -1e9f;
     for (float x = centre.x - size.x / 2; x < centre.x + size.x / 2; x += 1.0f) {
@@ -330,7 +331,9 @@ TEST_P(RendererTest, ColourMarkupIsDrawnAsColouredSpansWithoutItsTags) {
     auto& text = label.addComponent<TextLabel>("HHHH");
     text.mColor = kBlue;
     text.mFontSize = 80;
-    const auto anyInk = [](Pixel p) { return p.r + p.g + p.b > 120; };
+    const auto anyInk = [](Pixel p) {
+        return p.r + p.g + p.b > 120;
+    };
     draw();
     const auto [plainLeft, plainRight] = inkExtent(*mCanvas, {0, 0}, {1600, 120}, anyInk);
     ASSERT_LT(plainLeft, plainRight);
@@ -342,8 +345,10 @@ TEST_P(RendererTest, ColourMarkupIsDrawnAsColouredSpansWithoutItsTags) {
     const auto [left, right] = inkExtent(*mCanvas, {0, 0}, {1600, 120}, anyInk);
     EXPECT_NEAR(left, plainLeft, 6.0f);
     EXPECT_NEAR(right, plainRight, 6.0f);
-    const auto red = inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.r > 120 && p.b < 60; });
-    const auto blue = inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.b > 120 && p.r < 60; });
+    const auto red =
+        inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.r > 120 && p.b < 60; });
+    const auto blue =
+        inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.b > 120 && p.r < 60; });
     EXPECT_NEAR(red.first, left, 6.0f);
     EXPECT_LT(red.second, (left + right) / 2 + 6.0f);
     EXPECT_GT(blue.first, (left + right) / 2 - 6.0f);
