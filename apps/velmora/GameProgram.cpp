@@ -9,6 +9,7 @@
 #include "engine/InputScript.h"
 #include "engine/PictureDecoder.h"
 #include "engine/SceneObject.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/FrameBenchmark.h"
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
@@ -266,6 +267,9 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& errors)
     running = &app;
     if (window != nullptr) {
         window->attach(app);
+    } else {
+        app.headless()->setScreenSize(
+            {static_cast<float>(options.mScreenWidth), static_cast<float>(options.mScreenHeight)});
     }
     setUpApp(app, options, prepared, atTable);
     addProgramObjects(app, options, prepared, trace.get());

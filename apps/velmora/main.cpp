@@ -50,6 +50,13 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", options.mRunFor, "stop after this many seconds (0: run until quit)")
         ->check(velmora::app::finiteSeconds());
     cli.add_flag("--software", options.mSoftware, "draw with the software renderer even with a GPU");
+    std::string screen;
+    auto* screenOption =
+        cli.add_option("--screen", screen,
+                       "with --headless: the virtual screen's size, e.g. 1440x1080 (the interface fits its "
+                       "shape; --screenshot saves at it)")
+            ->check(velmora::app::screenSize());
+    screenOption->needs("--headless");
     atOption->needs(screenshotOption);
     try {
         cli.parse(argc, argv);
@@ -61,6 +68,9 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() > 0) {
         options.mSeed = seed;
+    }
+    if (screenOption->count() > 0) {
+        velmora::app::parseScreenSize(screen, options.mScreenWidth, options.mScreenHeight);
     }
     options.mDataDir = dataDir;
     options.mSettingsFile = settingsFile;

@@ -9,6 +9,7 @@
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
@@ -68,9 +69,9 @@ SceneObject& makeTableButton(SceneObject& parent, std::string name, std::string 
 } // namespace
 
 GameManager& buildGameScene4P(engine::App& app) {
-    SceneObject& canvas = app.createObject("Canvas");
-    canvas.setSize(layout::SCREEN);
+    SceneObject& canvas = makeFittedCanvas(app, CanvasFitting::WhenEnabled);
     SceneObject& table = makeBackdrop(canvas, "Table", "table_felt", layout::SCREEN);
+    fillCanvas(table);
 
     SceneObject& controller = app.createObject("GameManager");
     GameManager& manager = controller.addComponent<GameManager>();
@@ -123,6 +124,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);
+    fillCanvas(dim);
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);

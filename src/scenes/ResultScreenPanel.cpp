@@ -3,6 +3,7 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 
 namespace velmora::scenes {
 
@@ -58,6 +59,7 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     auto& screen = controller.addComponent<ResultScreen>();
 
     engine::SceneObject& panel = makePicture(canvas, "resultScreen", "result_bg", {1920.0f, 1080.0f});
+    fillCanvas(panel);
     panel.addComponent<engine::CanvasGroup>(); // the table under it takes no taps
     makeText(panel, "title", "RESULTS", {0.0f, 430.0f, 0.0f}, 60.0f);
     engine::SceneObject& view = panel.createChild("playersView");
