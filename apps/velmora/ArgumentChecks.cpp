@@ -47,8 +47,8 @@ bool parseScreenSize(const std::string& text, int& width, int& height) {
     }
     const auto whole = [](std::string_view part, int& value) {
         const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), value);
-        return !part.empty() && error == std::errc() && stop == part.data() + part.size() && value >= 1 &&
-               value <= largest;
+        return !part.empty() && error == std::errc() && stop == part.data() + part.size() &&
+               value >= 1 && value <= largest;
     };
     const std::string_view all(text);
     return whole(all.substr(0, cross), width) && whole(all.substr(cross + 1), height);

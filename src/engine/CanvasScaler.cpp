@@ -16,7 +16,9 @@ Vector2 CanvasScaler::canvasSize(Vector2 screen) const {
     return {screen.x / scale, screen.y / scale};
 }
 
-void CanvasScaler::fitObject() { object().setSize(canvasSize(app().backend().screenSize())); }
+void CanvasScaler::fitObject() {
+    object().setSize(canvasSize(app().backend().screenSize()));
+}
 
 Vector2 sceneCanvasSize(const SceneTree& scene, Vector2 screen) {
     for (const auto& root : scene.roots()) {

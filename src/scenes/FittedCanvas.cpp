@@ -45,6 +45,8 @@ engine::SceneObject& makeFittedCanvas(engine::App& app, CanvasFitting fitting) {
     return canvas;
 }
 
-void fillCanvas(engine::SceneObject& backdrop) { backdrop.addComponent<engine::FillParent>(); }
+void fillCanvas(engine::SceneObject& backdrop) {
+    backdrop.addComponent<engine::FillParent>();
+}
 
 } // namespace velmora::scenes

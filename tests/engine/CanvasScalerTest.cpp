@@ -1,13 +1,13 @@
 // The canvas follows the screen's shape while always holding the whole reference
 // rectangle; the camera reports the screen's shape; a filling object covers the canvas.
-#include "engine/App.h"
 #include "engine/CanvasScaler.h"
+
+#include "engine/App.h"
 #include "engine/FillParent.h"
 #include "engine/UICamera.h"
 #include "engine/headless/HeadlessBackend.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 
 namespace velmora::engine {
@@ -27,7 +27,7 @@ TEST(CanvasScalerTest, TheCanvasTakesTheScreensShapeAroundTheReference) {
         {{1920, 1080}, {2400, 1080}, {2400, 1080}}, // 20:9
         {{1920, 1200}, {1920, 1080}, {2133.3333f, 1200}},
         {{1920, 1080}, {1080, 2400}, {1920, 4266.6665f}}, // a tall phone
-        {{1920, 1080}, {0, 0}, {1920, 1080}},       // a minimised window
+        {{1920, 1080}, {0, 0}, {1920, 1080}},             // a minimised window
     };
     App app;
     auto& scaler = app.createObject("canvas").addComponent<CanvasScaler>();
@@ -43,7 +43,8 @@ TEST(CanvasScalerTest, TheCanvasTakesTheScreensShapeAroundTheReference) {
 TEST(CanvasScalerTest, TheScenesCanvasIsItsFirstActiveScalersAndItsObjectFollows) {
     App app;
     app.headless()->setScreenSize({2400.0f, 1080.0f});
-    EXPECT_EQ(sceneCanvasSize(app.scene(), {2400.0f, 1080.0f}), kReferenceSize) << "no scaler: the reference";
+    EXPECT_EQ(sceneCanvasSize(app.scene(), {2400.0f, 1080.0f}), kReferenceSize)
+        << "no scaler: the reference";
     SceneObject& hidden = app.createObject("hidden");
     hidden.addComponent<CanvasScaler>().mReferenceResolution = {100.0f, 100.0f};
     hidden.setActive(false);

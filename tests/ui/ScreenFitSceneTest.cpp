@@ -2,14 +2,12 @@
 // the view stay out of it on a canvas taller than the layout.
 #include "SceneAppSupport.h"
 #include "TemporaryFolder.h"
-
 #include "engine/CanvasScaler.h"
 #include "engine/SceneObject.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "ui/Dialog.h"
 
 #include <gtest/gtest.h>
-
 #include <vector>
 
 namespace velmora {
@@ -38,7 +36,8 @@ protected:
             const engine::SceneObject& panel = *dialog->mDialog;
             SCOPED_TRACE(panel.name());
             EXPECT_FALSE(dialog->isShowing);
-            EXPECT_GE(panel.localPosition().y - panel.size().y / 2.0f, top) << "the parked panel shows";
+            EXPECT_GE(panel.localPosition().y - panel.size().y / 2.0f, top)
+                << "the parked panel shows";
         }
     }
 
@@ -55,11 +54,13 @@ TEST_F(ScreenFitSceneTest, BothScenesFitTheirCanvasToTheScreen) {
                           Case{{1920, 1200}, {1920, 1200}}, Case{{2400, 1080}, {2400, 1080}}}) {
         mApp.headless()->setScreenSize(c.screen);
         for (const char* scene : {scenes::TITLE_SCENE, scenes::GAME_SCENE}) {
-            SCOPED_TRACE(std::string(scene) + " at " + std::to_string(c.screen.x) + " x " + std::to_string(c.screen.y));
+            SCOPED_TRACE(std::string(scene) + " at " + std::to_string(c.screen.x) + " x " +
+                         std::to_string(c.screen.y));
             testing::loadAndStart(mApp, scene);
             const auto* scaler = mApp.scene().find("Canvas")->getComponent<engine::CanvasScaler>();
             ASSERT_NE(scaler, nullptr);
-            EXPECT_EQ(scaler->mReferenceResolution.y, c.canvas.y) << "the fitter chose the height for the shape";
+            EXPECT_EQ(scaler->mReferenceResolution.y, c.canvas.y)
+                << "the fitter chose the height for the shape";
             EXPECT_EQ(mApp.scene().find("Canvas")->size(), c.canvas);
         }
     }

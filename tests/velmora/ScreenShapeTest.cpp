@@ -4,7 +4,6 @@
 // come from the software renderer at the headless screen's size.
 #include "PictureCheck.h"
 #include "TemporaryFolder.h"
-
 #include "engine/CanvasScaler.h"
 #include "engine/TextLabel.h"
 #include "engine/headless/HeadlessBackend.h"
@@ -14,9 +13,8 @@
 #include "table/GameManager.h"
 #include "ui/Button.h"
 
-#include <gtest/gtest.h>
-
 #include <cstdlib>
+#include <gtest/gtest.h>
 #include <string>
 #include <vector>
 
@@ -56,7 +54,8 @@ protected:
     Box boxOf(const Screenshot& shot, const engine::SceneObject& object) const {
         const engine::Vector3 at = object.position();
         const engine::Vector3 scale = object.lossyScale();
-        const Vector2 half{object.size().x * std::abs(scale.x) / 2.0f, object.size().y * std::abs(scale.y) / 2.0f};
+        const Vector2 half{object.size().x * std::abs(scale.x) / 2.0f,
+                           object.size().y * std::abs(scale.y) / 2.0f};
         const Vector2 topLeft = shot.toWindow({at.x - half.x, at.y + half.y});
         const Vector2 bottomRight = shot.toWindow({at.x + half.x, at.y - half.y});
         return {topLeft.x, topLeft.y, bottomRight.x, bottomRight.y};
@@ -90,7 +89,8 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     const Screenshot& shot = *loaded;
     ASSERT_EQ(shot.width(), shape.mWidth);
     ASSERT_EQ(shot.height(), shape.mHeight);
-    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS"); keep != nullptr && *keep != '\0') {
+    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS");
+        keep != nullptr && *keep != '\0') {
         std::error_code ignored;
         std::filesystem::create_directories(keep, ignored);
         std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
@@ -99,8 +99,12 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     const float pixelsPerUnit = static_cast<float>(shape.mHeight) / canvas.y;
 
     // The felt reaches every edge: no black bars.
-    for (const auto& [x, y] : {std::pair{4, 4}, {shape.mWidth - 5, 4}, {4, shape.mHeight - 5},
-                               {shape.mWidth - 5, shape.mHeight - 5}, {shape.mWidth / 2, 4}, {4, shape.mHeight / 2}}) {
+    for (const auto& [x, y] : {std::pair{4, 4},
+                               {shape.mWidth - 5, 4},
+                               {4, shape.mHeight - 5},
+                               {shape.mWidth - 5, shape.mHeight - 5},
+                               {shape.mWidth / 2, 4},
+                               {4, shape.mHeight / 2}}) {
         const Pixel edge = shot.pixel(x, y);
         EXPECT_GT(std::max({edge.r, edge.g, edge.b}), 25) << "black at (" << x << ", " << y << ")";
     }
@@ -129,7 +133,8 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     ASSERT_NE(stock, nullptr);
     expectInside(shot, *stock);
     // A quarter of the way into the card, clear of the back's emblem: the back's blue.
-    const Vector2 quarter{stock->position().x - stock->size().x / 4.0f, stock->position().y + stock->size().y / 4.0f};
+    const Vector2 quarter{stock->position().x - stock->size().x / 4.0f,
+                          stock->position().y + stock->size().y / 4.0f};
     const Pixel back = shot.average(quarter, 4.0f);
     EXPECT_GT(back.b, back.r + 40) << back << " is not a card back";
     EXPECT_GT(back.b, back.g + 20) << back << " is not a card back";
@@ -157,16 +162,19 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     ASSERT_TRUE(sound->activeInHierarchy());
     const Box box = boxOf(shot, *sound);
     EXPECT_GE(box.right - box.left, 48.0f) << "the sound toggle is too small to find";
-    EXPECT_TRUE(isCardWhite(shot.average({sound->position().x - 10.0f, sound->position().y}, 2.0f)) ||
-                !isNear(shot.average({sound->position().x, sound->position().y}, 3.0f),
-                        shot.pixel(4, shape.mHeight / 2), 20))
+    EXPECT_TRUE(
+        isCardWhite(shot.average({sound->position().x - 10.0f, sound->position().y}, 2.0f)) ||
+        !isNear(shot.average({sound->position().x, sound->position().y}, 3.0f),
+                shot.pixel(4, shape.mHeight / 2), 20))
         << "the sound toggle does not show";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shapes, ScreenShapeTest,
                          ::testing::Values(Shape{"4x3", 1440, 1080, {1920.0f, 1440.0f}},
                                            Shape{"20x9", 2400, 1080, {2400.0f, 1080.0f}}),
-                         [](const ::testing::TestParamInfo<Shape>& info) { return std::string("Screen") + info.param.mName; });
+                         [](const ::testing::TestParamInfo<Shape>& info) {
+                             return std::string("Screen") + info.param.mName;
+                         });
 
 } // namespace
 } // namespace velmora::testing
