@@ -72,7 +72,11 @@ protected:
 
     ProfileAnswer fetchProfiles(int localId) {
         std::optional<ProfileAnswer> answer;
-        WebClient::of(mApp).fetchRandomProfiles(localId, [&](const ProfileAnswer& arrived) { answer = arrived; });
+        const auto mainThread = std::this_thread::get_id();
+        WebClient::of(mApp).fetchRandomProfiles(localId, [&](const ProfileAnswer& arrived) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread); // delivered during a frame
+            answer = arrived;
+        });
         runUntil([&] { return answer.has_value(); });
         return answer.value_or(ProfileFailure{"none"});
     }
