@@ -120,6 +120,11 @@ void NetManager::onConnected() {
 }
 
 void NetManager::connectToRandomRoom() {
+    if (mExpectedPlayerCount < MIN_PLAYERS || mExpectedPlayerCount > MAX_PLAYERS) {
+        // The service would take 0 as "any size" and refuse anything above its limit.
+        app().log().error("no random table for {} seats", mExpectedPlayerCount);
+        return;
+    }
     if (mGameComp) {
         mClient->setNick(mGameComp->localPlayerName());
     }

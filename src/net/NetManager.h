@@ -38,6 +38,7 @@ class NetManager : public engine::Component, public engine::AppEventHandler {
 public:
     static constexpr int MIN_PLAYERS = 2;
     static constexpr int TIME_OUT = 20;
+    static constexpr int MAX_PLAYERS = 4;
 
     NetManager();
     ~NetManager() override;

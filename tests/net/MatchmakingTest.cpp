@@ -76,6 +76,21 @@ TEST(Matchmaking, AClientLookingForFourSeatsNeverJoinsATableForThree) {
     EXPECT_EQ(four.net().roomPlayerCount(), 1);
 }
 
+TEST(Matchmaking, OnlyClientsOfTheSameGameVersionMeet) {
+    OnlineTables tables;
+    NetClient& newer = tables.add("Ann", 2);
+    newer.app().settings().set(GAME_VERSION_KEY, TESTING_GAME_VERSION);
+    newer.net().initNetwork(false);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(newer); }));
+    NetClient& current = tables.connect("Ben", 2); // the default version
+    ASSERT_TRUE(tables.settle([&] { return inRoom(current); }));
+    EXPECT_NE(current.net().roomClient().room().name, newer.net().roomClient().room().name);
+    NetClient& testing = tables.add("Cai", 2); // the testing flag picks the same version
+    testing.net().initNetwork(true);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(testing); }));
+    EXPECT_EQ(testing.net().roomClient().room().name, newer.net().roomClient().room().name);
+}
+
 TEST(Matchmaking, AloneAfterTwentySecondsTheMasterStartsABotFilledTableAndLeavesQuietly) {
     OnlineTables tables;
     NetClient& alone = tables.connect("Ann", 4);
