@@ -13,13 +13,32 @@ namespace velmora {
 using rooms::RoomEvent;
 using rooms::RoomEventKind;
 
+namespace {
+// Where an app keeps its live NetManager.
+struct NetManagerRegistry {
+    NetManager* mInstance = nullptr;
+};
+} // namespace
+
 NetManager::NetManager() = default;
 NetManager::~NetManager() = default;
+
+NetManager* NetManager::instance(engine::App& app) {
+    return app.hasContext<NetManagerRegistry>() ? app.context<NetManagerRegistry>().mInstance
+                                                : nullptr;
+}
 
 void NetManager::awake() {
     engine::App& owner = app();
     mClient = std::make_unique<rooms::RoomClient>([&owner] { return owner.clock().time(); });
     mClient->setEventHandler([this](const RoomEvent& event) { onRoomEvent(event); });
+    NetManagerRegistry& registry = owner.context<NetManagerRegistry>();
+    if (registry.mInstance != nullptr && registry.mInstance != this) {
+        owner.log().warn("a second NetManager on \"{}\" destroys its object", object().name());
+        object().destroy();
+        return;
+    }
+    registry.mInstance = this;
 }
 
 void NetManager::start() {
@@ -40,6 +59,10 @@ void NetManager::update() {
 }
 
 void NetManager::onDestroy() {
+    NetManagerRegistry& registry = app().context<NetManagerRegistry>();
+    if (registry.mInstance == this) {
+        registry.mInstance = nullptr;
+    }
     cancelInvoke("startWaitTimer");
     mClient.reset(); // closes the connection; the room sees this player leave
 }

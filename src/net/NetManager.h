@@ -43,6 +43,10 @@ public:
     NetManager();
     ~NetManager() override;
 
+    // The app's one live component (class-wide in the app's context); null when none. A
+    // component made while another is registered destroys its own object.
+    static NetManager* instance(engine::App& app);
+
     int mExpectedPlayerCount = 0;
     int mNumOfActivePlayers = 0;
     int mTimer = 0;

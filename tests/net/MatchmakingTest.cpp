@@ -4,6 +4,7 @@
 // number of seats.
 #include "NetTestSupport.h"
 
+#include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
 
@@ -150,6 +151,18 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         EXPECT_TRUE(client.net().mErrorShown);
         EXPECT_TRUE(client.logged(c.logged));
     }
+}
+
+TEST(NetManagerInstance, ASecondComponentInTheSameAppDestroysItsOwnObject) {
+    OnlineTables tables;
+    NetClient& client = tables.add("Ann", 2);
+    EXPECT_EQ(NetManager::instance(client.app()), &client.net());
+    engine::SceneObject& second = client.app().createObject("SecondTable");
+    second.addComponent<NetManager>();
+    client.app().step();
+    EXPECT_EQ(client.app().scene().find("SecondTable"), nullptr);
+    EXPECT_EQ(NetManager::instance(client.app()), &client.net());
+    EXPECT_TRUE(client.logged("a second NetManager on \"SecondTable\" destroys its object"));
 }
 
 } // namespace
