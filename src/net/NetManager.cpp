@@ -14,6 +14,20 @@ using rooms::RoomEvent;
 using rooms::RoomEventKind;
 
 namespace {
+// The service takes nick names of at most 64 bytes; a longer name is cut at a character
+// boundary.
+std::string nickOf(const std::string& name) {
+    constexpr std::size_t limit = 64;
+    if (name.size() <= limit) {
+        return name;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end; // do not split a UTF-8 sequence
+    }
+    return name.substr(0, end);
+}
+
 // Where an app keeps its live NetManager.
 struct NetManagerRegistry {
     NetManager* mInstance = nullptr;
@@ -42,6 +56,10 @@ void NetManager::awake() {
 }
 
 void NetManager::start() {
+    findTable();
+}
+
+void NetManager::findTable() {
     if (mGameComp == nullptr) {
         mGameComp = object().getComponent<NetTable>();
     }
@@ -87,6 +105,7 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 // ---- Connection and matchmaking ----------------------------------------------------------
 
 void NetManager::initNetwork(bool isTesting) {
+    findTable();
     mNumOfActivePlayers = 0;
     mNumOfPlayersDeclared = 0;
     mDealAck.reset();
@@ -116,14 +135,12 @@ void NetManager::initNetwork(bool isTesting) {
     options.path = address->path;
     options.version = isTesting ? TESTING_GAME_VERSION
                                 : settings.getString(GAME_VERSION_KEY, DEFAULT_GAME_VERSION);
-    options.nick = mGameComp ? mGameComp->localPlayerName() : "";
+    options.nick = mGameComp ? nickOf(mGameComp->localPlayerName()) : "";
     mClient->connect(options);
 }
 
 void NetManager::initiateConnection() {
-    if (mGameComp == nullptr) {
-        mGameComp = object().getComponent<NetTable>();
-    }
+    findTable();
     if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
         connectToRandomRoom();
     }
@@ -149,7 +166,7 @@ void NetManager::connectToRandomRoom() {
         return;
     }
     if (mGameComp) {
-        mClient->setNick(mGameComp->localPlayerName());
+        mClient->setNick(nickOf(mGameComp->localPlayerName()));
     }
     mClient->joinRandom({{SEATS_ROOM_PROPERTY, mExpectedPlayerCount}}, mExpectedPlayerCount);
 }

@@ -131,6 +131,7 @@ protected:
 
 private:
     // NetManager.cpp
+    void findTable(); // the NetTable on the own object, unless one was set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
     void onConnected();

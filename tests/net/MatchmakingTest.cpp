@@ -92,6 +92,20 @@ TEST(Matchmaking, OnlyClientsOfTheSameGameVersionMeet) {
     EXPECT_EQ(testing.net().roomClient().room().name, newer.net().roomClient().room().name);
 }
 
+TEST(Matchmaking, ALongNameIsCutToTheServicesNickLengthWithoutSplittingACharacter) {
+    OnlineTables tables;
+    NetClient& client = tables.add("Ann", 2);
+    std::string name = "a";
+    for (int i = 0; i < 40; ++i) {
+        name += "\xc3\xbc"; // u with diaeresis, two bytes
+    }
+    client.table().mName = name;
+    client.net().initNetwork(false);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(client); }));
+    const std::string nick = client.net().roomClient().room().players.at(0).nick;
+    EXPECT_EQ(nick, name.substr(0, 63));
+}
+
 TEST(Matchmaking, AloneAfterTwentySecondsTheMasterStartsABotFilledTableAndLeavesQuietly) {
     OnlineTables tables;
     NetClient& alone = tables.connect("Ann", 4);
