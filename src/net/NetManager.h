@@ -116,6 +116,8 @@ public:
     // the computer or the rematch is settled, by the reason the player gave.
     void handlePlayerLeftinMultiplayerMode(const TableSeat& seat);
     void startRematchNow();
+    // The master client starts the rematch 2 s after everyone accepted.
+    void startRematchSoon();
 
     // Acknowledgements a draw or discard needs: the people at the table less the paused
     // and dropped seats.

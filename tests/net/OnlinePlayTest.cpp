@@ -218,6 +218,31 @@ TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
     }
 }
 
+TEST_F(SeatedTable, ARematchAcceptedByEveryoneStartsTwoSecondsLaterAndTheRoomIsSeatedAgain) {
+    seat(3, 3);
+    mClients[1]->net().sendRematchRequest(2);
+    ASSERT_TRUE(mTables.settle([&] { return master().table().called("rematchRequest 2"); }));
+    master().net().broadcastRematchRequest(2);
+    ASSERT_TRUE(mTables.settle([&] { return allCalled("showRematchRequest 2"); }));
+    master().net().sendRematchResponse(true, 1);
+    mClients[2]->net().sendRematchResponse(true, 3);
+    ASSERT_TRUE(mTables.settle([&] { return master().net().mNoOfRematchAccepted == 3; }));
+    mTables.runFor(1.9);
+    EXPECT_FALSE(master().table().called("startRematch"));
+    mTables.runFor(0.2);
+    EXPECT_TRUE(master().table().called("startRematch"));
+    EXPECT_FALSE(mClients[1]->table().called("startRematch"));
+
+    // The master client seats the room again and sends a new shoe order.
+    master().net().updateJoinedPlayers();
+    ASSERT_TRUE(mTables.settle([&] {
+        return mClients[1]->table().countOf("updateCardIndices") == 2 &&
+               mClients[2]->table().countOf("updateCardIndices") == 2;
+    }));
+    EXPECT_TRUE(mClients[1]->table().called("updateAllPlayers 3"));
+    EXPECT_EQ(master().table().countOf("updateJoinedPlayers 1 2 3"), 2);
+}
+
 TEST_F(SeatedTable, WhatArrivesInTheBackgroundWaitsForTheAppToComeBack) {
     seat(2, 2);
     other().app().headless()->pause(true);
