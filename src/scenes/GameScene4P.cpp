@@ -10,6 +10,7 @@
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
@@ -116,16 +117,19 @@ GameManager& buildGameScene4P(engine::App& app) {
     makePicture(sound, "sound", "sound_on", {70.0f, 70.0f});
     makePicture(sound, "mute", "sound_off", {70.0f, 70.0f}).setActive(false);
 
-    // Banners, the opponents' turn ring, the progress panel and the dim layer.
+    // Banners, the opponents' turn ring, the result screen, then over it the dim layer and
+    // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
+    makeSaveProblemHint(canvas);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
+    buildResultScreen(canvas, controller);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);
-    makeText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));
@@ -139,9 +143,9 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& coinTemplate = makePicture(templates, "CoinAnimation", "coins_bg", {120.0f, 60.0f});
     makeText(coinTemplate, "coins", "", {}, 30.0f);
 
-    // Dialogs and the result screen, over everything.
+    // Dialogs, over everything; the info dialog and the quit question on top.
+    buildPrivateTableDialogs(canvas, controller);
     buildGameDialogs(canvas, controller);
-    buildResultScreen(canvas, controller);
 
     const art::GroupPalette groupColours;
     manager.mPureSequenceColor = groupColours.mPureSequence;
