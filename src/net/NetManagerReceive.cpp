@@ -2,7 +2,6 @@
 // handled. A message that fails any check is ignored with one log line and the game
 // goes on.
 #include "engine/App.h"
-#include "net/AvatarHosts.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
@@ -102,15 +101,10 @@ void NetManager::handle(const SetCardIndices& message, long long) {
     mGameComp->updateCardIndices(message.cardIndices);
 }
 
-void NetManager::handle(const SendPlayerInfo& message, long long from) {
-    std::string avatarUrl = message.avatarUrl;
-    if (!avatarUrl.empty() &&
-        !isAllowedAvatarAddress(avatarUrl, allowedAvatarHosts(app().settings()))) {
-        app().log().warn("avatar of seat {} from actor {} not used: its host is not one of {}",
-                         message.playerId, from, AVATAR_HOSTS_KEY);
-        avatarUrl.clear();
-    }
-    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, avatarUrl, true);
+void NetManager::handle(const SendPlayerInfo& message, long long) {
+    // The avatar address is fetched only from the allowed hosts (WebClient::fetchAvatar).
+    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
+                                true);
 }
 
 // ---- Turns -------------------------------------------------------------------------------

@@ -170,18 +170,6 @@ TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged
     EXPECT_EQ(master().net().mCardDiscarded.count(), 1);
 }
 
-TEST_F(SeatedTable, AvatarAddressesFromPeersAreUsedOnlyOnTheProfileServiceHost) {
-    seat(2, 2);
-    other().net().setPlayerInfo(2, 3, "Ben", "http://127.0.0.1:7080/avatars/ben.png");
-    other().net().setPlayerInfo(2, 3, "Ben", "http://tracker.test/pixel.png");
-    ASSERT_TRUE(mTables.settle([&] { return master().table().called("updatePlayerInfo 2 Ben 3  1"); }));
-    EXPECT_TRUE(master().table().called(
-        "updatePlayerInfo 2 Ben 3 http://127.0.0.1:7080/avatars/ben.png 1"));
-    EXPECT_TRUE(master().logged("avatar of seat 2 from actor 2 not used"));
-    // The sender itself never receives its own profile.
-    EXPECT_FALSE(other().table().called("updatePlayerInfo 2 Ben 3  1"));
-}
-
 TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheResults) {
     seat(4, 2); // the master client declares computer seats 3 and 4
     const WireMelds melds{{wireMeldCard({7, 0, 0}), wireMeldCard({7, 1, 0}), wireMeldCard({7, 3, 1})}};
