@@ -164,6 +164,25 @@ TEST(AdFlowsTest, WithTheServiceDownThereIsNoButtonNoBannerAndTheGamePlaysOn) {
     EXPECT_TRUE(testing::logged(lines, "did not fill"));
 }
 
+TEST(AdFlowsTest, TheLaunchAdComesAfterALoadingSecondOnTheLaunchesItIsDue) {
+    for (const int counter : {6, 7}) {
+        SCOPED_TRACE(counter);
+        HouseAdServer service;
+        std::vector<std::string> lines;
+        TitleScenario scenario(
+            [counter](engine::Preferences& store) { store.setInt(Constants::APP_OPEN_AD, counter); });
+        engine::App& app = scenario.app();
+        testing::useAdService(app, testing::adSettings(service.address()), lines);
+        AdHelper::of(app).StartAdManager();
+        ASSERT_TRUE(testing::settleAds(app));
+        const bool due = counter % 3 == 0;
+        EXPECT_EQ(scenario.find("ProgressDialog").activeSelf(), due);
+        app.runFor(GameManager::AD_DELAY);
+        EXPECT_FALSE(scenario.find("ProgressDialog").activeSelf());
+        EXPECT_EQ(adObject(app, "primary-appOpen") != nullptr, due);
+    }
+}
+
 TEST(AdFlowsTest, TheTitlesLoadingPanelNeverStaysUpWhenItsInterstitialIsGone) {
     HouseAdServer service;
     std::vector<std::string> lines;
