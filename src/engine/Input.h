@@ -37,8 +37,8 @@ enum class InputEventKind : std::uint8_t {
 
 struct InputEvent {
     InputEventKind mKind;
-    Vector2 mPosition;        // pointer events only
-    std::string mText = {};   // TextInput: the typed text, UTF-8
+    Vector2 mPosition;         // pointer events only
+    std::string mText = {};    // TextInput: the typed text, UTF-8
     Key mKey = Key::Backspace; // KeyDown
 };
 

@@ -13,12 +13,24 @@ constexpr std::string_view kClose = "</color>";
 
 // The basic web colour names, and the two spellings of grey.
 constexpr std::array<std::pair<std::string_view, Color>, 18> kNamedColours{{
-    {"white", {255, 255, 255, 255}},  {"black", {0, 0, 0, 255}},        {"red", {255, 0, 0, 255}},
-    {"green", {0, 128, 0, 255}},      {"lime", {0, 255, 0, 255}},       {"blue", {0, 0, 255, 255}},
-    {"yellow", {255, 255, 0, 255}},   {"orange", {255, 165, 0, 255}},   {"cyan", {0, 255, 255, 255}},
-    {"magenta", {255, 0, 255, 255}},  {"grey", {128, 128, 128, 255}},   {"gray", {128, 128, 128, 255}},
-    {"silver", {192, 192, 192, 255}}, {"maroon", {128, 0, 0, 255}},     {"navy", {0, 0, 128, 255}},
-    {"purple", {128, 0, 128, 255}},   {"teal", {0, 128, 128, 255}},     {"olive", {128, 128, 0, 255}},
+    {"white", {255, 255, 255, 255}},
+    {"black", {0, 0, 0, 255}},
+    {"red", {255, 0, 0, 255}},
+    {"green", {0, 128, 0, 255}},
+    {"lime", {0, 255, 0, 255}},
+    {"blue", {0, 0, 255, 255}},
+    {"yellow", {255, 255, 0, 255}},
+    {"orange", {255, 165, 0, 255}},
+    {"cyan", {0, 255, 255, 255}},
+    {"magenta", {255, 0, 255, 255}},
+    {"grey", {128, 128, 128, 255}},
+    {"gray", {128, 128, 128, 255}},
+    {"silver", {192, 192, 192, 255}},
+    {"maroon", {128, 0, 0, 255}},
+    {"navy", {0, 0, 128, 255}},
+    {"purple", {128, 0, 128, 255}},
+    {"teal", {0, 128, 128, 255}},
+    {"olive", {128, 128, 0, 255}},
 }};
 
 bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_view prefix) {
@@ -90,7 +102,8 @@ std::optional<Color> parseMarkupColor(std::string_view value) {
 }
 
 bool hasTextMarkup(std::string_view text) {
-    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+    for (std::size_t at = text.find('<'); at != std::string_view::npos;
+         at = text.find('<', at + 1)) {
         if (startsWithIgnoringCase(text, at, kOpen) || startsWithIgnoringCase(text, at, kClose)) {
             return true;
         }

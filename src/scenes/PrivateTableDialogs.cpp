@@ -22,9 +22,11 @@ constexpr float ROOM_CODE_SIZE = 150.0f;
 constexpr float TYPED_CODE_SIZE = 84.0f;
 constexpr Vector2 KEY_SIZE{150.0f, 88.0f};
 
-engine::TextLabel& makeBoldText(SceneObject& parent, std::string name, std::string text, Vector3 position,
-                                float fontSize, engine::Color color = {255, 255, 255, 255}) {
-    engine::TextLabel& label = makeText(parent, std::move(name), std::move(text), position, fontSize, color);
+engine::TextLabel& makeBoldText(SceneObject& parent, std::string name, std::string text,
+                                Vector3 position, float fontSize,
+                                engine::Color color = {255, 255, 255, 255}) {
+    engine::TextLabel& label =
+        makeText(parent, std::move(name), std::move(text), position, fontSize, color);
     label.object().addComponent<engine::TextStyle>(true, engine::TextAlignment::Centre);
     return label;
 }
@@ -49,9 +51,12 @@ ChoosePlayersDialog& buildChoosePlayersDialog(SceneObject& canvas, SceneObject& 
     dialog.mMessage = &makeText(panel, "message", "", {0.0f, 60.0f, 0.0f}, MESSAGE_SIZE);
     const char* const names[] = {"twoPlayers", "threePlayers", "fourPlayers"};
     for (int players = 2; players <= 4; ++players) {
-        makeButton(panel, names[players - 2], std::to_string(players) + " PLAYERS", DIALOG_BUTTON_SIZE,
+        makeButton(panel, names[players - 2], std::to_string(players) + " PLAYERS",
+                   DIALOG_BUTTON_SIZE,
                    {-300.0f + 300.0f * static_cast<float>(players - 2), -110.0f, 0.0f},
-                   onPrivateTable(controller, [players](PrivateTableLink& table) { table.onPlayersChosen(players); }));
+                   onPrivateTable(controller, [players](PrivateTableLink& table) {
+                       table.onPlayersChosen(players);
+                   }));
     }
     return dialog;
 }
@@ -63,9 +68,12 @@ JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller
     SceneObject& panel = makeDialogPanel(canvas, "joinRoomDialog", {1000.0f, 900.0f}, dialog);
     makeText(panel, "title", "ENTER ROOM CODE", {0.0f, 375.0f, 0.0f}, TITLE_SIZE);
 
-    SceneObject& box = makePicture(panel, "roomCodeInput", "name_bg", {440.0f, 116.0f}, {0.0f, 255.0f, 0.0f});
-    engine::TextLabel& typed = makeBoldText(box, "text", "", {}, TYPED_CODE_SIZE, art::HIGHLIGHT_TEXT);
-    SceneObject& placeholder = makeText(box, "placeholder", "4 digits", {}, MESSAGE_SIZE, {190, 190, 190, 255}).object();
+    SceneObject& box =
+        makePicture(panel, "roomCodeInput", "name_bg", {440.0f, 116.0f}, {0.0f, 255.0f, 0.0f});
+    engine::TextLabel& typed =
+        makeBoldText(box, "text", "", {}, TYPED_CODE_SIZE, art::HIGHLIGHT_TEXT);
+    SceneObject& placeholder =
+        makeText(box, "placeholder", "4 digits", {}, MESSAGE_SIZE, {190, 190, 190, 255}).object();
     auto& field = box.addComponent<InputField>();
     field.mContentType = InputField::ContentType::Digits;
     field.mCharacterLimit = JoinRoomDialog::ROOM_CODE_LENGTH;
@@ -83,17 +91,21 @@ JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller
     SceneObject& keypad = panel.createChild("keypad");
     keypad.setLocalPosition({0.0f, 20.0f, 0.0f});
     const auto keyAt = [](int row, int column) {
-        return Vector3{-170.0f + 170.0f * static_cast<float>(column), 100.0f - 104.0f * static_cast<float>(row), 0.0f};
+        return Vector3{-170.0f + 170.0f * static_cast<float>(column),
+                       100.0f - 104.0f * static_cast<float>(row), 0.0f};
     };
     for (int digit = 1; digit <= 9; ++digit) {
         makeButton(keypad, "key" + std::to_string(digit), std::to_string(digit), KEY_SIZE,
-                   keyAt((digit - 1) / 3, (digit - 1) % 3), callOn(dialog, &JoinRoomDialog::onKeypadDigit, digit));
+                   keyAt((digit - 1) / 3, (digit - 1) % 3),
+                   callOn(dialog, &JoinRoomDialog::onKeypadDigit, digit));
     }
-    makeButton(keypad, "key0", "0", KEY_SIZE, keyAt(3, 1), callOn(dialog, &JoinRoomDialog::onKeypadDigit, 0));
-    makeButton(keypad, "keyDelete", "DEL", KEY_SIZE, keyAt(3, 0), callOn(dialog, &JoinRoomDialog::onKeypadDelete));
+    makeButton(keypad, "key0", "0", KEY_SIZE, keyAt(3, 1),
+               callOn(dialog, &JoinRoomDialog::onKeypadDigit, 0));
+    makeButton(keypad, "keyDelete", "DEL", KEY_SIZE, keyAt(3, 0),
+               callOn(dialog, &JoinRoomDialog::onKeypadDelete));
 
-    Button& join = makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE, {0.0f, -355.0f, 0.0f},
-                              callOn(dialog, &JoinRoomDialog::onOk));
+    Button& join = makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE,
+                              {0.0f, -355.0f, 0.0f}, callOn(dialog, &JoinRoomDialog::onOk));
     dialog.mRoomCodeInput = &field;
     dialog.mRoomCodeText = &typed;
     dialog.mJoinRoomBtn = &join;
@@ -104,8 +116,10 @@ ShareRoomCodeDialog& buildShareDialog(SceneObject& canvas, SceneObject& controll
     auto& dialog = controller.addComponent<ShareRoomCodeDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "shareRoomCodeDialog", {1000.0f, 640.0f}, dialog);
     makeText(panel, "title", "YOUR ROOM CODE", {0.0f, 235.0f, 0.0f}, TITLE_SIZE);
-    dialog.mMessage = &makeBoldText(panel, "roomCode", "", {0.0f, 80.0f, 0.0f}, ROOM_CODE_SIZE, art::HIGHLIGHT_TEXT);
-    makeText(panel, "hint", "Give this code to your friends to join your table.", {0.0f, -60.0f, 0.0f}, 30.0f);
+    dialog.mMessage = &makeBoldText(panel, "roomCode", "", {0.0f, 80.0f, 0.0f}, ROOM_CODE_SIZE,
+                                    art::HIGHLIGHT_TEXT);
+    makeText(panel, "hint", "Give this code to your friends to join your table.",
+             {0.0f, -60.0f, 0.0f}, 30.0f);
     makeButton(panel, "shareButton", "SHARE", DIALOG_BUTTON_SIZE, {-180.0f, -200.0f, 0.0f},
                callOn(dialog, &ShareRoomCodeDialog::onShare));
     makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE, {180.0f, -200.0f, 0.0f},
@@ -134,7 +148,8 @@ ShareSheet& buildShareSheet(SceneObject& canvas, SceneObject& controller) {
 
 } // namespace
 
-std::function<void()> onPrivateTable(SceneObject& controller, std::function<void(PrivateTableLink&)> call) {
+std::function<void()> onPrivateTable(SceneObject& controller,
+                                     std::function<void(PrivateTableLink&)> call) {
     engine::ObjectHandle handle(controller);
     return [handle, call = std::move(call)] {
         SceneObject* object = handle.get();

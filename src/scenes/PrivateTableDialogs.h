@@ -31,7 +31,8 @@ struct PrivateTableDialogs {
 };
 
 // Panels under `canvas` (drawn over what is there already), components on `controller`.
-PrivateTableDialogs buildPrivateTableDialogs(engine::SceneObject& canvas, engine::SceneObject& controller);
+PrivateTableDialogs buildPrivateTableDialogs(engine::SceneObject& canvas,
+                                             engine::SceneObject& controller);
 
 // A button action that calls the controller's PrivateTableLink, when it has one.
 std::function<void()> onPrivateTable(engine::SceneObject& controller,

@@ -79,6 +79,7 @@ void GameManager::start() {
     mGameBegun = false;
     mChipsAtStart = getPlayerChips();
     mChipsReadAtStart = true;
+    mNumOfGames = app().preferences().getInt(PREFERENCE_NUM_OF_GAMES, 0);
     getSoundSettings();
     GameContext& shared = context();
     shared.mTotalPlayers = shared.mStartingLineup;

@@ -38,6 +38,7 @@
 namespace velmora {
 
 class CardView;
+class Dialog;
 class Draggable;
 class NetManager;
 class QuitDialog;
@@ -106,6 +107,8 @@ public:
     bool mQuittingGame = false;
     bool mWaitingForInterstitial = false; // an interstitial the table asked for is on screen
     int mHand = 0;
+    // Games dealt on this device, over all launches: read from "games" when the table
+    // starts, one more at every deal, saved with the table's preferences.
     int mNumOfGames = 0;
     int mIsLaunchGame = 0;
     int mNoOfRematchAccepted = 0;
@@ -221,6 +224,8 @@ public:
     void stopAllTimers();
     void onTimedOut(int playerID);
     engine::Routine playYourTurnonTimeOut();
+    // The local player holds the turn and has not drawn yet (nor shown).
+    bool localPlayerMayDraw() const;
     // A card the local player carries goes back to where it was taken from.
     void returnCarriedCard();
     void showPlayerTurnGlow(TablePlayer& player, bool state);
@@ -310,6 +315,8 @@ public:
     std::vector<RulesPlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
+    // Puts the dim layer and the dialog's panel over everything on the table.
+    void raiseAboveTable(Dialog& dialog);
 
     // ---- Preferences (GameManagerPreferences.cpp) ------------------------------------------
     std::int64_t getPlayerChips();

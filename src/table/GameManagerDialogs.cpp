@@ -31,15 +31,25 @@ void GameManager::onBack() {
         return;
     }
     if (quit->isShowing) {
-        if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
-            screen->hide();
-        }
+        // Whatever the question covered (the result screen too) stays as it was.
         setActive(mDialogBG, false);
         quit->hide();
         return;
     }
+    raiseAboveTable(*quit);
     setActive(mDialogBG, true);
     quit->show();
+}
+
+void GameManager::raiseAboveTable(Dialog& dialog) {
+    // The dim layer, then the panel, over everything (the result screen included), so a
+    // tap reaches the dialog's buttons.
+    if (engine::SceneObject* dim = mDialogBG.get()) {
+        dim->setAsLastSibling();
+    }
+    if (engine::SceneObject* panel = dialog.mDialog.get()) {
+        panel->setAsLastSibling();
+    }
 }
 
 void GameManager::showInfoDialog(const std::string& title, const std::string& message) {
@@ -47,6 +57,7 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
         mTrace->write("dialog", TraceWriter::Fields{{"title", title}, {"message", message}});
     }
     if (ResultDialog* info = mInfoDialog.get()) {
+        raiseAboveTable(*info);
         info->show(title, message);
     }
 }

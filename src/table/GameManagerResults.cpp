@@ -191,12 +191,10 @@ void GameManager::createNewGame() {
     }
     mIsLaunchGame = 1;
     animated = false;
-    ++mNumOfGames;
     createPlatformSpecificNewGame();
 }
 
 void GameManager::createPlatformSpecificNewGame() {
-    mNumOfGames = -1;
     savePlayerPreferences();
     startNextGameAfterInterstitial();
 }

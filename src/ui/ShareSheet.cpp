@@ -11,7 +11,8 @@ constexpr const char* HIDE_TOAST = "hideShareToast";
 
 void ShareSheet::share(const ShareRequest& request) {
     app().clipboard().setText(request.mText);
-    app().log().info("shared \"{}\" ({}) by the clipboard", request.mSubject, request.mChooserTitle);
+    app().log().info("shared \"{}\" ({}) by the clipboard", request.mSubject,
+                     request.mChooserTitle);
     Toast* toast = mToast.get();
     if (toast == nullptr) {
         return;
@@ -20,7 +21,8 @@ void ShareSheet::share(const ShareRequest& request) {
     toast->setText(COPIED);
     // A second share keeps the toast up for the whole time again.
     cancelInvoke(HIDE_TOAST);
-    invoke(HIDE_TOAST, [this] { hideToast(); }, TOAST_SECONDS);
+    invoke(
+        HIDE_TOAST, [this] { hideToast(); }, TOAST_SECONDS);
 }
 
 void ShareSheet::hideToast() {

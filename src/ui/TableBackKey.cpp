@@ -44,8 +44,8 @@ TableDialogs TableDialogs::lookup(const engine::SceneObject& controller) {
 BackKeyOutcome onTableBackKey(const TableDialogs& dialogs, TableLink& table) {
     // Rules 1 to 3, in order of precedence.
     const std::array<Dialog*, 6> leaving{
-        dialogs.mInfoDialog.get(),         dialogs.mPrivateTableDialog.get(),
-        dialogs.mShareDialog.get(),        dialogs.mJoinRoomDialog.get(),
+        dialogs.mInfoDialog.get(),           dialogs.mPrivateTableDialog.get(),
+        dialogs.mShareDialog.get(),          dialogs.mJoinRoomDialog.get(),
         dialogs.mRematchRequestDialog.get(), dialogs.mChoosePlayerDialog.get(),
     };
     for (Dialog* dialog : leaving) {
@@ -61,7 +61,8 @@ BackKeyOutcome onTableBackKey(const TableDialogs& dialogs, TableLink& table) {
         return BackKeyOutcome::Nothing;
     }
     if (quit->isShowing) {
-        if (ResultScreen* screen = dialogs.mResultScreen.get(); screen != nullptr && screen->isShowing) {
+        if (ResultScreen* screen = dialogs.mResultScreen.get();
+            screen != nullptr && screen->isShowing) {
             screen->hide();
         }
         setDimmed(table, false);

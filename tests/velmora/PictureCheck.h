@@ -2,6 +2,7 @@
 // colour there, whether it is a card's white, and the colour a sprite should give there.
 #pragma once
 
+#include "engine/App.h"
 #include "engine/Color.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Vector.h"
@@ -31,6 +32,13 @@ public:
 private:
     std::shared_ptr<SDL_Surface> mSurface;
 };
+
+// Reads a screenshot the test saved (a 1920 x 1080 picture, checked), keeping a copy in
+// the folder VELMORA_KEEP_SCREENSHOTS names, if any; throws when there is none.
+Screenshot readScreenshot(const std::filesystem::path& file);
+
+// The sprite of the object's image, from the app's sprite library; throws without one.
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object);
 
 // A card face's white: bright and without a strong hue (the felt is green, backs are blue).
 bool isCardWhite(Pixel pixel);
