@@ -7,6 +7,8 @@ find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(tomlplusplus REQUIRED)
 find_package(CURL REQUIRED)
+# Text metrics of the engine, the same with a window and without one.
+find_package(Freetype REQUIRED)
 find_package(SQLite3 REQUIRED)
 # cpp-httplib ships only a pkg-config file on Debian.
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)

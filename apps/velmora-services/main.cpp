@@ -66,6 +66,7 @@ int main(int argc, char** argv) {
     std::filesystem::path csvFile;
     CLI::App* import = app.add_subcommand("import", "add the profiles of a CSV file (name,score,avatar) and exit");
     import->add_option("file", csvFile, "CSV file")->required()->check(CLI::ExistingFile);
+    import->fallthrough(); // --db may follow the file
     CLI11_PARSE(app, argc, argv);
 
     velmora::engine::Log log("velmora-services");

@@ -26,6 +26,7 @@ struct GameOptions {
     int mBenchFrames = 0;
     double mRunFor = 0.0; // stop after this many seconds of the app's clock (0: until quit)
     bool mSoftware = false;
+    bool mVerbose = false; // the log stays on after start
 };
 
 } // namespace velmora::app

@@ -124,6 +124,9 @@ void AdHelper::onSecondaryInitialised(bool ok) {
         mSecondaryFailed = true;
         return;
     }
+    if (!adsEnabled) {
+        return; // nothing of it could be shown
+    }
     // The banner placement is loaded by the secondary banner request.
     loadSecondaryVideo();
     loadSecondaryReward();
@@ -144,19 +147,23 @@ void AdHelper::loadSecondaryReward() {
 }
 
 void AdHelper::requestSecondaryBanner() {
-    if (!mSecondary || mSecondaryFailed) {
+    if (!adsEnabled || !mSecondary || mSecondaryFailed) {
         return;
     }
     if (!mSecondary->initialised()) {
         later("secondaryBanner", [this] { requestSecondaryBanner(); }, secondaryBannerWait);
         return;
     }
-    mSecondary->load(SECONDARY_BANNER, [this](const std::optional<LoadedAd>& ad) {
-        secondaryBannerReady = ad.has_value();
-        if (secondaryBannerReady) {
-            ShowSecondaryBannerAd();
-        }
-    });
+    // The same strip as the primary banner, so either fits where the scenes leave room.
+    mSecondary->load(
+        SECONDARY_BANNER,
+        [this](const std::optional<LoadedAd>& ad) {
+            secondaryBannerReady = ad.has_value();
+            if (secondaryBannerReady) {
+                ShowSecondaryBannerAd();
+            }
+        },
+        bannerSizeFor(mApp.context<engine::DisplayMetrics>()));
 }
 
 void AdHelper::ShowSecondaryBannerAd() {

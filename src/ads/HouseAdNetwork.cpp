@@ -303,6 +303,11 @@ void HouseAdNetwork::hide(const std::string& placement) {
     }
 }
 
+const HouseAdFill* HouseAdNetwork::lastFill(const std::string& placement) const {
+    const auto found = mSlots.find(placement);
+    return found == mSlots.end() || found->second.mFill.mFillId.empty() ? nullptr : &found->second.mFill;
+}
+
 ModalAdView* HouseAdNetwork::openView(const std::string& placement) const {
     const auto found = mSlots.find(placement);
     return found == mSlots.end() ? nullptr : found->second.mModal.get();

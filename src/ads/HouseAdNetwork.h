@@ -52,6 +52,8 @@ public:
     const HouseAdSetup& setup() const { return mSetup; }
     // Requests sent to the service and not answered yet (tests wait on it).
     int requestsInFlight() const { return mInFlight; }
+    // The fill the placement holds or showed last, if any.
+    const HouseAdFill* lastFill(const std::string& placement) const;
     // The view on screen for the placement, if any.
     ModalAdView* openView(const std::string& placement) const;
     BannerAdView* bannerView(const std::string& placement) const;

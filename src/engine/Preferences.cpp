@@ -75,11 +75,25 @@ bool Preferences::flush() {
         std::visit([&](const auto& held) { members.emplace_hint(members.end(), key, held); }, value);
     }
     nlohmann::json document = {{"format", STORE_FORMAT}, {"values", std::move(values)}};
-    if (auto failure = writeFileAtomically(mFile, document.dump(2) + "\n")) {
-        mLog.error("preferences: flush failed: {}", *failure);
-        return false;
+    return noteWrite(writeFileAtomically(mFile, document.dump(2) + "\n"));
+}
+
+bool Preferences::checkWritable() { return noteWrite(engine::checkWritable(mFile)); }
+
+bool Preferences::noteWrite(const std::optional<std::string>& failure) {
+    if (!failure) {
+        if (mSavingFails) {
+            mLog.info("preferences: {} can be written again", mFile.string());
+        }
+        mSavingFails = false;
+        return true;
     }
-    return true;
+    if (!mSavingFails) {
+        mLog.error("preferences: {} cannot be written ({}); the game goes on but nothing is saved",
+                   mFile.string(), *failure);
+    }
+    mSavingFails = true;
+    return false;
 }
 
 void Preferences::load() {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -33,9 +34,17 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    // Writes the store to its file. Returns false (and logs why) when it could not; the
-    // values stay in memory and the previous file stays as it was.
+    // Writes the store to its file. Returns false when it could not; the values stay in
+    // memory and the previous file stays as it was. The first failure is logged with its
+    // reason; failures after it stay quiet until a flush succeeds again.
     bool flush();
+
+    // Tries whether a flush could write the file (without writing it), with the same
+    // logging as a failed flush; false when it could not.
+    bool checkWritable();
+
+    // The last flush or check failed: nothing the player does is being kept.
+    bool savingFails() const { return mSavingFails; }
 
     const std::filesystem::path& file() const { return mFile; }
 
@@ -47,11 +56,14 @@ private:
 
     void load();
     void moveAsideAsBackup(const std::string& reason);
+    // Records the outcome of a write or a check; false for a failure.
+    bool noteWrite(const std::optional<std::string>& failure);
 
     std::filesystem::path mFile;
     std::filesystem::path mBackupFile;
     Log& mLog;
     std::map<std::string, Value> mValues;
+    bool mSavingFails = false;
 };
 
 } // namespace velmora::engine

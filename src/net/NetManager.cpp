@@ -66,7 +66,7 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 void NetManager::initNetwork(bool isTesting) {
     mNumOfActivePlayers = 0;
     mNumOfPlayersDeclared = 0;
-    mDealAck = 0;
+    mDealAck.reset();
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;
@@ -171,10 +171,18 @@ void NetManager::onPlayerEnteredRoom() {
 }
 
 void NetManager::closeAndHideRoom() {
+    setRoomOpenAndListed(false);
+}
+
+void NetManager::setRoomOpenAndListed(bool openAndListed) {
     rooms::RoomChange change;
-    change.open = false;
-    change.visible = false;
+    change.open = openAndListed;
+    change.visible = openAndListed;
     mClient->setRoom(change);
+}
+
+void NetManager::openRoom() {
+    setRoomOpenAndListed(true);
 }
 
 void NetManager::disconnect(const std::string& reason, bool isNewGame) {
@@ -252,10 +260,10 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         onPlayerEnteredRoom();
         break;
     case RoomEventKind::PlayerLeft:
-        app().log().info("actor {} left the room ({})", event.player.actor, event.reason);
+        onPlayerLeftRoom(event);
         break;
     case RoomEventKind::MasterChanged:
-        app().log().info("the master client is now actor {}", event.actor);
+        onMasterClientChanged(event.actor);
         break;
     case RoomEventKind::Left:
         app().log().info("left the room");

@@ -11,7 +11,8 @@
 // Its implementation is split by concern:
 //   NetManager.cpp           life cycle, connection, matchmaking and its wait, failures
 //   NetManagerReceive.cpp    incoming calls: decode, check, dispatch, the handlers
-//   NetManagerSend.cpp       the send operations the table calls
+//   NetManagerSend.cpp       the send operations the table calls, the computer seats
+//   NetManagerDepartures.cpp a player leaving the room
 //
 // Sending: the room client hands every call to its writer at once, so nothing waits for
 // a send interval; outgoing calls leave within the frame that made them, also in the
@@ -22,6 +23,7 @@
 
 #include "engine/Component.h"
 #include "engine/PointerHandlers.h"
+#include "net/AckCount.h"
 #include "net/NetTable.h"
 #include "net/TableMessages.h"
 #include "rooms/client/RoomClient.h"
@@ -48,9 +50,10 @@ public:
     bool mErrorShown = false;
     std::string mReasonToDisconnect;
     std::string mRoomCode;
-    int mDealAck = 0;
-    int mCardAddedAck = 0;
-    int mCardDiscarded = 0;
+    // Acknowledgements counted by the master client, one per client (AckCount.h).
+    AckCount mDealAck;
+    AckCount mCardAddedAck;
+    AckCount mCardDiscarded;
     int mNumOfPlayersDeclared = 0;
     int mNoOfResponsesReceived = 0;
     int mNoOfRematchAccepted = 0;
@@ -66,6 +69,8 @@ public:
     void disconnect(const std::string& reason, bool isNewGame);
     void leaveRoom();
     void setBackgroundTimeout(double seconds);
+    // At the end of a game: open and listed again, so people may join between games.
+    void openRoom();
     // Writes the player property "reason" for the local player (sent to the room).
     void setLeavingReason(const std::string& reason);
     // Makes the first person of the table who is neither master client nor computer-
@@ -102,6 +107,11 @@ public:
     // others and sends a new shoe order.
     void updateJoinedPlayers();
 
+    // A player left the room (NetManagerDepartures.cpp): the seat is dropped, handed to
+    // the computer or the rematch is settled, by the reason the player gave.
+    void handlePlayerLeftinMultiplayerMode(const TableSeat& seat);
+    void startRematchNow();
+
     // Acknowledgements a draw or discard needs: the people at the table less the paused
     // and dropped seats.
     int getAckReqdCount() const;
@@ -123,6 +133,7 @@ private:
     void onPlayerEnteredRoom();
     void onDisconnected(const rooms::RoomEvent& event);
     void closeAndHideRoom();
+    void setRoomOpenAndListed(bool openAndListed);
 
     // NetManagerReceive.cpp
     void receive(const rooms::RoomEvent& call);
@@ -147,15 +158,33 @@ private:
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
+    // A turn was given: the counts restart, and the turn's computer steps may run again.
+    void beginTurn();
     bool isComputerPlayed(int playerID) const;
 
     // NetManagerSend.cpp
     void send(const TableMessage& message);
+    // The master client's computer steps for the seat holding the turn: its draw and its
+    // discard each start at most once per turn, however many events ask for them.
+    void playComputerSeat(int playerID);
+    void startComputerTurn(int playerID);
+    void makeComputerDiscard(int playerID);
+
+    // NetManagerDepartures.cpp
+    void onPlayerLeftRoom(const rooms::RoomEvent& event);
+    void onSeatLeftToComputer(const TableSeat* seat, long long actor);
+    void restartAfterDeparture(int seatId);
+    bool turnAwaitsOnlyThePassing() const;
+    void onMasterClientChanged(long long actor);
 
     std::unique_ptr<rooms::RoomClient> mClient;
     std::vector<rooms::RoomEvent> mHeldEvents; // arrived while in the background
     bool mPaused = false;
     bool mSending = false;  // a send is running: its local copy is handled at once
+    bool mTurnGiven = false; // a turn has been given in this game
+    bool mComputerDrawStarted = false;
+    bool mComputerDiscardStarted = false;
+    int mSeatLeftByMaster = 0; // the departed master client's seat, until a new one is named
     int mLastRoomPlayers = 0;
 };
 

@@ -2,6 +2,7 @@
 // handled. A message that fails any check is ignored with one log line and the game
 // goes on.
 #include "engine/App.h"
+#include "net/AvatarHosts.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
@@ -97,34 +98,52 @@ void NetManager::handle(const OnPlayersFound&, long long) {
 
 void NetManager::handle(const SetCardIndices& message, long long) {
     mNumOfPlayersDeclared = 0;
+    mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);
 }
 
-void NetManager::handle(const SendPlayerInfo& message, long long) {
-    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
-                                true);
+void NetManager::handle(const SendPlayerInfo& message, long long from) {
+    std::string avatarUrl = message.avatarUrl;
+    if (!avatarUrl.empty() &&
+        !isAllowedAvatarAddress(avatarUrl, allowedAvatarHosts(app().settings()))) {
+        app().log().warn("avatar of seat {} from actor {} not used: its host is not one of {}",
+                         message.playerId, from, AVATAR_HOSTS_KEY);
+        avatarUrl.clear();
+    }
+    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, avatarUrl, true);
 }
 
 // ---- Turns -------------------------------------------------------------------------------
 
-void NetManager::handle(const DealACK&, long long) {
+void NetManager::handle(const DealACK&, long long from) {
     if (!isMasterClient()) {
         return;
     }
-    ++mDealAck;
-    if (mDealAck == mNumOfActivePlayers) {
+    if (!mDealAck.add(from)) {
+        app().log().warn("a second deal acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mDealAck.count() == mNumOfActivePlayers) {
         setTurn();
     }
 }
 
 void NetManager::handle(const SetFirstTurn& message, long long) {
+    beginTurn();
     mGameComp->setPlayerTurn(message.playerID);
 }
 
 void NetManager::handle(const SetPlayerTurn& message, long long) {
-    mCardAddedAck = 0;
-    mCardDiscarded = 0;
+    beginTurn();
     mGameComp->setPlayerTurn(message.playerID);
+}
+
+void NetManager::beginTurn() {
+    mTurnGiven = true;
+    mCardAddedAck.reset();
+    mCardDiscarded.reset();
+    mComputerDrawStarted = false;
+    mComputerDiscardStarted = false;
 }
 
 void NetManager::handle(const OnNewCardTaken& message, long long from) {
@@ -151,12 +170,15 @@ void NetManager::applyDraw(int playerID, long long from, bool fromStock) {
     send(CardAddedAck{playerID});
 }
 
-void NetManager::handle(const CardAddedAck& message, long long) {
-    ++mCardAddedAck;
-    if (mCardAddedAck >= getAckReqdCount() && isMasterClient()) {
-        mCardAddedAck = 0;
+void NetManager::handle(const CardAddedAck& message, long long from) {
+    if (!mCardAddedAck.add(from)) {
+        app().log().warn("a second draw acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mCardAddedAck.count() >= getAckReqdCount() && isMasterClient()) {
+        mCardAddedAck.reset();
         if (isComputerPlayed(message.playerID)) {
-            mGameComp->discardAICard(message.playerID);
+            makeComputerDiscard(message.playerID);
         }
     }
 }
@@ -168,10 +190,13 @@ void NetManager::handle(const OnCardDroppedByOtherPlayer& message, long long fro
     send(CardDiscardedAck{message.playerId});
 }
 
-void NetManager::handle(const CardDiscardedAck& message, long long) {
-    ++mCardDiscarded;
-    if (mCardDiscarded >= getAckReqdCount() && isMasterClient()) {
-        mCardDiscarded = 0;
+void NetManager::handle(const CardDiscardedAck& message, long long from) {
+    if (!mCardDiscarded.add(from)) {
+        app().log().warn("a second discard acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mCardDiscarded.count() >= getAckReqdCount() && isMasterClient()) {
+        mCardDiscarded.reset();
         setNextTurn(message.playerID);
     }
 }
@@ -229,11 +254,12 @@ void NetManager::handle(const RematchResponse& message, long long) {
 
 void NetManager::handle(const UpdateAllPlayers& message, long long) {
     mNumOfPlayersDeclared = 0;
-    mDealAck = 0;
+    mTurnGiven = false;
+    mDealAck.reset();
     mTimer = 0;
     mNoOfResponsesReceived = 0;
-    mCardAddedAck = 0;
-    mCardDiscarded = 0;
+    mCardAddedAck.reset();
+    mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     mNumOfActivePlayers = roomPlayerCount();
     mGameComp->updateAllPlayers(message.players, localActor());

@@ -60,9 +60,10 @@ void NetManager::updateJoinedPlayers() {
     const std::vector<NetIdentity> players = roomPlayers();
     mGameComp->updateJoinedPlayers(players, localActor());
     send(UpdateAllPlayers{players});
-    mDealAck = 0;
+    mDealAck.reset();
     mTimer = 0;
     mNumOfPlayersDeclared = 0;
+    mTurnGiven = false;
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -78,7 +79,12 @@ void NetManager::onDealComplete() {
 }
 
 void NetManager::setTurn() {
-    mDealAck = 0;
+    mDealAck.reset();
+    if (mTurnGiven) {
+        // A departure gave a turn already; one seat holds the turn.
+        app().log().info("the first turn was given already");
+        return;
+    }
     send(SetFirstTurn{static_cast<int>(localActor())});
 }
 
@@ -91,18 +97,39 @@ void NetManager::processTurn(int playerId) {
         app().log().warn("no seat follows seat {}; the turn stays", playerId);
         return;
     }
-    mCardAddedAck = 0;
-    mCardDiscarded = 0;
-    send(SetPlayerTurn{next});
+    send(SetPlayerTurn{next}); // handled here at once: the counts restart
+    playComputerSeat(next);
+}
+
+void NetManager::playComputerSeat(int playerID) {
     const std::vector<TableSeat> seats = mGameComp->seats();
-    const TableSeat* seat = findSeat(seats, next);
-    if (seat != nullptr && seat->computerPlayed) {
-        if (seat->hasDrawn) {
-            mGameComp->discardAICard(next);
-        } else {
-            mGameComp->playAiTurn(next);
-        }
+    const TableSeat* seat = findSeat(seats, playerID);
+    if (seat == nullptr || !seat->computerPlayed) {
+        return;
     }
+    if (seat->hasDrawn) {
+        makeComputerDiscard(playerID);
+    } else {
+        startComputerTurn(playerID);
+    }
+}
+
+void NetManager::startComputerTurn(int playerID) {
+    if (mComputerDrawStarted) {
+        app().log().info("the computer turn of seat {} runs already", playerID);
+        return;
+    }
+    mComputerDrawStarted = true;
+    mGameComp->playAiTurn(playerID);
+}
+
+void NetManager::makeComputerDiscard(int playerID) {
+    if (mComputerDiscardStarted) {
+        app().log().info("the computer discard of seat {} is under way already", playerID);
+        return;
+    }
+    mComputerDiscardStarted = true;
+    mGameComp->discardAICard(playerID);
 }
 
 void NetManager::onDeckCardTaken(int playerID) {

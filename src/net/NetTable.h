@@ -38,6 +38,9 @@ public:
     virtual std::optional<std::string> refuseMove(const TableMessage& message) const = 0;
     // The next seat in turn order after that id, skipping dropped seats; 0 for none.
     virtual int getNextPlayer(int playerId) const = 0;
+    virtual int currentPlayerTurn() const = 0; // mCurrentPlayerTurn
+    virtual bool gameBegun() const = 0;        // mGameBegun
+    virtual bool rematchRequested() const = 0; // mRematchRequested
 
     // ---- Connection, matchmaking and seating ---------------------------------------------
     virtual void startFakeMultiPlayerGame() = 0;
@@ -68,8 +71,15 @@ public:
     virtual void declareFakePlayerMelds(double delay) = 0;
     virtual void announceResults() = 0;
 
-    // ---- Pauses --------------------------------------------------------------------------
+    // ---- Pauses and departures --------------------------------------------------------------
+    // The seat is computer-played while pause holds (mIsAI).
     virtual void changePlayerState(int playerId, bool pause) = 0;
+    // A seat whose player left early (a wrong show, or a private table): departed and
+    // dropped with its points.
+    virtual void removePlayer(int playerID, const std::string& reason) = 0;
+    // The table's side of a departure: the dialog when nothing is seated, the computer
+    // takes the seat at a random table, a private table drops it.
+    virtual void opponentLeftTable(const NetIdentity& player) = 0;
 
     // ---- Rematch and the next game in the same room ---------------------------------------
     // On the master client: a request to handle (one at a time).

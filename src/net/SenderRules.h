@@ -26,6 +26,7 @@ struct TableSeat {
     long long actor = 0;         // the person's actor number; 0 for a computer seat
     bool computerPlayed = false; // mIsAI: a computer seat, or a person gone or paused
     bool hasDrawn = false;       // mIsCardTaken
+    bool hasTurn = false;        // mIsTurn
     bool paused = false;         // mPaused
     bool dropped = false;        // mDropped
 };

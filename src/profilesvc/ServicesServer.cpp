@@ -24,6 +24,12 @@ void ServicesServer::note(std::string_view line) const {
 
 std::optional<std::string> ServicesServer::start() {
     mServer.new_task_queue = [threads = mOptions.mThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
+    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a
+    // second instance quietly share a port that is in use instead of failing to start.
+    mServer.set_socket_options([](socket_t socket) {
+        int yes = 1;
+        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
+    });
     mServer.set_keep_alive_max_count(10000);
     mServer.set_tcp_nodelay(true);
     mServer.set_payload_max_length(64 * 1024);
@@ -35,7 +41,12 @@ std::optional<std::string> ServicesServer::start() {
         return httplib::Server::HandlerResponse::Unhandled;
     });
     mServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        if (response.body.empty()) {
+        // The library refuses a target beyond its own limit before routing; it is the
+        // same fault as one beyond ours.
+        if (response.status == 414) {
+            response.status = 400;
+            replyError(response, "request too long");
+        } else if (response.body.empty()) {
             replyError(response, response.status == 404 ? "not found" : "request refused", response.status);
         }
     });

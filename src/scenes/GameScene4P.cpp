@@ -121,6 +121,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
+    makeSaveProblemHint(canvas);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
     buildResultScreen(canvas, controller);
@@ -128,7 +129,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);
-    makeText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));

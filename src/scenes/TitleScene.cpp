@@ -41,7 +41,7 @@ SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller
 
 SceneObject& buildProgressPanel(SceneObject& canvas, TitleSceneScript& controller) {
     SceneObject& panel = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f});
-    makeText(panel, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(panel, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makeBackdrop(panel, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -50.0f, 0.0f});
     controller.mProgressBar = spinner;
     panel.setActive(false);
@@ -82,6 +82,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mVideoImage = videoIcon;
 
     controller.mHintToast = makeBanner(canvas, "HintToast", kHintLine).getComponent<Toast>();
+    makeSaveProblemHint(canvas);
 
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.

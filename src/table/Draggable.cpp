@@ -71,6 +71,9 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     if (manager == nullptr || mDraggingBegun || !dragged.mIsDraggable) {
         return;
     }
+    if (dragged.mIsDiscardCard && &dragged != manager->mDiscardCard) {
+        return; // a card under the pile's top is never taken
+    }
     mDraggingBegun = true;
     mPointer = event.mPosition;
     if (!playerCardsTarget) {

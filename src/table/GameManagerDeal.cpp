@@ -38,6 +38,7 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
 
 engine::Routine GameManager::dealCardsEx() {
     mGameBegun = true;
+    ++mNumOfGames; // saved with the table's next save
     mDealing = true;
     mGameFinished = false;
     mTurns = 0;

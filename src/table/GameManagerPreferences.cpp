@@ -30,9 +30,7 @@ void GameManager::savePlayerPreferences() {
         preferences.setString(PREF_CURRENCY, chipsToText(local->mChips));
         context().mUserChips = local->mChips;
     }
-    if (!preferences.flush()) {
-        app().log().error("savePlayerPreferences: the preferences could not be written");
-    }
+    preferences.flush(); // a store that cannot be written says so once itself
 }
 
 void GameManager::getSoundSettings() {

@@ -32,6 +32,8 @@ public:
     virtual void setChips() = 0;
     virtual void resetUIForNextGame() = 0;
     virtual void startNextGame() = 0;
+    // The next game, after an interstitial when one is due.
+    virtual void startNextGameAfterInterstitial() { startNextGame(); }
     virtual void startRematch() = 0;
     // Whether this client starts the next game of an online table.
     virtual bool isMasterClient() const = 0;

@@ -180,14 +180,38 @@ TEST_F(PreferencesTest, ManyKeysSurviveAFlushAndALoad) {
     EXPECT_TRUE(reopened.hasKey("k" + std::to_string(keys - 1)));
 }
 
-TEST_F(PreferencesTest, FailedFlushReportsAndKeepsValues) {
+TEST_F(PreferencesTest, FailedFlushesKeepTheValuesAndAreLoggedOnce) {
     // The data folder's place is taken by a plain file, so nothing can be written under it.
     writeRaw(mFolder.path() / "blocked", "x");
     Preferences store(mFolder.path() / "blocked" / "preferences.json", mLog);
+    EXPECT_FALSE(store.savingFails()) << "nothing was tried yet";
     store.setInt("profile", 2);
     EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.checkWritable());
     EXPECT_EQ(store.getInt("profile"), 2);
-    EXPECT_FALSE(mLines.empty());
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_NE(mLines[0].find("blocked"), std::string::npos) << mLines[0];
+
+    // Writable again: the store says so, and a new failure is told again.
+    std::filesystem::remove(mFolder.path() / "blocked");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(Preferences(mFolder.path() / "blocked" / "preferences.json", mLog).getInt("profile"), 2);
+    std::filesystem::remove_all(mFolder.path() / "blocked");
+    writeRaw(mFolder.path() / "blocked", "x");
+    EXPECT_FALSE(store.checkWritable());
+    EXPECT_EQ(mLines.size(), 3u);
+}
+
+TEST_F(PreferencesTest, CheckingAWritableFolderLeavesNoFileBehind) {
+    Preferences store(mFolder.path() / "new" / "preferences.json", mLog);
+    EXPECT_TRUE(store.checkWritable());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_TRUE(std::filesystem::is_directory(mFolder.path() / "new"));
+    EXPECT_TRUE(std::filesystem::is_empty(mFolder.path() / "new"));
+    EXPECT_TRUE(mLines.empty());
 }
 
 TEST_F(PreferencesTest, FlushCreatesTheDataFolder) {

@@ -52,6 +52,11 @@ TEST(Matchmaking, TwoClientsLookingForTwoSeatsAreSeatedAtOnceWithTheMastersShoe)
     NetClient& third = tables.connect("Cai", 2);
     ASSERT_TRUE(tables.settle([&] { return inRoom(third); }));
     EXPECT_NE(third.net().roomClient().room().name, room);
+    // At the end of a game the room is opened and listed again.
+    first.net().openRoom();
+    ASSERT_TRUE(tables.settle([&] {
+        return second.net().roomClient().room().open && second.net().roomClient().room().visible;
+    }));
 }
 
 TEST(Matchmaking, AClientLookingForFourSeatsNeverJoinsATableForThree) {

@@ -75,6 +75,7 @@ std::vector<int> RecordingTable::getShuffledCardIndices() {
 
 void RecordingTable::updateCardIndices(const std::vector<int>& list) {
     mLastShoeOrder = list;
+    mGameBegun = true;
     record("updateCardIndices");
 }
 
@@ -93,14 +94,27 @@ void RecordingTable::onDisconnectedFromServer(int, const InfoText& text) {
 }
 
 void RecordingTable::setPlayerTurn(int playerID) {
+    mCurrentPlayerTurn = playerID;
+    for (TableSeat& seat : mSeats) {
+        seat.hasTurn = seat.id == playerID;
+        seat.hasDrawn = false;
+    }
     record("setPlayerTurn " + std::to_string(playerID));
 }
 
+void RecordingTable::markDrawn(int playerID) {
+    for (TableSeat& seat : mSeats) {
+        seat.hasDrawn = seat.hasDrawn || seat.id == playerID;
+    }
+}
+
 void RecordingTable::addDeckCard(int playerID) {
+    markDrawn(playerID);
     record("addDeckCard " + std::to_string(playerID));
 }
 
 void RecordingTable::addDiscardCardToPlayer(int playerID) {
+    markDrawn(playerID);
     record("addDiscardCardToPlayer " + std::to_string(playerID));
 }
 
@@ -134,7 +148,25 @@ void RecordingTable::announceResults() {
 }
 
 void RecordingTable::changePlayerState(int playerId, bool pause) {
+    for (TableSeat& seat : mSeats) {
+        if (seat.id == playerId) {
+            seat.computerPlayed = pause;
+        }
+    }
     record("changePlayerState " + std::to_string(playerId) + " " + std::to_string(pause));
+}
+
+void RecordingTable::removePlayer(int playerID, const std::string& reason) {
+    for (TableSeat& seat : mSeats) {
+        if (seat.id == playerID) {
+            seat.dropped = true;
+        }
+    }
+    record("removePlayer " + std::to_string(playerID) + " " + reason);
+}
+
+void RecordingTable::opponentLeftTable(const NetIdentity& player) {
+    record("opponentLeftTable " + std::to_string(player.actor));
 }
 
 void RecordingTable::rematchRequest(int playerID) {

@@ -46,6 +46,16 @@ public:
     std::vector<TableSeat> seats() const override { return mSeats; }
     std::optional<std::string> refuseMove(const TableMessage& message) const override;
     int getNextPlayer(int playerId) const override;
+    int currentPlayerTurn() const override { return mCurrentPlayerTurn; }
+    bool gameBegun() const override { return mGameBegun; }
+    bool rematchRequested() const override { return false; }
+    void removePlayer(int playerID, const std::string& reason) override;
+    void opponentLeftTable(const NetIdentity& player) override;
+
+    int mCurrentPlayerTurn = -1;
+    bool mGameBegun = false;
+    // Marks a seat as having drawn in this turn, as the table's own draw does.
+    void markDrawn(int playerID);
 
     void startFakeMultiPlayerGame() override;
     void onPrivateJoinRoomFailed(bool joinee) override;
@@ -111,6 +121,7 @@ public:
     ~OnlineTables();
 
     std::uint16_t port() const { return mServer.port(); }
+    rooms::RoomServer& server() { return mServer; }
     NetClient& add(const std::string& name, int seats);
     // A client that connects at once (initNetwork).
     NetClient& connect(const std::string& name, int seats);

@@ -232,5 +232,37 @@ TEST_F(Drags, TurnRunningOutBeforeDrawingWhileACardIsCarriedStillPlaysTheTurn) {
     }
 }
 
+// The open card carried across a time-out goes back to the pile, where the time-out's
+// discard covers it: from then on it is buried and never draggable again, and the pile's
+// top is draggable only in the local player's turn before drawing.
+TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
+    TableScenario game(2, 5);
+    game.dealAndWaitForLocalTurn();
+    game.runFor(0.8);
+    Card* buried = game.table().mDiscardCard;
+    game.shared().mTimerWaitTime = 0.3f;
+    game.table().startTimer(game.local().mID);
+    const engine::Vector2 from = game.cardPoint(buried);
+    game.backend().pointerDown(from);
+    game.backend().pointerMove(game.handPoint(5));
+    game.app().step();
+    ASSERT_TRUE(game.runUntil([&] { return !game.trace("discard").empty(); }, 20.0));
+    game.backend().pointerUp(game.handPoint(5));
+    game.app().step();
+    ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
+    EXPECT_NE(game.table().mDiscardCard, buried);
+    EXPECT_FALSE(buried->mIsDraggable);
+    EXPECT_FALSE(game.table().mDiscardCard->mIsDraggable);
+    ASSERT_TRUE(game.runUntil([&] { return game.local().mIsTurn; }, 30.0));
+    game.shared().mTimerWaitTime = 30.0f;
+    game.table().startTimer(game.local().mID);
+    for (const auto& child : game.table().mDiscardArea->children()) {
+        if (Card* card = cardOf(child.get())) {
+            SCOPED_TRACE(toNotation(*card));
+            EXPECT_EQ(card->mIsDraggable, card == game.table().mDiscardCard);
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora::testing

@@ -297,6 +297,10 @@ TEST(TitleSceneTest, AWatchedVideoPaysFiveHundredWithTheLowBalanceRule) {
                       std::to_string(entry.paid));
             EXPECT_TRUE(scenario.find("HintToast").activeSelf());
             EXPECT_EQ(scenario.text("HintToast/text"), "You have been rewarded 500 coins");
+            // The line's background is sized from the measured text.
+            EXPECT_EQ(scenario.find("HintToast").size(),
+                      scenario.app().textMetrics().measure("You have been rewarded 500 coins", 36.0f, false) +
+                          Toast::MARGIN);
             scenario.steps(209); // 3 s and half a second more, less a frame
             EXPECT_TRUE(scenario.find("HintToast").activeSelf());
             scenario.steps(1);

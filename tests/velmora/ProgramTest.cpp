@@ -123,6 +123,30 @@ TEST(Program, AHeadlessTableWithTheBotPlaysAGameToItsResultsInTheTrace) {
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "preferences.json"));
 }
 
+TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {
+    TemporaryFolder folder;
+    const auto trace = folder.path() / "trace.jsonl";
+    std::vector<std::string> line = {velmoraProgram(), "--headless", "--data-dir", "/dev/null", "--scene",
+                                     "GameScene4P", "--players", "2", "--seed", "5", "--local", "bot",
+                                     "--trace", trace.string(), "--run-for", "900"};
+    for (const std::string& setting : loopbackSettings()) {
+        line.push_back(setting);
+    }
+    const ProgramRun run = runProgram(line, {}, DEADLINE);
+    ASSERT_FALSE(run.mTimedOut);
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    std::istringstream errors(run.mErr);
+    int told = 0;
+    for (std::string text; std::getline(errors, text);) {
+        told += text.find("cannot be written") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1) << run.mErr;
+    const std::vector<nlohmann::json> events = jsonLines(engine::readWholeFile(trace).value_or(""));
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const nlohmann::json& event) {
+        return event.is_object() && event.value("ev", "") == "results";
+    })) << "the game went on to its results";
+}
+
 TEST(Program, TheSameSeedPlaysTheSameTable) {
     TemporaryFolder folder;
     std::vector<std::string> traces;

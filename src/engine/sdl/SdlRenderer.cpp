@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -160,7 +162,8 @@ void SdlRenderer::drawSliced(std::string_view id, const Sprite& sprite, Vector2 
 
 void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
                            const WorldPlacement& placement, float opacity) {
-    if (label.mText.empty() || !(label.mFontSize > 0.0f)) {
+    const std::string& text = label.shownText();
+    if (text.empty() || !(label.mFontSize > 0.0f)) {
         return;
     }
     const float ownScale = std::fabs(placement.mScale.y);
@@ -179,9 +182,9 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
                          channel(static_cast<float>(colour.a) / 255.0f * opacity)};
     };
     const TextAlignment alignment = styled ? style->mAlignment : TextAlignment::Centre;
+    const float room = object.size().x;
     // Where a line of `width` units starts, left to right, in the label's rectangle.
     const auto lineStart = [&](float width) {
-        const float room = object.size().x;
         if (alignment == TextAlignment::Left) {
             return -room * 0.5f;
         }
@@ -190,47 +193,61 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
         }
         return -width * 0.5f;
     };
-    const auto drawLine = [&](const TextLine& line, float left, SDL_Color tint) {
-        const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
-                           static_cast<float>(line.mHeight) * unitsPerPixel};
-        ++mStatistics.mDraws;
-        mPainter.drawText(
-            line, projectRect(placement, {left + size.x * 0.5f, 0.0f}, size, mLetterbox), tint);
-    };
+    const bool marked = hasTextMarkup(text);
 
-    if (!hasTextMarkup(label.mText)) {
-        const SDL_Color tint = tintOf(label.mColor);
-        if (tint.a == 0) {
-            return;
+    // Line by line, each aligned on its own, the block centred on the object; a line with
+    // colour markup is drawn as its spans side by side.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.emplace_back(std::string_view(text).substr(
+            start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
         }
-        const TextLine line = mPainter.renderText(label.mText, pixelSize, bold);
-        if (line.mHandle != nullptr) {
-            drawLine(line, lineStart(static_cast<float>(line.mWidth) * unitsPerPixel), tint);
+        start = end + 1;
+    }
+    float lineHeight = 0.0f;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].empty()) {
+            continue;
         }
-        return;
-    }
-    // Spans side by side: measured first (a rendered line lasts only until the next one is
-    // rendered; the painter's cache makes the second rendering cheap), then drawn in turn.
-    const std::vector<TextSpan> spans = label.spans();
-    std::vector<float> widths;
-    widths.reserve(spans.size());
-    float total = 0.0f;
-    for (const TextSpan& span : spans) {
-        const TextLine line = mPainter.renderText(span.mText, pixelSize, bold);
-        widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel
-                                                 : 0.0f);
-        total += widths.back();
-    }
-    float left = lineStart(total);
-    for (std::size_t i = 0; i < spans.size(); ++i) {
-        const SDL_Color tint = tintOf(spans[i].mColor);
-        if (tint.a != 0 && widths[i] > 0.0f) {
-            const TextLine line = mPainter.renderText(spans[i].mText, pixelSize, bold);
-            if (line.mHandle != nullptr) {
-                drawLine(line, left, tint);
+        const std::vector<TextSpan> spans =
+            marked ? parseTextMarkup(lines[index], label.mColor)
+                   : std::vector<TextSpan>{TextSpan{std::string(lines[index]), label.mColor}};
+        // Spans are measured first (a rendered line lasts only until the next one is
+        // rendered; the painter's cache makes the second rendering cheap), then drawn.
+        std::vector<float> widths;
+        widths.reserve(spans.size());
+        float total = 0.0f;
+        for (const TextSpan& span : spans) {
+            const TextLine line = mPainter.renderText(span.mText, pixelSize, bold);
+            widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel
+                                                     : 0.0f);
+            if (line.mHandle != nullptr && lineHeight == 0.0f) {
+                lineHeight = static_cast<float>(line.mHeight) * unitsPerPixel; // one font, one height
             }
+            total += widths.back();
         }
-        left += widths[i];
+        const float centreY = lineHeight * (static_cast<float>(lines.size()) - 1.0f) * 0.5f -
+                              lineHeight * static_cast<float>(index);
+        float left = lineStart(total);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const SDL_Color tint = tintOf(spans[i].mColor);
+            if (tint.a != 0 && widths[i] > 0.0f) {
+                const TextLine line = mPainter.renderText(spans[i].mText, pixelSize, bold);
+                if (line.mHandle != nullptr) {
+                    const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
+                                       static_cast<float>(line.mHeight) * unitsPerPixel};
+                    ++mStatistics.mDraws;
+                    mPainter.drawText(line,
+                                      projectRect(placement, {left + size.x * 0.5f, centreY}, size,
+                                                  mLetterbox),
+                                      tint);
+                }
+            }
+            left += widths[i];
+        }
     }
 }
 

@@ -1,0 +1,37 @@
+#include "engine/TextLayout.h"
+
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "engine/TextStyle.h"
+
+namespace velmora::engine {
+
+void TextLayout::layOut() {
+    TextLabel* label = object().getComponent<TextLabel>();
+    if (label == nullptr) {
+        return;
+    }
+    const TextStyle* style = object().getComponent<TextStyle>();
+    const bool bold = style != nullptr && style->enabled() && style->mBold;
+    const float width = mWrap ? object().size().x : 0.0f;
+    if (mDone && label->mText == mText && label->mFontSize == mFontSize && width == mWidth && bold == mBold &&
+        (!mWrap || label->mLaidOutFrom == label->mText)) {
+        return;
+    }
+    mDone = true;
+    mText = label->mText;
+    mFontSize = label->mFontSize;
+    mWidth = width;
+    mBold = bold;
+
+    TextMetrics& metrics = app().textMetrics();
+    label->mLaidOut = mWrap && width > 0.0f ? metrics.wrap(mText, mFontSize, bold, width) : std::string();
+    label->mLaidOutFrom = mText;
+    if (mFitToText) {
+        const Vector2 size = metrics.measure(label->shownText(), mFontSize, bold);
+        object().setSize(mWrap ? Vector2{object().size().x, size.y} : size);
+    }
+}
+
+} // namespace velmora::engine
