@@ -183,8 +183,8 @@ TEST_F(DialogPictures, TheCountdownLineShowsItsColoursAndNoMarkup) {
 
     // As wide as the words and the number, not as the text with its tags.
     engine::TextMetrics metrics(scenario.app().log());
-    const float plain = metrics.lineWidth(" NEW GAME BEGINS IN 19", 40.0f, false);
-    const float raw = metrics.lineWidth(results.timerText + "19", 40.0f, false);
+    const float plain = metrics.measure(" NEW GAME BEGINS IN 19", 40.0f, false).x;
+    const float raw = metrics.measure(results.timerText + "19", 40.0f, false).x;
     ASSERT_GT(plain, 0.0f);
     EXPECT_LE(all.width(), plain + 4.0f);
     EXPECT_GE(all.width(), plain * 0.8f);
