@@ -7,7 +7,7 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "table/CardView.h"
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 #include "table/TraceWriter.h"
 
 namespace velmora {

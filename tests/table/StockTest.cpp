@@ -2,7 +2,7 @@
 // an order fixed by the game's shoe order and the number of reshuffles.
 #include "TableTestSupport.h"
 
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 
 #include <numeric>
 #include <set>
