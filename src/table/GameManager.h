@@ -360,8 +360,6 @@ private:
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
     void markDeclared(TablePlayer& player);
     void switchTimer(int playerID, bool running);
-    // The flags of a card lying open on the discard pile.
-    static void setPileFlags(Card& card, bool draggable);
     // Unselects every selected card (tint, flags, toggle state) and empties the list.
     void clearSelection();
 

@@ -67,9 +67,6 @@ void GameManager::onShow() {
     if (!submit(Move::show(local->mID, cardIdOf(*card)))) {
         return;
     }
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDiscardCard = false;
     local->discardCard(card);
     if (CardView* face = view(card)) {
         face->turnFaceDown();
