@@ -12,7 +12,8 @@ packages=(
   libcurl4-openssl-dev
   libfreetype-dev
   libcpp-httplib-dev libssl-dev
-  libsqlite3-dev
+  libsqlite3-dev libstb-dev
+  redis-server libhiredis-dev
   libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

@@ -27,10 +27,29 @@ int main(int argc, char** argv) {
                    "seconds of silence before a connection is closed")
         ->check(CLI::Range(0.05, 3600.0))
         ->capture_default_str();
+    double helloSeconds = 5.0;
+    app.add_option("--hello-timeout", helloSeconds,
+                   "seconds a new connection has to say hello")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--max-connections", options.limits.maxConnections,
+                   "open connections in total (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", options.limits.maxConnectionsPerAddress,
+                   "open connections from one IP address (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-rooms", options.limits.maxRooms, "rooms in total (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-queue-bytes", options.limits.maxOutgoingBytes,
+                   "bytes waiting to be sent to one connection before it is dropped")
+        ->check(CLI::Range(std::size_t(64 * 1024), std::size_t(1) << 32))
+        ->capture_default_str();
     app.add_flag("--quiet", quiet, "do not log connection events");
     CLI11_PARSE(app, argc, argv);
     options.limits.timeout =
         std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000.0));
+    options.limits.helloTimeout =
+        std::chrono::milliseconds(static_cast<long long>(helloSeconds * 1000.0));
 
     velmora::engine::Log log("velmora-rooms");
     if (!quiet) { // quiet: no callback at all, so no line is even formatted

@@ -28,6 +28,7 @@ struct GameOptions {
     bool mSoftware = false;
     int mScreenWidth = 1920; // the headless virtual screen, in pixels
     int mScreenHeight = 1080;
+    bool mVerbose = false; // the log stays on after start
 };
 
 } // namespace velmora::app

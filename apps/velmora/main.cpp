@@ -50,6 +50,7 @@ int main(int argc, char** argv) {
     cli.add_option("--run-for", options.mRunFor, "stop after this many seconds (0: run until quit)")
         ->check(velmora::app::finiteSeconds());
     cli.add_flag("--software", options.mSoftware, "draw with the software renderer even with a GPU");
+    cli.add_flag("--verbose", options.mVerbose, "keep the log on (the game turns it off once the ads start)");
     std::string screen;
     auto* screenOption =
         cli.add_option("--screen", screen,

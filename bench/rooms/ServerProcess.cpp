@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -29,7 +30,7 @@ Check ServerProcess::start(const std::string& program, int threads) {
         close(pipeEnds[0]);
         close(pipeEnds[1]);
         execl(program.c_str(), program.c_str(), "--port", "0", "--threads", threadText.c_str(),
-              "--quiet", static_cast<char*>(nullptr));
+              "--max-connections-per-address", "0", "--max-connections", "0", "--quiet", static_cast<char*>(nullptr));
         std::perror("exec velmora-rooms");
         _exit(127);
     }
@@ -62,6 +63,28 @@ std::uint64_t ServerProcess::residentBytes() const {
         }
     }
     return 0;
+}
+
+double ServerProcess::cpuSeconds() const {
+    std::ifstream stat("/proc/" + std::to_string(mPid) + "/stat");
+    std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+    // The command name may hold spaces; the fields counted from 3 follow its ')'.
+    std::size_t close = text.rfind(')');
+    if (close == std::string::npos) {
+        return 0;
+    }
+    std::istringstream fields(text.substr(close + 2));
+    std::string field;
+    unsigned long long userTicks = 0;
+    unsigned long long systemTicks = 0;
+    for (int index = 3; index <= 15 && fields >> field; ++index) {
+        if (index == 14) {
+            userTicks = std::stoull(field);
+        } else if (index == 15) {
+            systemTicks = std::stoull(field);
+        }
+    }
+    return static_cast<double>(userTicks + systemTicks) / static_cast<double>(sysconf(_SC_CLK_TCK));
 }
 
 int ServerProcess::stop() {

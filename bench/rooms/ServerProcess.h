@@ -20,6 +20,8 @@ public:
     std::uint16_t port() const { return mPort; }
     // Resident memory in bytes (VmRSS), 0 when unreadable.
     std::uint64_t residentBytes() const;
+    // CPU time of all its threads so far, user and system, in seconds (from /proc).
+    double cpuSeconds() const;
     // SIGTERM, then the exit status (-1 when it did not exit normally).
     int stop();
 

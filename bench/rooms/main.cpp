@@ -1,8 +1,10 @@
 // velmora-rooms-bench: opens R rooms of 4 clients against a velmora-rooms child process
 // on loopback, has every client send a call every 0.5 s (alternating "others" and
 // "master"), holds the load for a while and prints connected clients, join time,
-// delivered calls per second, delivery latency percentiles and the server's resident
-// memory per connection (from /proc).
+// delivered calls per second, delivery latency percentiles (of every call sent inside
+// the window, late ones included), the server's CPU time per 1,000 delivered calls and
+// its resident memory per connection (from /proc). It pins nothing: run it under
+// taskset to pin the server.
 #include "BenchClient.h"
 #include "ServerProcess.h"
 
@@ -43,6 +45,7 @@ int main(int argc, char** argv) {
     int threads = 4;
     int serverThreads = 4;
     int inFlightLimit = 256;
+    double drainSeconds = 10;
     std::string serverProgram = VELMORA_ROOMS_PROGRAM;
     CLI::App app{"velmora-rooms-bench: load generator for velmora-rooms"};
     app.add_option("--rooms", rooms, "rooms of 4 clients")->capture_default_str();
@@ -50,6 +53,9 @@ int main(int argc, char** argv) {
     app.add_option("--threads", threads, "load generator threads")->capture_default_str();
     app.add_option("--server-threads", serverThreads, "server I/O threads")->capture_default_str();
     app.add_option("--in-flight", inFlightLimit, "connections being set up at once")
+        ->capture_default_str();
+    app.add_option("--drain", drainSeconds,
+                   "seconds to wait after the window for calls sent inside it")
         ->capture_default_str();
     app.add_option("--server", serverProgram, "velmora-rooms program")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
@@ -87,7 +93,7 @@ int main(int argc, char** argv) {
         }
         ++inFlight;
         crowd.push_back(std::make_shared<BenchClient>(io, *stats, server.port(),
-                                                      "bench-" + std::to_string(i / 4),
+                                                      "bench-" + std::to_string(i / 4), 4,
                                                       [&inFlight] { --inFlight; }));
         crowd.back()->start();
     }
@@ -112,29 +118,48 @@ int main(int argc, char** argv) {
         client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // every client is sending by now
-    std::uint64_t sentBefore = stats->sent;
-    stats->measuring = true;
+    double cpuBefore = server.cpuSeconds();
     Clock::time_point holdStart = Clock::now();
+    stats->windowEnd = nowNanoseconds() + static_cast<std::int64_t>(holdSeconds * 1e9);
+    stats->windowStart = nowNanoseconds();
     std::uint64_t peak = loaded;
     while (seconds(Clock::now() - holdStart) < holdSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
         peak = std::max(peak, server.residentBytes());
     }
-    stats->measuring = false;
     double held = seconds(Clock::now() - holdStart);
-    std::uint64_t sent = stats->sent - sentBefore;
+    double cpuDuring = server.cpuSeconds() - cpuBefore;
+    // Calls sent inside the window still count when they arrive after it.
+    Clock::time_point drainDeadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(drainSeconds));
+    while (stats->delivered < stats->expected && Clock::now() < drainDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::uint64_t sent = stats->sent;
     std::uint64_t delivered = stats->delivered;
+    std::uint64_t expected = stats->expected;
     std::uint64_t during = server.residentBytes();
 
     std::printf("held                  %.1f s with %llu clients (%llu lost)\n", held,
                 static_cast<unsigned long long>(joinedClients - stats->lost),
                 static_cast<unsigned long long>(stats->lost.load()));
     std::printf("calls sent            %.0f /s (plus %.0f /s to the master by the master, local)\n",
-                static_cast<double>(sent) / held, static_cast<double>(stats->local) / (held + 1));
-    std::printf("calls delivered       %.0f /s\n", static_cast<double>(delivered) / held);
-    std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n",
+                static_cast<double>(sent) / held, static_cast<double>(stats->local) / held);
+    std::printf("calls delivered       %.0f /s; %llu of %llu expected, %llu after the window, "
+                "%llu missing %.0f s later\n",
+                static_cast<double>(delivered) / held, static_cast<unsigned long long>(delivered),
+                static_cast<unsigned long long>(expected),
+                static_cast<unsigned long long>(stats->late.load()),
+                static_cast<unsigned long long>(expected > delivered ? expected - delivered : 0),
+                drainSeconds);
+    std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms, max %.3f ms\n",
                 stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
-                stats->latency.percentile(0.999) / 1000.0);
+                stats->latency.percentile(0.999) / 1000.0, stats->latency.maximum() / 1000.0);
+    std::printf("server cpu            %.2f s in %.1f s (%.0f%% of one core); %.2f ms per 1,000 "
+                "delivered (%.1f us each)\n",
+                cpuDuring, held, 100.0 * cpuDuring / held,
+                delivered == 0 ? 0.0 : 1e6 * cpuDuring / static_cast<double>(delivered),
+                delivered == 0 ? 0.0 : 1e6 * cpuDuring / static_cast<double>(delivered));
     double perConnection = joinedClients == 0
                                ? 0.0
                                : static_cast<double>(std::max(peak, during) - baseline) /

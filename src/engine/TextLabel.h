@@ -1,12 +1,15 @@
 // A line of text on a scene object, as data for the drawing backend. Labels let pointer
 // hits pass through to what lies beneath unless told otherwise. A TextLayout on the same
-// object may break the text into lines; the backend draws shownText().
+// object may break the text into lines; the backend draws shownText(). The text may carry
+// colour markup (TextMarkup.h); the backend draws its spans, never the tags.
 #pragma once
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/TextMarkup.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -16,6 +19,9 @@ public:
     explicit TextLabel(std::string text) : mText(std::move(text)) {}
 
     bool takesHits() const override { return mTakesHits; }
+
+    // The text in runs of one colour without its markup; text outside tags is in mColor.
+    std::vector<TextSpan> spans() const { return parseTextMarkup(mText, mColor); }
 
     std::string mText;
     Color mColor{0, 0, 0, 255};

@@ -11,6 +11,7 @@
 #include "scenes/DialogsWidgets.h"
 #include "scenes/FittedCanvas.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
@@ -117,12 +118,14 @@ GameManager& buildGameScene4P(engine::App& app) {
     makePicture(sound, "sound", "sound_on", {70.0f, 70.0f});
     makePicture(sound, "mute", "sound_off", {70.0f, 70.0f}).setActive(false);
 
-    // Banners, the opponents' turn ring, the progress panel and the dim layer.
+    // Banners, the opponents' turn ring, the result screen, then over it the dim layer and
+    // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
     makeSaveProblemHint(canvas);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
+    buildResultScreen(canvas, controller);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);
     fillCanvas(dim);
     dim.setActive(false);
@@ -142,9 +145,9 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& coinTemplate = makePicture(templates, "CoinAnimation", "coins_bg", {120.0f, 60.0f});
     makeText(coinTemplate, "coins", "", {}, 30.0f);
 
-    // Dialogs and the result screen, over everything.
+    // Dialogs, over everything; the info dialog and the quit question on top.
+    buildPrivateTableDialogs(canvas, controller);
     buildGameDialogs(canvas, controller);
-    buildResultScreen(canvas, controller);
 
     const art::GroupPalette groupColours;
     manager.mPureSequenceColor = groupColours.mPureSequence;

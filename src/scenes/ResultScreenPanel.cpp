@@ -4,6 +4,9 @@
 #include "engine/Image.h"
 #include "scenes/DialogsWidgets.h"
 #include "scenes/FittedCanvas.h"
+#include "scenes/PrivateTableDialogs.h"
+#include "scenes/art/TextColours.h"
+#include "ui/PrivateTableLink.h"
 
 namespace velmora::scenes {
 
@@ -68,10 +71,11 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     Button& playAgain = makeButton(panel, "playAgainBtn", "PLAY AGAIN", {340.0f, 100.0f},
                                    {0.0f, kControlsY, 0.0f},
                                    callOn(screen, &ResultScreen::StartNewGame));
-    // The rematch request belongs to private tables; its handler is wired with them.
-    Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f},
-                                 {0.0f, kControlsY, 0.0f}, nullptr);
-    engine::TextLabel& countdown = makeText(panel, "newGameText", "", {0.0f, kControlsY, 0.0f}, 40.0f);
+    Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f}, {0.0f, kControlsY, 0.0f},
+                                 onPrivateTable(controller, [](PrivateTableLink& table) { table.sendRematchRequest(); }));
+    // The words of the countdown line are white by their markup; the seconds are gold.
+    engine::TextLabel& countdown =
+        makeText(panel, "newGameText", "", {0.0f, kControlsY, 0.0f}, 40.0f, art::HIGHLIGHT_TEXT);
     // Tapping the countdown line holds the next game back.
     countdown.object().setSize({900.0f, 70.0f});
     countdown.object().addComponent<Button>(callOn(screen, &ResultScreen::stopCountdown));

@@ -71,6 +71,9 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     if (manager == nullptr || mDraggingBegun || !dragged.mIsDraggable) {
         return;
     }
+    if (dragged.mIsDiscardCard && &dragged != manager->mDiscardCard) {
+        return; // a card under the pile's top is never taken
+    }
     mDraggingBegun = true;
     mPointer = event.mPosition;
     if (!playerCardsTarget) {
@@ -117,6 +120,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
         }
     }
     setCatchesHits(false);
+    manager->mCarriedCard = engine::Handle<Draggable>(this);
 }
 
 void Draggable::onDrag(const engine::PointerEvent& event) {
@@ -225,15 +229,52 @@ void Draggable::handleEndDrag() {
     mDraggingBegun = false;
 }
 
-void Draggable::returnToHandAtPlaceholder() {
+void Draggable::cancelDrag() {
+    if (!mDraggingBegun) {
+        return;
+    }
+    mDraggingBegun = false;
     GameManager* manager = table();
-    TablePlayer* local = manager->getLocalPlayer();
+    if (manager == nullptr) {
+        return;
+    }
+    if (TablePlayer* local = manager->getLocalPlayer()) {
+        local->mCards.remove(cardOf(placeholder.get()));
+    }
+    Card& dragged = card();
+    if (dragged.mIsPlayerCard) {
+        // Back to the slot it was lifted from, not to where the pointer happens to be.
+        TablePlayer* local = manager->getLocalPlayer();
+        const int lifted = local == nullptr ? 0 : static_cast<int>(local->mCards.indexOf(&dragged));
+        removePlaceHolder();
+        returnToHandAt(lifted);
+        realignCards();
+        return;
+    }
+    removePlaceHolder();
+    if (dragged.mIsDiscardCard) {
+        moveCardBackToDiscardArea(object());
+        realignCards();
+    } else if (dragged.mIsDeckCard) {
+        moveCardBacktoDeck(object());
+    }
+    setCatchesHits(true);
+}
+
+void Draggable::returnToHandAtPlaceholder() {
     const int index = placeholderIndex();
     removePlaceHolder();
+    returnToHandAt(index);
+}
+
+void Draggable::returnToHandAt(int index) {
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
     Card& dragged = card();
     if (local != nullptr) {
         local->mCards.remove(&dragged);
-        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), &dragged);
+        index = std::min(index, static_cast<int>(local->mCards.size()));
+        local->addCard(index, &dragged);
     }
     engine::SceneObject* parent = parentToReturnTo.get();
     if (parent == nullptr && local != nullptr && !local->mCards.empty()) {

@@ -2,6 +2,7 @@
 // start-up by game mode, seats and their places, the shoe, sounds.
 #include "table/GameManager.h"
 
+#include "ads/AdHelper.h"
 #include "cards/CardNotation.h"
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -10,6 +11,8 @@
 #include "table/CardView.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
+
+#include <utility>
 
 namespace velmora {
 
@@ -46,6 +49,12 @@ void GameManager::onEnable() {
     mSubscriptions.push_back(shared.onRotationComplete.connect(
         [this](engine::SceneObject& card) { onRotationComplete(card); }));
     mSubscriptions.push_back(shared.onTimeOut.connect([this](int id) { onTimedOut(id); }));
+    // Only an interstitial the table asked for leads on to the next game or the title.
+    mSubscriptions.push_back(AdHelper::of(app()).onInterstitialClosed.connect([this] {
+        if (std::exchange(mWaitingForInterstitial, false)) {
+            onInterstitialClosed();
+        }
+    }));
 }
 
 void GameManager::onDisable() {
@@ -70,6 +79,7 @@ void GameManager::start() {
     mGameBegun = false;
     mChipsAtStart = getPlayerChips();
     mChipsReadAtStart = true;
+    mNumOfGames = app().preferences().getInt(PREFERENCE_NUM_OF_GAMES, 0);
     getSoundSettings();
     GameContext& shared = context();
     shared.mTotalPlayers = shared.mStartingLineup;

@@ -38,6 +38,8 @@
 namespace velmora {
 
 class CardView;
+class Dialog;
+class Draggable;
 class NetManager;
 class QuitDialog;
 class ResultDialog;
@@ -56,6 +58,8 @@ public:
     static constexpr int CARD_DISTANCE = 75;
     static constexpr int NUM_OF_CARDS = 13;
     static constexpr int COUNT_DOWN = 5;
+    static constexpr const char* LOADING_AD = "Loading Ad...";
+    static constexpr double AD_DELAY = 1.0; // "Loading Ad..." before the interstitial
     static constexpr int CARD_DEAL_SOUND = 0;
     static constexpr int CARD_DRAW_SOUND = 1;
     static constexpr int CARD_DROP_SOUND = 2;
@@ -101,7 +105,10 @@ public:
     bool mCreateRoom = false;
     bool animated = false;
     bool mQuittingGame = false;
+    bool mWaitingForInterstitial = false; // an interstitial the table asked for is on screen
     int mHand = 0;
+    // Games dealt on this device, over all launches: read from "games" when the table
+    // starts, one more at every deal, saved with the table's preferences.
     int mNumOfGames = 0;
     int mIsLaunchGame = 0;
     int mNoOfRematchAccepted = 0;
@@ -122,6 +129,8 @@ public:
     std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report)
     NetManager* mNetMgr = nullptr;   // online play; absent offline
+    // The card the pointer carries, if any (set when a drag begins).
+    engine::Handle<Draggable> mCarriedCard;
 
     // ---- Scene objects (set by the scene builder) ----------------------------------------
     engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
@@ -215,6 +224,10 @@ public:
     void stopAllTimers();
     void onTimedOut(int playerID);
     engine::Routine playYourTurnonTimeOut();
+    // The local player holds the turn and has not drawn yet (nor shown).
+    bool localPlayerMayDraw() const;
+    // A card the local player carries goes back to where it was taken from.
+    void returnCarriedCard();
     void showPlayerTurnGlow(TablePlayer& player, bool state);
     engine::Routine showHint(std::string hintText, double duration);
     void hideHint();
@@ -276,6 +289,7 @@ public:
     void resetUIForNextGame() override;
     void resetAndDestroyAll();
     void startRematch() override;
+    void startNextGameAfterInterstitial() override;
     void showInterstitial();
     void showInterstitialAd();
     void onInterstitialClosed();
@@ -285,6 +299,7 @@ public:
     void showProgress(const std::string& msg, bool showQuit);
     void hideProgress();
     // Leaves the table: saves the preferences and loads "TitleScene".
+    // After an interstitial when one is due.
     void quitApp() override;
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;
@@ -300,6 +315,8 @@ public:
     std::vector<RulesPlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
+    // Puts the dim layer and the dialog's panel over everything on the table.
+    void raiseAboveTable(Dialog& dialog);
 
     // ---- Preferences (GameManagerPreferences.cpp) ------------------------------------------
     std::int64_t getPlayerChips();

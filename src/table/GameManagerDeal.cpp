@@ -38,6 +38,7 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
 
 engine::Routine GameManager::dealCardsEx() {
     mGameBegun = true;
+    ++mNumOfGames; // saved with the table's next save
     mDealing = true;
     mGameFinished = false;
     mTurns = 0;
@@ -84,6 +85,7 @@ void GameManager::layCardOnStock(Card* card) {
     if (stock == nullptr || object == nullptr) {
         return;
     }
+    app().tweens().cancel(*object); // a card sent back to the stock stops on it
     object->setParent(stock, true);
     object->setLocalPosition({});
     object->setLocalScale({1.0f, 1.0f, 1.0f});

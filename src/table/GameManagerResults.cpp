@@ -3,6 +3,7 @@
 // dealt again, the table's own countdown and the progress panel.
 #include "table/GameManager.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/CanvasGroup.h"
 #include "engine/SceneObject.h"
@@ -190,15 +191,22 @@ void GameManager::createNewGame() {
     }
     mIsLaunchGame = 1;
     animated = false;
-    ++mNumOfGames;
     createPlatformSpecificNewGame();
 }
 
 void GameManager::createPlatformSpecificNewGame() {
-    // No interstitial is offered here: the table starts the next game at once.
-    mNumOfGames = -1;
     savePlayerPreferences();
-    startNextGame();
+    startNextGameAfterInterstitial();
+}
+
+void GameManager::startNextGameAfterInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        startNextGame();
+        return;
+    }
+    // The next game starts when the interstitial closes (onInterstitialClosed).
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
 }
 
 void GameManager::startCountdown() {
@@ -290,10 +298,26 @@ void GameManager::startRematch() {
     startNextGame();
 }
 
-void GameManager::showInterstitial() {}
+void GameManager::showInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        return;
+    }
+    if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
+        screen->hide();
+    }
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
+}
 
 void GameManager::showInterstitialAd() {
+    AdHelper& ads = AdHelper::of(app());
+    const bool shown = ads.goodTimeToShowInterstitial() && ads.ShowInterstitial(false);
     hideProgress();
+    mWaitingForInterstitial = shown;
+    if (!shown) {
+        // The game never waits on an ad: without one the flow goes on as after it.
+        onInterstitialClosed();
+    }
 }
 
 void GameManager::onInterstitialClosed() {
@@ -305,9 +329,9 @@ void GameManager::onInterstitialClosed() {
     app().loadScene("TitleScene");
 }
 
-void GameManager::showAds() {}
+void GameManager::showAds() { AdHelper::of(app()).ShowBanner(); }
 
-void GameManager::hideAds() {}
+void GameManager::hideAds() { AdHelper::of(app()).HideBanner(); }
 
 void GameManager::hideResultScreen() {
     if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {

@@ -61,6 +61,11 @@ void GameManager::setPileFlags(Card& card, bool draggable) {
     card.mOpenCard = true;
 }
 
+bool GameManager::localPlayerMayDraw() const {
+    const TablePlayer* local = getLocalPlayer();
+    return local != nullptr && local->mIsTurn && !local->mIsCardTaken && !mShowMode;
+}
+
 void GameManager::setTurn() {
     mHand = app().preferences().getInt(PREFERENCE_TURN, 0);
     if (TablePlayer* local = getLocalPlayer()) {
@@ -264,6 +269,9 @@ void GameManager::discardCard(Card* card) {
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
     }
+    if (mDiscardCard != nullptr && mDiscardCard != card && mDiscardCard->mIsDiscardCard) {
+        mDiscardCard->mIsDraggable = false; // buried under the new top
+    }
     mDiscardCard = card;
     playSound(CARD_DROP_SOUND);
     settleDiscardPile();
@@ -314,7 +322,8 @@ void GameManager::moveCardToDiscardArea(Card* card) {
     }
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
-    setPileFlags(*card, true);
+    // Only the pile's top card can be taken, and only by the local player before drawing.
+    setPileFlags(*card, card == mDiscardCard && localPlayerMayDraw());
     app().tweens().moveLocal(*object, {}, 0.15);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
@@ -418,8 +427,18 @@ void GameManager::onTimedOut(int playerID) {
     startRoutine(playYourTurnonTimeOut());
 }
 
+void GameManager::returnCarriedCard() {
+    if (Draggable* carried = mCarriedCard.get()) {
+        carried->cancelDrag();
+    }
+    mCarriedCard.reset();
+}
+
 engine::Routine GameManager::playYourTurnonTimeOut() {
     mPlayerTimeOut = true;
+    // The time-out plays the whole turn: a carried card first goes back, so the hand, the
+    // stock and the pile are as the turn left them.
+    returnCarriedCard();
     TablePlayer* local = getLocalPlayer();
     if (local == nullptr) {
         co_return;

@@ -26,6 +26,7 @@ void Dialog::show() {
     if (dims()) {
         setDimmed(true);
     }
+    onShow();
     isShowing = true;
     slideTo(shownPosition());
 }
@@ -36,7 +37,10 @@ void Dialog::show(std::string_view title, std::string_view message) {
 }
 
 void Dialog::hide() {
-    setDimmed(false);
+    if (dims()) {
+        setDimmed(false);
+    }
+    onHide();
     isShowing = false;
     slideTo(parkedPosition());
 }

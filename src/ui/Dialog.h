@@ -45,8 +45,12 @@ protected:
     // A parked panel follows the canvas's top edge when the screen changes shape.
     void update() override;
 
-    // Whether showing also shows the table's dim layer.
+    // Whether showing shows the table's dim layer and hiding hides it. Dialogs that never
+    // dim leave the dim layer to their controller both ways.
     virtual bool dims() const { return true; }
+    // What a member does beyond the family when it is shown or hidden (before the slide).
+    virtual void onShow() {}
+    virtual void onHide() {}
     // The family writes the title upper-cased and the message unchanged.
     virtual void setTexts(std::string_view title, std::string_view message);
 

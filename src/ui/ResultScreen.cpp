@@ -206,7 +206,7 @@ void ResultScreen::StartNewGame() {
     switch (app().context<GameContext>().mGameMode) {
     case Constants::OFFLINE:
         link->resetUIForNextGame();
-        link->startNextGame();
+        link->startNextGameAfterInterstitial();
         break;
     case Constants::MULTIPLAYER:
     case Constants::PRIVATE_TABLE:

@@ -194,8 +194,9 @@ void TitleSceneScript::onBack() {
         // The quit question follows when the interstitial closes (onInterstitialClosed).
         showProgress(LOADING_AD);
         invoke("interstitial", [this] {
-            if (ads().interstitialAdReady()) {
-                ads().ShowInterstitial();
+            // The panel never stays up: without an ad the quit question comes at once.
+            if (!ads().interstitialAdReady() || !ads().ShowInterstitial()) {
+                onInterstitialClosed();
             }
         }, AD_DELAY);
         return;

@@ -3,6 +3,7 @@
 #include <boost/asio/connect.hpp>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 
 namespace velmora::rooms::testing {
@@ -29,18 +30,30 @@ bool waitUntil(const std::function<bool()>& done, const std::function<void()>& s
 }
 
 namespace {
-ServerOptions testOptions(Limits limits, int threads) {
+ServerOptions testOptions(Limits limits, int threads, LogCallback log) {
     ServerOptions options;
     options.port = 0;
     options.threads = threads;
     options.limits = limits;
+    options.log = std::move(log);
     return options;
 }
 } // namespace
 
-TestServer::TestServer(Limits limits, int threads) : mServer(testOptions(limits, threads)) {
+TestServer::TestServer(Limits limits, int threads)
+    : mServer(testOptions(limits, threads, [log = mLog](std::string_view line) {
+          std::lock_guard lock(log->mutex);
+          log->lines.emplace_back(line);
+      })) {
     auto problem = mServer.start();
     EXPECT_FALSE(problem) << (problem ? problem->message : "");
+}
+
+bool TestServer::logged(const std::string& text) const {
+    std::lock_guard lock(mLog->mutex);
+    return std::any_of(mLog->lines.begin(), mLog->lines.end(), [&](const std::string& line) {
+        return line.find(text) != std::string::npos;
+    });
 }
 
 TestClient::TestClient(RoomClient::Clock clock) : mClient(std::move(clock)) {
@@ -131,6 +144,11 @@ void RawClient::sendBinary(const std::string& bytes) {
     mStream.write(boost::asio::buffer(bytes), ignored);
 }
 
+void RawClient::sendPing() {
+    beast::error_code ignored;
+    mStream.ping({}, ignored);
+}
+
 std::optional<nlohmann::json> RawClient::read(std::chrono::milliseconds deadline) {
     if (mEnded) {
         return std::nullopt;
@@ -180,9 +198,9 @@ bool RawClient::waitClosed(std::chrono::milliseconds deadline) {
     return mEnded && std::chrono::steady_clock::now() < end;
 }
 
-void RawClient::hello(const std::string& nick, const std::string& version) {
+bool RawClient::hello(const std::string& nick, const std::string& version) {
     sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", version}, {"nick", nick}});
-    readOp("welcome");
+    return readOp("welcome").has_value();
 }
 
 } // namespace velmora::rooms::testing

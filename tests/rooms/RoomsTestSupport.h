@@ -14,6 +14,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,8 +34,15 @@ public:
     explicit TestServer(Limits limits = {}, int threads = 2);
     std::uint16_t port() const { return mServer.port(); }
     RoomServer& server() { return mServer; }
+    // True when the server has logged a line containing `text`.
+    bool logged(const std::string& text) const;
 
 private:
+    struct LogLines {
+        mutable std::mutex mutex;
+        std::vector<std::string> lines;
+    };
+    std::shared_ptr<LogLines> mLog = std::make_shared<LogLines>();
     RoomServer mServer;
 };
 
@@ -76,6 +84,7 @@ public:
     bool upgraded() const { return mUpgraded; }
     void sendText(const std::string& text);
     void sendBinary(const std::string& bytes);
+    void sendPing(); // a WebSocket ping control frame
     void sendJson(const nlohmann::json& frame) { sendText(frame.dump()); }
     // The next frame as JSON; nullopt when the connection ended or the deadline passed.
     std::optional<nlohmann::json> read(std::chrono::milliseconds deadline = kDeadline);
@@ -85,7 +94,8 @@ public:
     // Reads until the connection ends; true when it did before the deadline.
     bool waitClosed(std::chrono::milliseconds deadline = kDeadline);
     boost::beast::websocket::close_reason closeReason() const { return mStream.reason(); }
-    void hello(const std::string& nick = "raw", const std::string& version = "v6.0");
+    // Says hello; true when the welcome came.
+    bool hello(const std::string& nick = "raw", const std::string& version = "v6.0");
 
 private:
     boost::asio::io_context mIo;

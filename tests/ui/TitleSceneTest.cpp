@@ -3,6 +3,7 @@
 // the reward, the wiggle and quitting.
 #include "TitleTestSupport.h"
 
+#include "ScriptedAdNetwork.h"
 #include "ads/AdHelper.h"
 #include "engine/Image.h"
 #include "profile/Constants.h"
@@ -354,26 +355,15 @@ TEST(TitleSceneTest, YesQuitsAfterAMomentAndNoStays) {
     EXPECT_TRUE(scenario.app().hasQuit());
 }
 
-// A kit that always has an interstitial and writes down what it was asked.
-class ReadyInterstitials : public AdNetwork {
-public:
-    explicit ReadyInterstitials(int& shown) : mShown(shown) {}
-    void setBannerVisible(bool) override {}
-    bool interstitialReady() const override { return true; }
-    void showInterstitial() override { ++mShown; }
-    bool rewardReady() const override { return false; }
-    void showReward() override {}
-
-private:
-    int& mShown;
-};
-
 TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     TitleScenario scenario;
-    int shown = 0;
     AdHelper& ads = AdHelper::of(scenario.app());
-    ads.setNetwork(std::make_unique<ReadyInterstitials>(shown));
+    auto owned = std::make_unique<testing::ScriptedAdNetwork>();
+    testing::ScriptedAdNetwork& network = *owned;
+    ads.StartAdManager(AdsConfig{}, std::move(owned), nullptr);
+    network.answer(placement::INTERSTITIAL, true);
     scenario.app().runFor(61.0); // the first interstitial may come a minute after start
+    const auto shown = [&network] { return network.showsOf(placement::INTERSTITIAL); };
 
     scenario.backKey();
     EXPECT_TRUE(scenario.find("ProgressDialog").activeSelf());
@@ -381,10 +371,10 @@ TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     EXPECT_FALSE(scenario.title().mQuitDialog->isShowing);
     scenario.backKey(); // a second press while it loads changes nothing
     scenario.app().runFor(1.0);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown(), 1);
     EXPECT_FALSE(scenario.title().mQuitDialog->isShowing);
 
-    ads.onInterstitialClosed.emit();
+    network.close(placement::INTERSTITIAL, true);
     EXPECT_FALSE(scenario.find("ProgressDialog").activeSelf());
     EXPECT_TRUE(scenario.title().mQuitDialog->isShowing);
     EXPECT_TRUE(scenario.dimmed());
@@ -393,7 +383,7 @@ TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     scenario.backKey();
     scenario.backKey();
     EXPECT_TRUE(scenario.title().mQuitDialog->isShowing);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown(), 1);
 }
 
 TEST(TitleSceneTest, ALoadedLaunchAdShowsOnlyOnItsLaunches) {
@@ -402,7 +392,10 @@ TEST(TitleSceneTest, ALoadedLaunchAdShowsOnlyOnItsLaunches) {
         TitleScenario scenario(
             [counter](engine::Preferences& store) { store.setInt(Constants::APP_OPEN_AD, counter); });
         AdHelper& ads = AdHelper::of(scenario.app());
-        ads.appOpenAdLoaded(AppOpenAd{7});
+        auto owned = std::make_unique<testing::ScriptedAdNetwork>();
+        testing::ScriptedAdNetwork& network = *owned;
+        ads.StartAdManager(AdsConfig{}, std::move(owned), nullptr);
+        network.answer(placement::APP_OPEN, true);
         const bool due = counter % ads.adsConfig.interstitialLaunchFrequncy == 0;
         EXPECT_EQ(scenario.find("ProgressDialog").activeSelf(), due);
         scenario.app().runFor(1.0);

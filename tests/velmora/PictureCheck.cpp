@@ -1,10 +1,15 @@
 // Pixels of saved screenshots and of sprites.
 #include "PictureCheck.h"
 
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
 #include "engine/sdl/Letterbox.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace velmora::testing {
 
@@ -33,6 +38,42 @@ Pixel Screenshot::pixel(int x, int y) const {
     Pixel result;
     SDL_GetRGBA(value, mSurface->format, &result.r, &result.g, &result.b, &result.a);
     return result;
+}
+
+namespace {
+
+void keep(const std::filesystem::path& file) {
+    if (const char* folder = std::getenv("VELMORA_KEEP_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / file.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+} // namespace
+
+Screenshot readScreenshot(const std::filesystem::path& file, int width, int height, engine::Vector2 canvas) {
+    std::string error;
+    std::optional<Screenshot> shot = Screenshot::load(file, &error, canvas);
+    EXPECT_TRUE(shot) << error;
+    if (!shot) {
+        throw std::runtime_error("no screenshot " + file.string());
+    }
+    EXPECT_EQ(shot->width(), width);
+    EXPECT_EQ(shot->height(), height);
+    keep(file);
+    return *shot;
+}
+
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
+    const auto* image = object.getComponent<engine::Image>();
+    const engine::Sprite* sprite =
+        image != nullptr ? app.context<engine::SpriteLibrary>().find(image->mSprite) : nullptr;
+    if (sprite == nullptr) {
+        throw std::runtime_error("no sprite for " + object.name());
+    }
+    return *sprite;
 }
 
 int Screenshot::width() const {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/CanvasScaler.h"
+#include "engine/App.h"
 #include "engine/Color.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Vector.h"
@@ -39,6 +40,15 @@ private:
     std::shared_ptr<SDL_Surface> mSurface;
     engine::Vector2 mCanvas = engine::kReferenceSize;
 };
+
+// Reads a screenshot the test saved (a picture of the given size, checked; the scene was
+// drawn on `canvas`), keeping a copy in the folder VELMORA_KEEP_SCREENSHOTS names, if any;
+// throws when there is none.
+Screenshot readScreenshot(const std::filesystem::path& file, int width = 1920, int height = 1080,
+                          engine::Vector2 canvas = engine::kReferenceSize);
+
+// The sprite of the object's image, from the app's sprite library; throws without one.
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object);
 
 // A card face's white: bright and without a strong hue (the felt is green, backs are blue).
 bool isCardWhite(Pixel pixel);

@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmora::engine {
@@ -30,6 +31,9 @@ public:
     // A press at `from`, `moves` evenly spaced moves ending at `to`, and a release there.
     void drag(Vector2 from, Vector2 to, int moves = 4);
     void backKey();
+    // Typed text (UTF-8) and editing keys, for the component holding the text focus.
+    void textInput(std::string text);
+    void keyDown(Key key);
     void pause(bool paused);
     void focus(bool focused);
     void requestQuit();

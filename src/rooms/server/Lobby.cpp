@@ -29,13 +29,16 @@ Seating Lobby::findOrCreateRoom(const SpaceKey& key, RoomSettings settings,
 
 Seating Lobby::addRoomLocked(const SpaceKey& key, RoomSettings settings,
                              const std::shared_ptr<Session>& creator, const std::string& nick) {
+    if (mLimits.maxRooms != 0 && mRoomCount >= mLimits.maxRooms) {
+        return {nullptr, false, code::tooManyRooms};
+    }
     Space& space = mSpaces[key];
     if (settings.name.empty()) {
         do {
             settings.name = "room-" + std::to_string(mNextGeneratedName++);
         } while (space.byName.count(settings.name) != 0);
     } else if (space.byName.count(settings.name) != 0) {
-        return {};
+        return {nullptr, false, code::exists};
     }
     std::uint64_t serial = mNextSerial++;
     auto room = std::make_shared<Room>(mExecutor, *this, key, std::move(settings), serial);

@@ -43,8 +43,9 @@ struct Listing {
 };
 
 struct Seating {
-    std::shared_ptr<Room> room; // null: the name is taken (createRoom)
+    std::shared_ptr<Room> room; // null: refused, see `refusal`
     bool created = false;
+    const char* refusal = nullptr; // code::exists (createRoom) or code::tooManyRooms
 };
 
 class Lobby {
@@ -53,8 +54,8 @@ public:
 
     const Limits& limits() const { return mLimits; }
 
-    // Makes the room with its creator as first member unless the name is taken; an
-    // empty name gets a unique one. The creator hears of its seat through onJoined.
+    // Makes the room with its creator as first member unless the name is taken or the
+    // server holds as many rooms as it may; an empty name gets a unique one. The creator hears of its seat through onJoined.
     Seating createRoom(const SpaceKey& key, RoomSettings settings,
                        const std::shared_ptr<Session>& creator, const std::string& nick);
     // The existing room of that name (the caller then joins it), or a new one as above.

@@ -186,14 +186,21 @@ void Room::call(long long actor, request::Rpc call) {
         if (!room.member(actor)) {
             return;
         }
-        Frame frame = makeFrame(
-            {{"op", "rpc"}, {"from", actor}, {"name", call.name}, {"args", call.args}});
+        Frame frame = callFrame(actor, call.name, call.args);
         if (call.target == CallTarget::Others) {
             room.broadcast(frame, actor);
         } else if (Member* master = room.member(room.mMaster)) {
             // Resolved now, at delivery: a sender that became master meanwhile gets its
             // own call, since it did not handle it when sending.
             master->session->deliver(frame);
+        }
+    });
+}
+
+void Room::reply(long long actor, Frame frame) {
+    onStrand([actor, frame = std::move(frame)](Room& room) mutable {
+        if (Member* sender = room.member(actor)) {
+            sender->session->deliver(std::move(frame));
         }
     });
 }

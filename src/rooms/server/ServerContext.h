@@ -2,6 +2,7 @@
 #pragma once
 
 #include "rooms/protocol/Limits.h"
+#include "rooms/server/Admission.h"
 #include "rooms/server/Lobby.h"
 
 #include <fmt/format.h>
@@ -19,7 +20,8 @@ using LogCallback = std::function<void(std::string_view line)>;
 struct ServerContext {
     ServerContext(boost::asio::any_io_executor executor, Limits limitsIn, std::string name,
                   LogCallback logIn)
-        : lobby(std::move(executor), limitsIn), limits(limitsIn), serverName(std::move(name)),
+        : lobby(std::move(executor), limitsIn), admission(limitsIn), limits(limitsIn),
+          serverName(std::move(name)),
           log(std::move(logIn)) {}
 
     template <typename... Args>
@@ -30,6 +32,7 @@ struct ServerContext {
     }
 
     Lobby lobby;
+    Admission admission;
     const Limits limits;
     const std::string serverName;
     const LogCallback log;

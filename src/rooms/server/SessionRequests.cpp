@@ -16,7 +16,7 @@ constexpr int kJoinOrCreateAttempts = 3;
 } // namespace
 
 void Session::refuse(const char* code, std::string message, const std::string& op) {
-    queue(errorFrame(code, message, op));
+    answer(errorFrame(code, message, op));
 }
 
 void Session::handle(request::Hello& hello) {
@@ -24,6 +24,7 @@ void Session::handle(request::Hello& hello) {
         refuse(code::alreadyHello, "hello was sent already", "hello");
         return;
     }
+    mHelloDeadline.cancel();
     mKey = {std::move(hello.app), std::move(hello.version)};
     mNick = std::move(hello.nick);
     mStage = Stage::Lobby;
@@ -84,7 +85,14 @@ void Session::tryNextCandidate(JoinTicket ticket) {
 
 void Session::awaitSeat(const Seating& seating, JoinTicket ticket, const char* failureOp) {
     if (!seating.room) {
-        queue(failureFrame(failureOp, code::exists, "a room of that name exists"));
+        if (seating.refusal == std::string_view(code::tooManyRooms)) {
+            mContext.note("connection {}: no room created, the server holds {} rooms", mId,
+                          mContext.limits.maxRooms);
+            queue(failureFrame(failureOp, code::tooManyRooms, "the server holds all the rooms it may"));
+        } else {
+            queue(failureFrame(failureOp, code::exists, "a room of that name exists"));
+        }
+        resumeReading(); // held when this is a second attempt of joinOrCreate
         return;
     }
     mStage = Stage::Joining;
@@ -135,7 +143,7 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
     boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this(),
                                                    room = std::move(room), actor,
                                                    joined = std::move(joined)]() mutable {
-        if (self->mFinished) {
+        if (self->mClosing) {
             room->leave(actor, "closed", false); // it went away while the seat was taken
             return;
         }
@@ -227,7 +235,7 @@ void Session::handle(request::Rpc& call) {
 }
 
 void Session::handle(request::Ping& ping) {
-    queue(makeFrame({{"op", "pong"}, {"t", std::move(ping.t)}}));
+    answer(makeFrame({{"op", "pong"}, {"t", std::move(ping.t)}}));
 }
 
 } // namespace velmora::rooms
