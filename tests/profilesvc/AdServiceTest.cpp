@@ -5,6 +5,7 @@
 
 #include "profilesvc/Picture.h"
 
+#include <algorithm>
 #include <fstream>
 
 namespace velmora::testing {
@@ -74,6 +75,20 @@ TEST_F(AdServiceTest, NothingToServeIsANormalAnswerWithoutFill) {
     const Answer answer = get(fillTarget("primary", "banner"));
     EXPECT_EQ(answer.mStatus, 200);
     EXPECT_EQ(answer.json(), json({{"fill", false}}));
+}
+
+TEST_F(AdServiceTest, WithoutAReadableFontTheCreativesAreStillServed) {
+    auto options = defaultOptions();
+    options.mFont = folder() / "no-such-font.ttf";
+    std::vector<std::string> lines;
+    options.mLog = [&](std::string_view line) { lines.emplace_back(line); };
+    startServer(options);
+    const json fill = get(fillTarget("primary", "interstitial")).json();
+    ASSERT_EQ(fill["fill"], true);
+    EXPECT_EQ(get(fill["image"]).picture().mWidth, 1280);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("without words") != std::string::npos;
+    }));
 }
 
 TEST_F(AdServiceTest, EventsOfAFillAreRecorded) {
