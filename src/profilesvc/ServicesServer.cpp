@@ -31,6 +31,34 @@ std::optional<std::string> ServicesServer::start() {
     if (!isWebAddress(mOptions.mHouseClickAddress)) {
         return "the house ads' click address must be an http or https address: " + mOptions.mHouseClickAddress;
     }
+    std::string problem;
+    std::optional<LoadedProfiles> profiles = loadProfiles(problem);
+    if (!profiles) {
+        return problem;
+    }
+    std::optional<LoadedAds> ads = loadAds(problem);
+    if (!ads) {
+        return problem;
+    }
+    configureServer();
+    if (auto failed = bind()) {
+        return failed;
+    }
+    mProfiles = std::make_unique<ProfileService>(std::move(profiles->mStore), profiles->mProfiles, mPublicAddress,
+                                                 mOptions.mProfiles);
+    AdServiceOptions adOptions = mOptions.mAds;
+    adOptions.mLog = mOptions.mLog;
+    mAds = std::make_unique<AdService>(std::move(ads->mCatalogue), std::move(ads->mEvents), mPublicAddress, adOptions);
+    mProfiles->addRoutes(mServer);
+    mAds->addRoutes(mServer);
+    mThread = std::thread([this] { mServer.listen_after_bind(); });
+    while (!mServer.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+void ServicesServer::configureServer() {
     mServer.new_task_queue = [threads = mOptions.mThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a
     // second instance quietly share a port that is in use instead of failing to start.
@@ -71,6 +99,9 @@ std::optional<std::string> ServicesServer::start() {
         replyError(response, "internal error", 500);
     });
 
+}
+
+std::optional<std::string> ServicesServer::bind() {
     // Port 0 asks for any free port; the one chosen is read back from the socket.
     if (mOptions.mPort == 0) {
         mPort = mServer.bind_to_any_port(mOptions.mBindAddress);
@@ -86,53 +117,40 @@ std::optional<std::string> ServicesServer::start() {
     while (!mPublicAddress.empty() && mPublicAddress.back() == '/') {
         mPublicAddress.pop_back();
     }
-    if (auto problem = prepareProfiles()) {
-        return problem;
-    }
-    if (auto problem = prepareAds()) {
-        return problem;
-    }
-    mProfiles->addRoutes(mServer);
-    mAds->addRoutes(mServer);
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return std::nullopt;
 }
 
-std::optional<std::string> ServicesServer::prepareProfiles() {
-    std::string problem;
+auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<LoadedProfiles> {
     {
         auto writable = ProfileStore::openForWriting(mOptions.mDatabase, problem);
         if (!writable) {
-            return problem;
+            return std::nullopt;
         }
         if (auto failed = seedIfEmpty(*writable)) {
-            return "seeding " + mOptions.mDatabase.string() + " failed: " + *failed;
+            problem = "seeding " + mOptions.mDatabase.string() + " failed: " + *failed;
+            return std::nullopt;
         }
         writable->checkpoint();
     }
     auto store = ProfileStore::openForReading(mOptions.mDatabase, problem);
     if (!store) {
-        return problem;
+        return std::nullopt;
     }
-    const std::vector<ProfileRecord> profiles = store->allProfiles(problem);
+    std::vector<ProfileRecord> profiles = store->allProfiles(problem);
     if (!problem.empty()) {
-        return mOptions.mDatabase.string() + ": " + problem;
+        problem = mOptions.mDatabase.string() + ": " + problem;
+        return std::nullopt;
     }
-    mProfiles = std::make_unique<ProfileService>(std::move(*store), profiles, mPublicAddress, mOptions.mProfiles);
     note("serving " + std::to_string(profiles.size()) + " profiles from " + mOptions.mDatabase.string());
-    return std::nullopt;
+    return LoadedProfiles{std::move(*store), std::move(profiles)};
 }
 
-std::optional<std::string> ServicesServer::prepareAds() {
+auto ServicesServer::loadAds(std::string& problem) const -> std::optional<LoadedAds> {
     const std::filesystem::path file =
         mOptions.mAdDatabase.empty() ? defaultAdDatabase(mOptions.mDatabase) : mOptions.mAdDatabase;
-    std::string problem;
     auto events = AdEventLog::open(file, problem);
     if (!events) {
-        return problem;
+        return std::nullopt;
     }
     const TextPainter text(mOptions.mFont);
     if (!text.hasFont()) {
@@ -148,10 +166,7 @@ std::optional<std::string> ServicesServer::prepareAds() {
         }
     }
     note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());
-    AdServiceOptions adOptions = mOptions.mAds;
-    adOptions.mLog = mOptions.mLog;
-    mAds = std::make_unique<AdService>(std::move(catalogue), std::move(*events), mPublicAddress, adOptions);
-    return std::nullopt;
+    return LoadedAds{std::move(catalogue), std::move(*events)};
 }
 
 void ServicesServer::stop() {

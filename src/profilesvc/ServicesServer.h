@@ -55,8 +55,20 @@ public:
     AdService* ads() { return mAds.get(); }
 
 private:
-    std::optional<std::string> prepareProfiles();
-    std::optional<std::string> prepareAds();
+    struct LoadedProfiles {
+        ProfileStore mStore;
+        std::vector<ProfileRecord> mProfiles;
+    };
+    struct LoadedAds {
+        AdCatalogue mCatalogue;
+        AdEventLog mEvents;
+    };
+
+    void configureServer();
+    // Everything that can fail before the port is taken, so a failed start holds no port.
+    std::optional<LoadedProfiles> loadProfiles(std::string& problem) const;
+    std::optional<LoadedAds> loadAds(std::string& problem) const;
+    std::optional<std::string> bind();
     void note(std::string_view line) const;
 
     ServicesOptions mOptions;
