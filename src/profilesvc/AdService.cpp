@@ -1,7 +1,6 @@
 #include "profilesvc/AdService.h"
 
 #include "profilesvc/HttpReplies.h"
-#include "profilesvc/ProfileStore.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,8 +1,8 @@
 #include "profilesvc/ServicesServer.h"
 
+#include "profilesvc/Addresses.h"
 #include "profilesvc/HouseCreatives.h"
 #include "profilesvc/HttpReplies.h"
-#include "profilesvc/ProfileImport.h"
 #include "profilesvc/ProfileSeed.h"
 
 #include <chrono>
