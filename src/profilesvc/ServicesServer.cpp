@@ -17,12 +17,6 @@ ServicesServer::ServicesServer(ServicesOptions options) : mOptions(std::move(opt
 
 ServicesServer::~ServicesServer() { stop(); }
 
-void ServicesServer::note(std::string_view line) const {
-    if (mOptions.mLog) {
-        mOptions.mLog(line);
-    }
-}
-
 std::optional<std::string> ServicesServer::start() {
     // Both are handed to players as they are, so only web addresses are taken.
     if (!mOptions.mPublicAddress.empty() && !isWebAddress(mOptions.mPublicAddress)) {
@@ -95,7 +89,7 @@ void ServicesServer::configureServer() {
             what = exception.what();
         } catch (...) {
         }
-        note("request " + request.path + " failed: " + what);
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "request " + request.path + " failed: " + what);
         replyError(response, "internal error", 500);
     });
 
@@ -154,7 +148,7 @@ auto ServicesServer::loadAds(std::string& problem) const -> std::optional<Loaded
     }
     const TextPainter text(mOptions.mFont);
     if (!text.hasFont()) {
-        note("house ads are painted without words: " + text.problem());
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "house ads are painted without words: " + text.problem());
     }
     AdCatalogue catalogue;
     for (Creative& creative : paintHouseCreatives(text, mOptions.mHouseClickAddress)) {
@@ -162,7 +156,7 @@ auto ServicesServer::loadAds(std::string& problem) const -> std::optional<Loaded
     }
     if (!mOptions.mCreativesFolder.empty()) {
         for (const std::string& skipped : catalogue.addFolder(mOptions.mCreativesFolder)) {
-            note("creative skipped: " + skipped);
+            writeTo(mOptions.mLog, engine::LogLevel::Warning, "creative skipped: " + skipped);
         }
     }
     note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());

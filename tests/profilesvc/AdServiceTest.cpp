@@ -82,7 +82,7 @@ TEST_F(AdServiceTest, WithoutAReadableFontTheCreativesAreStillServed) {
     auto options = defaultOptions();
     options.mFont = folder() / "no-such-font.ttf";
     std::vector<std::string> lines;
-    options.mLog = [&](std::string_view line) { lines.emplace_back(line); };
+    options.mLog = [&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); };
     startServer(options);
     const json fill = get(fillTarget("primary", "interstitial")).json();
     ASSERT_EQ(fill["fill"], true);
