@@ -115,7 +115,14 @@ std::optional<std::string> ServicesServer::bind() {
 }
 
 auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<LoadedProfiles> {
-    {
+    // A database that already holds profiles is never opened for writing, so a copy on a
+    // read-only disk serves as well as the original.
+    std::string readProblem;
+    auto existing = std::filesystem::exists(mOptions.mDatabase)
+                        ? ProfileStore::openForReading(mOptions.mDatabase, readProblem)
+                        : std::nullopt;
+    if (!existing || existing->profileCount() == 0) {
+        existing.reset();
         auto writable = ProfileStore::openForWriting(mOptions.mDatabase, problem);
         if (!writable) {
             return std::nullopt;
@@ -126,7 +133,7 @@ auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<L
         }
         writable->checkpoint();
     }
-    auto store = ProfileStore::openForReading(mOptions.mDatabase, problem);
+    auto store = existing ? std::move(existing) : ProfileStore::openForReading(mOptions.mDatabase, problem);
     if (!store) {
         return std::nullopt;
     }
