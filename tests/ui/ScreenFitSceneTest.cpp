@@ -85,7 +85,7 @@ TEST_F(ScreenFitSceneTest, ParkedDialogsStayAboveATallCanvas) {
 
     testing::loadAndStart(mApp, scenes::GAME_SCENE);
     const std::vector<Dialog*> table = dialogs("GameManager");
-    ASSERT_EQ(table.size(), 2u);
+    ASSERT_EQ(table.size(), 7u); // info, quit and the five private-table dialogs
     expectParkedOutOfView(table);
 }
 
