@@ -39,4 +39,32 @@ CLI::Validator seedNumber() {
         "SEED");
 }
 
+bool parseScreenSize(const std::string& text, int& width, int& height) {
+    constexpr int largest = 8192;
+    const std::size_t cross = text.find('x');
+    if (cross == std::string::npos) {
+        return false;
+    }
+    const auto whole = [](std::string_view part, int& value) {
+        const auto [stop, error] = std::from_chars(part.data(), part.data() + part.size(), value);
+        return !part.empty() && error == std::errc() && stop == part.data() + part.size() &&
+               value >= 1 && value <= largest;
+    };
+    const std::string_view all(text);
+    return whole(all.substr(0, cross), width) && whole(all.substr(cross + 1), height);
+}
+
+CLI::Validator screenSize() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            int width = 0;
+            int height = 0;
+            if (!parseScreenSize(text, width, height)) {
+                return "expects WIDTHxHEIGHT in pixels, each from 1 to 8192, not \"" + text + "\"";
+            }
+            return {};
+        },
+        "WIDTHxHEIGHT");
+}
+
 } // namespace velmora::app

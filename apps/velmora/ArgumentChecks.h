@@ -13,4 +13,8 @@ CLI::Validator finiteSeconds();
 // A seed: decimal digits only, from 0 to 18446744073709551615.
 CLI::Validator seedNumber();
 
+// A screen size "WIDTHxHEIGHT" in pixels, each from 1 to 8192; true when `text` is one.
+bool parseScreenSize(const std::string& text, int& width, int& height);
+CLI::Validator screenSize();
+
 } // namespace velmora::app

@@ -27,6 +27,8 @@ struct GameOptions {
     double mRunFor = 0.0; // stop after this many seconds of the app's clock (0: until quit)
     bool mSoftware = false;
     bool mVerbose = false; // the log stays on after start
+    int mScreenWidth = 1920; // the headless virtual screen, in pixels
+    int mScreenHeight = 1080;
 };
 
 } // namespace velmora::app

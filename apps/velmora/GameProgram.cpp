@@ -10,6 +10,7 @@
 #include "engine/InputScript.h"
 #include "engine/PictureDecoder.h"
 #include "engine/SceneObject.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/FrameBenchmark.h"
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
@@ -272,6 +273,9 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& errors)
     if (window != nullptr) {
         window->attach(app);
         engine::installPlatformHooks(app, window->window());
+    } else {
+        app.headless()->setScreenSize(
+            {static_cast<float>(options.mScreenWidth), static_cast<float>(options.mScreenHeight)});
     }
     setUpApp(app, options, prepared, atTable);
     addProgramObjects(app, options, prepared, trace.get());

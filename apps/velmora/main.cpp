@@ -51,6 +51,13 @@ int main(int argc, char** argv) {
         ->check(velmora::app::finiteSeconds());
     cli.add_flag("--software", options.mSoftware, "draw with the software renderer even with a GPU");
     cli.add_flag("--verbose", options.mVerbose, "keep the log on (the game turns it off once the ads start)");
+    std::string screen;
+    auto* screenOption =
+        cli.add_option("--screen", screen,
+                       "with --headless: the virtual screen's size, e.g. 1440x1080 (the interface fits its "
+                       "shape; --screenshot saves at it)")
+            ->check(velmora::app::screenSize());
+    screenOption->needs("--headless");
     atOption->needs(screenshotOption);
     try {
         cli.parse(argc, argv);
@@ -62,6 +69,9 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() > 0) {
         options.mSeed = seed;
+    }
+    if (screenOption->count() > 0) {
+        velmora::app::parseScreenSize(screen, options.mScreenWidth, options.mScreenHeight);
     }
     options.mDataDir = dataDir;
     options.mSettingsFile = settingsFile;

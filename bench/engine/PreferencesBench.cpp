@@ -5,7 +5,6 @@
 #include "engine/Preferences.h"
 
 #include <benchmark/benchmark.h>
-
 #include <filesystem>
 #include <string>
 #include <unistd.h>
@@ -58,7 +57,12 @@ void BM_Load(benchmark::State& state) {
     std::filesystem::remove_all(file.parent_path());
 }
 
-BENCHMARK(BM_Flush)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
+BENCHMARK(BM_Flush)
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond)
+    ->Complexity();
 BENCHMARK(BM_Load)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Complexity();
 
 } // namespace

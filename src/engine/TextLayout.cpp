@@ -15,8 +15,8 @@ void TextLayout::layOut() {
     const TextStyle* style = object().getComponent<TextStyle>();
     const bool bold = style != nullptr && style->enabled() && style->mBold;
     const float width = mWrap ? object().size().x : 0.0f;
-    if (mDone && label->mText == mText && label->mFontSize == mFontSize && width == mWidth && bold == mBold &&
-        (!mWrap || label->mLaidOutFrom == label->mText)) {
+    if (mDone && label->mText == mText && label->mFontSize == mFontSize && width == mWidth &&
+        bold == mBold && (!mWrap || label->mLaidOutFrom == label->mText)) {
         return;
     }
     mDone = true;
@@ -26,7 +26,8 @@ void TextLayout::layOut() {
     mBold = bold;
 
     TextMetrics& metrics = app().textMetrics();
-    label->mLaidOut = mWrap && width > 0.0f ? metrics.wrap(mText, mFontSize, bold, width) : std::string();
+    label->mLaidOut =
+        mWrap && width > 0.0f ? metrics.wrap(mText, mFontSize, bold, width) : std::string();
     label->mLaidOutFrom = mText;
     if (mFitToText) {
         const Vector2 size = metrics.measure(label->shownText(), mFontSize, bold);

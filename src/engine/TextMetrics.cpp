@@ -21,9 +21,15 @@ constexpr float FALLBACK_LINE = 1.17f;
 // The next code point of UTF-8 text at `at` (which moves past it); a broken sequence
 // gives U+FFFD and moves one byte.
 char32_t nextCodePoint(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t index) { return static_cast<unsigned char>(text[index]); };
+    const auto byte = [&](std::size_t index) {
+        return static_cast<unsigned char>(text[index]);
+    };
     const unsigned char lead = byte(at);
-    int length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
+    int length = lead < 0x80           ? 1
+                 : (lead >> 5) == 0x6  ? 2
+                 : (lead >> 4) == 0xE  ? 3
+                 : (lead >> 3) == 0x1E ? 4
+                                       : 0;
     if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
         ++at;
         return 0xFFFD;
@@ -46,7 +52,8 @@ std::vector<std::string_view> splitLines(std::string_view text) {
     std::size_t start = 0;
     while (true) {
         const std::size_t end = text.find('\n', start);
-        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos : end - start));
+        lines.push_back(text.substr(start, end == std::string_view::npos ? std::string_view::npos
+                                                                         : end - start));
         if (end == std::string_view::npos) {
             return lines;
         }
@@ -67,7 +74,8 @@ struct TextMetrics::Library {
 struct TextMetrics::Face {
     FT_Face mFace = nullptr;
     float mUnitsPerEm = 1.0f;
-    std::unordered_map<char32_t, std::pair<FT_UInt, FT_Pos>> mGlyphs; // index, advance in font units
+    std::unordered_map<char32_t, std::pair<FT_UInt, FT_Pos>>
+        mGlyphs; // index, advance in font units
 
     std::pair<FT_UInt, FT_Pos> glyph(char32_t code) {
         auto found = mGlyphs.find(code);
@@ -132,15 +140,18 @@ TextMetrics::Face* TextMetrics::face(bool bold) {
             if (FT_New_Face(library.mFreeType, file.c_str(), 0, &made->mFace) != 0) {
                 return nullptr;
             }
-            made->mUnitsPerEm = std::max<float>(1.0f, static_cast<float>(made->mFace->units_per_EM));
+            made->mUnitsPerEm =
+                std::max<float>(1.0f, static_cast<float>(made->mFace->units_per_EM));
             return made;
         };
         library.mRegular = open(mFiles.mRegular);
         library.mBold = open(mFiles.mBold);
         if (!library.mRegular) {
-            mLog.error("text: cannot open font {}; text is measured by its length", mFiles.mRegular.string());
+            mLog.error("text: cannot open font {}; text is measured by its length",
+                       mFiles.mRegular.string());
         } else if (!library.mBold) {
-            mLog.warn("text: cannot open font {}; bold text is measured as regular", mFiles.mBold.string());
+            mLog.warn("text: cannot open font {}; bold text is measured as regular",
+                      mFiles.mBold.string());
         }
     }
     Face* chosen = bold && library.mBold ? library.mBold.get() : library.mRegular.get();
@@ -185,14 +196,17 @@ Vector2 TextMetrics::measure(std::string_view text, float fontSize, bool bold) {
     for (std::string_view line : lines) {
         widest = std::max(widest, lineWidth(line, fontSize, bold));
     }
-    const float height = lines.size() == 1 ? lineHeight(fontSize, bold)
-                                           : static_cast<float>(lines.size()) * lineSpacing(fontSize, bold);
+    const float height = lines.size() == 1
+                             ? lineHeight(fontSize, bold)
+                             : static_cast<float>(lines.size()) * lineSpacing(fontSize, bold);
     return {widest, height};
 }
 
 std::string TextMetrics::wrap(std::string_view text, float fontSize, bool bold, float width) {
     std::string wrapped;
-    const auto fits = [&](std::string_view line) { return lineWidth(line, fontSize, bold) <= width; };
+    const auto fits = [&](std::string_view line) {
+        return lineWidth(line, fontSize, bold) <= width;
+    };
     const std::vector<std::string_view> paragraphs = splitLines(text);
     for (std::size_t index = 0; index < paragraphs.size(); ++index) {
         const std::string_view paragraph = paragraphs[index];
@@ -205,7 +219,8 @@ std::string TextMetrics::wrap(std::string_view text, float fontSize, bool bold, 
             const std::size_t end = std::min(paragraph.find(' ', start), paragraph.size());
             std::string_view word = paragraph.substr(start, end - start);
             start = end + 1;
-            std::string candidate = line.empty() ? std::string(word) : line + ' ' + std::string(word);
+            std::string candidate =
+                line.empty() ? std::string(word) : line + ' ' + std::string(word);
             if (fits(candidate) || (line.empty() && word.empty())) {
                 line = std::move(candidate);
                 continue;

@@ -9,6 +9,7 @@
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
@@ -69,9 +70,9 @@ SceneObject& makeTableButton(SceneObject& parent, std::string name, std::string 
 } // namespace
 
 GameManager& buildGameScene4P(engine::App& app) {
-    SceneObject& canvas = app.createObject("Canvas");
-    canvas.setSize(layout::SCREEN);
+    SceneObject& canvas = makeFittedCanvas(app, CanvasFitting::WhenEnabled);
     SceneObject& table = makeBackdrop(canvas, "Table", "table_felt", layout::SCREEN);
+    fillCanvas(table);
 
     SceneObject& controller = app.createObject("GameManager");
     GameManager& manager = controller.addComponent<GameManager>();
@@ -126,6 +127,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     opponentGlow.setActive(false);
     buildResultScreen(canvas, controller);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);
+    fillCanvas(dim);
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);

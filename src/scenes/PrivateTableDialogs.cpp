@@ -34,9 +34,9 @@ engine::TextLabel& makeBoldText(SceneObject& parent, std::string name, std::stri
 PrivateTableDialog& buildPrivateTableDialog(SceneObject& canvas, SceneObject& controller) {
     auto& dialog = controller.addComponent<PrivateTableDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "privateTableDialog", {1000.0f, 500.0f}, dialog);
-    makeText(panel, "title", "PLAY WITH FRIENDS", {0.0f, 160.0f, 0.0f}, TITLE_SIZE);
-    makeText(panel, "message", "Create a table, or join a friend's with its code.",
-             {0.0f, 50.0f, 0.0f}, 30.0f);
+    makePanelText(panel, "title", "PLAY WITH FRIENDS", {0.0f, 160.0f, 0.0f}, TITLE_SIZE);
+    makePanelText(panel, "message", "Create a table, or join a friend's with its code.",
+                  {0.0f, 50.0f, 0.0f}, 30.0f);
     makeButton(panel, "createButton", "CREATE TABLE", {340.0f, 100.0f}, {-200.0f, -130.0f, 0.0f},
                callOn(dialog, &PrivateTableDialog::onCreateRoom));
     makeButton(panel, "joinButton", "JOIN TABLE", {340.0f, 100.0f}, {200.0f, -130.0f, 0.0f},
@@ -47,8 +47,9 @@ PrivateTableDialog& buildPrivateTableDialog(SceneObject& canvas, SceneObject& co
 ChoosePlayersDialog& buildChoosePlayersDialog(SceneObject& canvas, SceneObject& controller) {
     auto& dialog = controller.addComponent<ChoosePlayersDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "choosePlayersDialog", {1000.0f, 480.0f}, dialog);
-    dialog.mTitle = &makeText(panel, "title", "CHOOSE PLAYERS", {0.0f, 160.0f, 0.0f}, TITLE_SIZE);
-    dialog.mMessage = &makeText(panel, "message", "", {0.0f, 60.0f, 0.0f}, MESSAGE_SIZE);
+    dialog.mTitle =
+        &makePanelText(panel, "title", "CHOOSE PLAYERS", {0.0f, 160.0f, 0.0f}, TITLE_SIZE);
+    dialog.mMessage = &makePanelText(panel, "message", "", {0.0f, 60.0f, 0.0f}, MESSAGE_SIZE);
     const char* const names[] = {"twoPlayers", "threePlayers", "fourPlayers"};
     for (int players = 2; players <= 4; ++players) {
         makeButton(panel, names[players - 2], std::to_string(players) + " PLAYERS",
@@ -66,7 +67,7 @@ ChoosePlayersDialog& buildChoosePlayersDialog(SceneObject& canvas, SceneObject& 
 JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller) {
     auto& dialog = controller.addComponent<JoinRoomDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "joinRoomDialog", {1000.0f, 900.0f}, dialog);
-    makeText(panel, "title", "ENTER ROOM CODE", {0.0f, 375.0f, 0.0f}, TITLE_SIZE);
+    makePanelText(panel, "title", "ENTER ROOM CODE", {0.0f, 375.0f, 0.0f}, TITLE_SIZE);
 
     SceneObject& box =
         makePicture(panel, "roomCodeInput", "name_bg", {440.0f, 116.0f}, {0.0f, 255.0f, 0.0f});
@@ -115,11 +116,11 @@ JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller
 ShareRoomCodeDialog& buildShareDialog(SceneObject& canvas, SceneObject& controller) {
     auto& dialog = controller.addComponent<ShareRoomCodeDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "shareRoomCodeDialog", {1000.0f, 640.0f}, dialog);
-    makeText(panel, "title", "YOUR ROOM CODE", {0.0f, 235.0f, 0.0f}, TITLE_SIZE);
+    makePanelText(panel, "title", "YOUR ROOM CODE", {0.0f, 235.0f, 0.0f}, TITLE_SIZE);
     dialog.mMessage = &makeBoldText(panel, "roomCode", "", {0.0f, 80.0f, 0.0f}, ROOM_CODE_SIZE,
                                     art::HIGHLIGHT_TEXT);
-    makeText(panel, "hint", "Give this code to your friends to join your table.",
-             {0.0f, -60.0f, 0.0f}, 30.0f);
+    makePanelText(panel, "hint", "Give this code to your friends to join your table.",
+                  {0.0f, -60.0f, 0.0f}, 30.0f);
     makeButton(panel, "shareButton", "SHARE", DIALOG_BUTTON_SIZE, {-180.0f, -200.0f, 0.0f},
                callOn(dialog, &ShareRoomCodeDialog::onShare));
     makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE, {180.0f, -200.0f, 0.0f},
@@ -130,8 +131,8 @@ ShareRoomCodeDialog& buildShareDialog(SceneObject& canvas, SceneObject& controll
 RematchRequestDialog& buildRematchRequestDialog(SceneObject& canvas, SceneObject& controller) {
     auto& dialog = controller.addComponent<RematchRequestDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "rematchRequestDialog", {900.0f, 520.0f}, dialog);
-    dialog.mTitle = &makeText(panel, "title", "", {0.0f, 170.0f, 0.0f}, TITLE_SIZE);
-    dialog.mMessage = &makeText(panel, "message", "", {0.0f, 40.0f, 0.0f}, MESSAGE_SIZE);
+    dialog.mTitle = &makePanelText(panel, "title", "", {0.0f, 170.0f, 0.0f}, TITLE_SIZE);
+    dialog.mMessage = &makePanelText(panel, "message", "", {0.0f, 40.0f, 0.0f}, MESSAGE_SIZE);
     makeButton(panel, "acceptButton", "ACCEPT", DIALOG_BUTTON_SIZE, {-180.0f, -160.0f, 0.0f},
                callOn(dialog, &RematchRequestDialog::onRematchAccepted));
     makeButton(panel, "rejectButton", "REJECT", DIALOG_BUTTON_SIZE, {180.0f, -160.0f, 0.0f},

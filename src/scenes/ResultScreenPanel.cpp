@@ -6,6 +6,7 @@
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/art/TextColours.h"
 #include "ui/PrivateTableLink.h"
+#include "scenes/FittedCanvas.h"
 
 namespace velmora::scenes {
 
@@ -61,6 +62,7 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     auto& screen = controller.addComponent<ResultScreen>();
 
     engine::SceneObject& panel = makePicture(canvas, "resultScreen", "result_bg", {1920.0f, 1080.0f});
+    fillCanvas(panel);
     panel.addComponent<engine::CanvasGroup>(); // the table under it takes no taps
     makeText(panel, "title", "RESULTS", {0.0f, 430.0f, 0.0f}, 60.0f);
     engine::SceneObject& view = panel.createChild("playersView");

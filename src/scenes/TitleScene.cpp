@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/TitleSceneDialogs.h"
 #include "ui/ConnectivityProbe.h"
 #include "ui/TitleSceneScript.h"
@@ -51,9 +52,8 @@ SceneObject& buildProgressPanel(SceneObject& canvas, TitleSceneScript& controlle
 } // namespace
 
 TitleSceneScript& buildTitleScene(engine::App& app) {
-    SceneObject& canvas = app.createObject("Canvas");
-    canvas.setSize(kScreen);
-    makeBackdrop(canvas, "Background", "title_bg", kScreen);
+    SceneObject& canvas = makeFittedCanvas(app, CanvasFitting::AtSceneStart);
+    fillCanvas(makeBackdrop(canvas, "Background", "title_bg", kScreen));
     makeText(canvas, "Logo", "VELMORA", {0.0f, 300.0f, 0.0f}, 120.0f);
 
     SceneObject& controllerObject = app.createObject("TitleController");
@@ -87,6 +87,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", kScreen);
+    fillCanvas(dim);
     dim.setActive(false);
     controller.mDialogBG = dim;
     controller.mProgressDlg = buildProgressPanel(canvas, controller);

@@ -14,7 +14,9 @@ struct SaveProblemShown {
 
 } // namespace
 
-void SaveProblemHint::start() { app().preferences().checkWritable(); }
+void SaveProblemHint::start() {
+    app().preferences().checkWritable();
+}
 
 void SaveProblemHint::update() {
     SaveProblemShown& shown = app().context<SaveProblemShown>();

@@ -11,7 +11,8 @@ namespace velmora {
 
 class SaveProblemHint : public engine::Component {
 public:
-    static constexpr const char* TEXT = "Your progress cannot be saved: the data folder cannot be written";
+    static constexpr const char* TEXT =
+        "Your progress cannot be saved: the data folder cannot be written";
     static constexpr double SECONDS = 5.0;
 
     engine::Handle<Toast> mToast;

@@ -1,14 +1,14 @@
 // Text measured from the font files: widths that follow the size and the letters, lines
 // that stack, one layout that fits an object to its text, and a measure that still holds
 // without a font.
+#include "engine/TextMetrics.h"
+
 #include "engine/App.h"
 #include "engine/TextLabel.h"
 #include "engine/TextLayout.h"
-#include "engine/TextMetrics.h"
 #include "engine/TextStyle.h"
 
 #include <gtest/gtest.h>
-
 #include <string>
 #include <vector>
 
@@ -30,11 +30,14 @@ TEST_F(TextMetricsTest, WidthsFollowTheLettersAndTheSize) {
     const float word = mMetrics.lineWidth("Select at least 3 cards to group", 36.0f, false);
     EXPECT_GT(word, 36.0f * 32 * 0.35f);
     EXPECT_LT(word, 36.0f * 32 * 0.7f);
-    EXPECT_NEAR(mMetrics.lineWidth("Select at least 3 cards to group", 72.0f, false), 2.0f * word, 0.01f)
+    EXPECT_NEAR(mMetrics.lineWidth("Select at least 3 cards to group", 72.0f, false), 2.0f * word,
+                0.01f)
         << "unscaled figures: twice the size, twice the width";
-    EXPECT_GT(mMetrics.lineWidth("WWWW", 36.0f, false), 2.0f * mMetrics.lineWidth("iiii", 36.0f, false));
+    EXPECT_GT(mMetrics.lineWidth("WWWW", 36.0f, false),
+              2.0f * mMetrics.lineWidth("iiii", 36.0f, false));
     EXPECT_GT(mMetrics.lineWidth("SHOW", 36.0f, true), mMetrics.lineWidth("SHOW", 36.0f, false));
-    EXPECT_GT(mMetrics.lineWidth("\u2660\u2665", 36.0f, false), 0.0f) << "suit symbols are in the font";
+    EXPECT_GT(mMetrics.lineWidth("\u2660\u2665", 36.0f, false), 0.0f)
+        << "suit symbols are in the font";
     EXPECT_TRUE(mLines.empty());
 }
 
@@ -63,8 +66,8 @@ TEST_F(TextMetricsTest, WrappingBreaksAtSpacesToStayWithinTheWidth) {
         {"try again.", twoWords, "try again."},
         {"try again.", twoWords - 1.0f, "try\nagain."},
         {"try again. try again.", twoWords + 1.0f, "try again.\ntry again."},
-        {"try\nagain.", 1000.0f, "try\nagain."}, // its own breaks stay
-        {"OKOKOK", ok * 2.0f + 1.0f, "OKOK\nOK"},  // a word wider than a line is cut
+        {"try\nagain.", 1000.0f, "try\nagain."},  // its own breaks stay
+        {"OKOKOK", ok * 2.0f + 1.0f, "OKOK\nOK"}, // a word wider than a line is cut
         {"a OKOKOK", ok * 2.0f + 1.0f, "a\nOKOK\nOK"},
     };
     for (const Case& c : cases) {
@@ -80,7 +83,8 @@ TEST_F(TextMetricsTest, WithoutAFontEveryCharacterTakesTheSameShare) {
     log.setSink([&](LogLevel, std::string_view line) { lines.emplace_back(line); });
     TextMetrics missing(log, FontFiles{"/nonexistent/regular.ttf", "/nonexistent/bold.ttf"});
     EXPECT_NEAR(missing.lineWidth("abcd", 10.0f, false), 24.0f, 0.001f);
-    EXPECT_NEAR(missing.lineWidth("\u2660\u2665", 10.0f, true), 12.0f, 0.001f) << "characters, not bytes";
+    EXPECT_NEAR(missing.lineWidth("\u2660\u2665", 10.0f, true), 12.0f, 0.001f)
+        << "characters, not bytes";
     EXPECT_GT(missing.measure("x", 10.0f, false).y, 10.0f);
     EXPECT_EQ(lines.size(), 1u) << "said once";
 }
@@ -109,7 +113,8 @@ TEST(TextLayoutTest, AWrappedLabelKeepsItsWidthAndGrowsDown) {
     App app;
     SceneObject& line = app.createObject("line");
     line.setSize({300.0f, 0.0f});
-    auto& label = line.addComponent<TextLabel>("Please check your internet connection and try again.");
+    auto& label =
+        line.addComponent<TextLabel>("Please check your internet connection and try again.");
     line.addComponent<TextLayout>(true, true);
     app.step();
     EXPECT_EQ(label.mText, "Please check your internet connection and try again.");

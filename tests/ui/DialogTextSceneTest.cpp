@@ -2,14 +2,12 @@
 // on the label's width, as measured by the engine, while the text itself stays as set.
 #include "SceneAppSupport.h"
 #include "TemporaryFolder.h"
-
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "scenes/DialogsWidgets.h"
 
 #include <gtest/gtest.h>
-
 #include <sstream>
 #include <string>
 #include <vector>
@@ -57,7 +55,8 @@ protected:
             const std::vector<std::string> lines = linesOf(label->shownText());
             EXPECT_GT(lines.size(), 1u);
             for (const std::string& line : lines) {
-                EXPECT_LE(mApp.textMetrics().lineWidth(line, label->mFontSize, false), room) << '"' << line << '"';
+                EXPECT_LE(mApp.textMetrics().lineWidth(line, label->mFontSize, false), room)
+                    << '"' << line << '"';
             }
             EXPECT_GE(label->object().size().y, static_cast<float>(lines.size()) * label->mFontSize)
                 << "the label is as tall as its lines";
@@ -68,14 +67,14 @@ protected:
     engine::App mApp{"dialog-text"};
 };
 
-constexpr const char* LONG_TEXT =
-    "Please check your internet connection and try again. The table waits for you; nothing is lost while "
-    "you are away, and your chips stay as they were.";
+constexpr const char* LONG_TEXT = "Please check your internet connection and try again. The table "
+                                  "waits for you; nothing is lost while "
+                                  "you are away, and your chips stay as they were.";
 
 TEST_F(DialogTextTest, TheTitleScenesDialogsKeepTheirTextsInside) {
     load(scenes::TITLE_SCENE);
-    for (const char* panel : {"infoDialog", "confirmDialog", "choosePlayersDialog", "quitDialog", "profilePicker",
-                              "ProgressDialog"}) {
+    for (const char* panel : {"infoDialog", "confirmDialog", "choosePlayersDialog", "quitDialog",
+                              "profilePicker", "ProgressDialog"}) {
         checkPanel(panel, LONG_TEXT);
     }
 }
@@ -92,7 +91,8 @@ TEST_F(DialogTextTest, TheNoInternetMessageTakesTwoLinesOfTheInfoPanel) {
     const engine::SceneObject* panel = mApp.scene().find("Canvas/infoDialog");
     const auto* message = panel->find("message")->getComponent<engine::TextLabel>();
     ASSERT_EQ(message->mText, scenes::NO_INTERNET_MESSAGE);
-    EXPECT_GT(mApp.textMetrics().lineWidth(message->mText, message->mFontSize, false), panel->size().x)
+    EXPECT_GT(mApp.textMetrics().lineWidth(message->mText, message->mFontSize, false),
+              panel->size().x)
         << "on one line it would run past both edges";
     const std::vector<std::string> lines = linesOf(message->shownText());
     ASSERT_EQ(lines.size(), 2u);

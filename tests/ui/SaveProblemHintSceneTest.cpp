@@ -2,16 +2,14 @@
 // line of both scenes, and the log says why once however often the game saves.
 #include "SceneAppSupport.h"
 #include "TemporaryFolder.h"
-
 #include "engine/App.h"
 #include "engine/AtomicFile.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "ui/SaveProblemHint.h"
 
-#include <gtest/gtest.h>
-
 #include <algorithm>
+#include <gtest/gtest.h>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -41,8 +39,9 @@ protected:
     std::string hintText() { return hint().find("text")->getComponent<engine::TextLabel>()->mText; }
     long linesAbout(const std::string& words) {
         const std::lock_guard<std::mutex> lock(mLinesLock);
-        return std::count_if(mLines.begin(), mLines.end(),
-                             [&](const std::string& line) { return line.find(words) != std::string::npos; });
+        return std::count_if(mLines.begin(), mLines.end(), [&](const std::string& line) {
+            return line.find(words) != std::string::npos;
+        });
     }
 
     testing::TemporaryFolder mFolder;

@@ -4,7 +4,6 @@
 #pragma once
 
 #include "LoopbackPorts.h"
-
 #include "engine/App.h"
 #include "scenes/GameScene4P.h"
 #include "scenes/TitleScene.h"

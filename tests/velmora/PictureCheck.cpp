@@ -13,13 +13,15 @@
 
 namespace velmora::testing {
 
-std::optional<Screenshot> Screenshot::load(const std::filesystem::path& file, std::string* error) {
+std::optional<Screenshot> Screenshot::load(const std::filesystem::path& file, std::string* error,
+                                           engine::Vector2 canvas) {
     engine::SurfacePointer loaded = engine::loadPicture(file, error);
     if (!loaded) {
         return std::nullopt;
     }
     Screenshot shot;
     shot.mSurface = std::shared_ptr<SDL_Surface>(loaded.release(), SDL_FreeSurface);
+    shot.mCanvas = canvas;
     return shot;
 }
 
@@ -59,6 +61,21 @@ const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& obje
     return *sprite;
 }
 
+engine::Vector2 Screenshot::toWindow(engine::Vector2 reference) const {
+    return engine::Letterbox::fit(width(), height(), mCanvas).toWindow(reference);
+}
+
+Pixel Screenshot::pixel(int x, int y) const {
+    x = std::clamp(x, 0, width() - 1);
+    y = std::clamp(y, 0, height() - 1);
+    const auto* row = static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch;
+    Uint32 value = 0;
+    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<std::uint8_t*>(&value));
+    Pixel result;
+    SDL_GetRGBA(value, mSurface->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
+}
+
 int Screenshot::width() const {
     return mSurface->w;
 }
@@ -68,15 +85,8 @@ int Screenshot::height() const {
 }
 
 Pixel Screenshot::at(engine::Vector2 reference) const {
-    const engine::Vector2 window = engine::Letterbox::fit(width(), height()).toWindow(reference);
-    const int x = std::clamp(static_cast<int>(window.x), 0, width() - 1);
-    const int y = std::clamp(static_cast<int>(window.y), 0, height() - 1);
-    const auto* row = static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch;
-    Uint32 value = 0;
-    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<std::uint8_t*>(&value));
-    Pixel pixel;
-    SDL_GetRGBA(value, mSurface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
-    return pixel;
+    const engine::Vector2 window = toWindow(reference);
+    return pixel(static_cast<int>(window.x), static_cast<int>(window.y));
 }
 
 Pixel Screenshot::average(engine::Vector2 reference, float half) const {

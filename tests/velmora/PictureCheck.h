@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/App.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Color.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Vector.h"
@@ -19,18 +20,25 @@ using engine::Pixel;
 
 class Screenshot {
 public:
-    // Null with the reason in `error` when the file is not a picture.
-    static std::optional<Screenshot> load(const std::filesystem::path& file, std::string* error);
+    // Null with the reason in `error` when the file is not a picture. `canvas` is the size
+    // of the canvas the scene was drawn on (the reference size unless the scene fitted it).
+    static std::optional<Screenshot> load(const std::filesystem::path& file, std::string* error,
+                                          engine::Vector2 canvas = engine::kReferenceSize);
 
     int width() const;
     int height() const;
-    // The pixel where a reference point (1920 x 1080 units, origin at the centre, y up) lands.
+    // The pixel at window coordinates (origin top left), clamped to the picture.
+    Pixel pixel(int x, int y) const;
+    // Where a canvas point (origin at the centre, y up) lands in the picture.
+    engine::Vector2 toWindow(engine::Vector2 reference) const;
+    // The pixel where a canvas point lands.
     Pixel at(engine::Vector2 reference) const;
     // The mean colour of the square of `half` units around a reference point.
     Pixel average(engine::Vector2 reference, float half) const;
 
 private:
     std::shared_ptr<SDL_Surface> mSurface;
+    engine::Vector2 mCanvas = engine::kReferenceSize;
 };
 
 // Reads a screenshot the test saved (a 1920 x 1080 picture, checked), keeping a copy in

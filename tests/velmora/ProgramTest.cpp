@@ -4,6 +4,7 @@
 #include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/sdl/OffscreenCanvas.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -79,6 +80,9 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{{"--screenshot", "FOLDER/x.png", "--at", "-0.5"}, "--at"},
                       RefusedLine{{"--run-for", "nan"}, "--run-for"},
                       RefusedLine{{"--run-for", "-3"}, "--run-for"},
+                      RefusedLine{{"--screen", "2400"}, "--screen"},
+                      RefusedLine{{"--screen", "0x1080"}, "--screen"},
+                      RefusedLine{{"--screen", "1440x99999"}, "--screen"},
                       RefusedLine{{"--bench-frames", "0"}, "--bench-frames"},
                       RefusedLine{{"--wobble"}, "--wobble"},
                       RefusedLine{{"--settings", "FOLDER/missing.toml"}, "missing.toml"},
@@ -126,9 +130,10 @@ TEST(Program, AHeadlessTableWithTheBotPlaysAGameToItsResultsInTheTrace) {
 TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {
     TemporaryFolder folder;
     const auto trace = folder.path() / "trace.jsonl";
-    std::vector<std::string> line = {velmoraProgram(), "--headless", "--data-dir", "/dev/null", "--scene",
-                                     "GameScene4P", "--players", "2", "--seed", "5", "--local", "bot",
-                                     "--trace", trace.string(), "--run-for", "900"};
+    // --verbose: the ad manager switches the log off at start unless asked to keep it.
+    std::vector<std::string> line = {velmoraProgram(), "--headless", "--verbose", "--data-dir", "/dev/null",
+                                     "--scene", "GameScene4P", "--players", "2", "--seed", "5", "--local",
+                                     "bot", "--trace", trace.string(), "--run-for", "900"};
     for (const std::string& setting : loopbackSettings()) {
         line.push_back(setting);
     }
@@ -145,6 +150,21 @@ TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {
     EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const nlohmann::json& event) {
         return event.is_object() && event.value("ev", "") == "results";
     })) << "the game went on to its results";
+}
+
+TEST(Program, AHeadlessScreenOfAnotherShapeGivesScreenshotsOfItsSize) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "narrow.png";
+    const ProgramRun run = runProgram(
+        command(folder, {"--headless", "--screen", "1440x1080", "--screenshot", file.string(), "--at", "0.5"}), {},
+        DEADLINE);
+    ASSERT_FALSE(run.mTimedOut);
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    std::string error;
+    const engine::SurfacePointer picture = engine::loadPicture(file, &error);
+    ASSERT_NE(picture, nullptr) << error;
+    EXPECT_EQ(picture->w, 1440);
+    EXPECT_EQ(picture->h, 1080);
 }
 
 TEST(Program, TheSameSeedPlaysTheSameTable) {

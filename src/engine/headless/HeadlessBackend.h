@@ -40,6 +40,11 @@ public:
 
     std::uint64_t presentedFrames() const { return mPresented; }
 
+    // The virtual screen (1920 x 1080 unless set): its shape is what the interface fits
+    // to, and a screenshot of the run is taken at its size.
+    void setScreenSize(Vector2 size) { mScreen = size; }
+    Vector2 screenSize() const override { return mScreen; }
+
     double frameDelta() override { return mStep; }
     void pollEvents(Input& input) override;
     void present(const SceneTree& scene) override;
@@ -50,6 +55,7 @@ private:
     double mStep;
     std::vector<InputEvent> mPending;
     std::uint64_t mPresented = 0;
+    Vector2 mScreen{1920.0f, 1080.0f};
 };
 
 } // namespace velmora::engine

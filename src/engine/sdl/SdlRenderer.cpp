@@ -1,6 +1,7 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/CanvasGroup.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/SceneTree.h"
 #include "engine/SpriteLibrary.h"
@@ -38,7 +39,9 @@ int textPixelSize(float exact, bool atOwnScale) {
 void SdlRenderer::draw(const SceneTree& scene, const SpriteLibrary& sprites) {
     mStatistics = {};
     const SDL_Point output = mPainter.outputSize();
-    mLetterbox = Letterbox::fit(output.x, output.y);
+    const Vector2 canvas =
+        sceneCanvasSize(scene, {static_cast<float>(output.x), static_cast<float>(output.y)});
+    mLetterbox = Letterbox::fit(output.x, output.y, canvas);
     // The bars stay black whatever the scene puts beyond the reference space.
     const SDL_Rect picture{static_cast<int>(std::lround(mLetterbox.mLeft)),
                            static_cast<int>(std::lround(mLetterbox.mTop)),
