@@ -26,7 +26,7 @@ int clampIndex(int index, int low, int high) {
 } // namespace
 
 GameManager* Draggable::table() const {
-    return app().context<GameContext>().mInstance;
+    return mTable.get();
 }
 
 Card& Draggable::card() const {

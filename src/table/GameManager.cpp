@@ -21,6 +21,10 @@ GameContext& GameManager::context() const {
     return app().context<GameContext>();
 }
 
+GameMode GameManager::gameMode() const {
+    return static_cast<GameMode>(context().mGameMode);
+}
+
 GameManager* GameManager::instance(engine::App& app) {
     return app.context<GameContext>().mInstance;
 }
@@ -271,7 +275,7 @@ void GameManager::hideDeckAndDiscardBG() {
 
 void GameManager::createDeck() {
     if (!mCardFactory) {
-        mCardFactory = std::make_unique<TableCardFactory>(mCardTemplate, mDeck);
+        mCardFactory = std::make_unique<TableCardFactory>(mCardTemplate, mDeck, this);
         mCardFactory->mSprites = mCardSprites;
         mCardsDeck = std::make_unique<Deck>(*mCardFactory);
         mCardsDeck->mLog = [this](std::string_view line) { app().log().info("{}", line); };

@@ -121,8 +121,8 @@ void GameManager::setPlayerTurn(int playerID) {
     if (mTrace != nullptr) {
         mTrace->write("turn", TraceWriter::Fields{{"seat", playerID}});
     }
-    const int mode = context().mGameMode;
-    if ((mode == Constants::OFFLINE || mode == Constants::FAKE_MULTIPLAYER) && !local) {
+    const GameMode mode = gameMode();
+    if ((mode == GameMode::OFFLINE || mode == GameMode::FAKE_MULTIPLAYER) && !local) {
         startRoutine(playAiTurn(playerID));
     }
 }
@@ -264,8 +264,7 @@ bool GameManager::discardPlayerCard(Card* card) {
     traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
-    const int mode = context().mGameMode;
-    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+    if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(local->mID));
     }
     clearSelection();
