@@ -222,8 +222,7 @@ bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
     if (local == nullptr || card == nullptr || !submit(Move::takeOpenCard(local->mID, cardIdOf(*card)))) {
         return false;
     }
-    local->mCards.remove(card);
-    local->addCard(std::min(slot, static_cast<int>(local->mCards.size())), card);
+    placeInHand(card, slot);
     local->mIsCardTaken = true;
     makeDiscardAndDeckCardsDraggable(false);
     playSound(CARD_DRAW_SOUND);
