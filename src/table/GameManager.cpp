@@ -25,16 +25,25 @@ GameMode GameManager::gameMode() const {
     return static_cast<GameMode>(context().mGameMode);
 }
 
+namespace {
+
+// The table of the running game scene, one per app; null outside the scene.
+struct TableRegistry {
+    GameManager* mInstance = nullptr;
+};
+
+} // namespace
+
 GameManager* GameManager::instance(engine::App& app) {
-    return app.context<GameContext>().mInstance;
+    return app.hasContext<TableRegistry>() ? app.context<TableRegistry>().mInstance : nullptr;
 }
 
 void GameManager::awake() {
-    GameContext& shared = context();
-    if (shared.mInstance == nullptr) {
-        shared.mInstance = this;
+    TableRegistry& registry = app().context<TableRegistry>();
+    if (registry.mInstance == nullptr) {
+        registry.mInstance = this;
         mRegistered = true;
-    } else if (shared.mInstance != this) {
+    } else if (registry.mInstance != this) {
         object().destroy();
     }
 }
@@ -59,9 +68,9 @@ void GameManager::onDisable() {
 
 void GameManager::onDestroy() {
     if (mRegistered) {
-        GameContext& shared = context();
-        if (shared.mInstance == this) {
-            shared.mInstance = nullptr;
+        TableRegistry& registry = app().context<TableRegistry>();
+        if (registry.mInstance == this) {
+            registry.mInstance = nullptr;
         }
         mRegistered = false;
     }

@@ -1,6 +1,6 @@
 // The game scene's table controller: seats, shoe, cards on the table, turn cycle, computer
 // turns, hand arrangement, show and declaration, results and the next game. One instance
-// per running table (GameContext::mInstance). Every move of every seat goes through the
+// per running table (GameManager::instance). Every move of every seat goes through the
 // table model first (submit, table/model/TableModel.h), which holds the rules of the moves;
 // the controller plays what the model accepted on screen. Its implementation is split by
 // concern:
@@ -79,6 +79,7 @@ public:
     GameContext& context() const;
     // The class-wide game mode as the table reads it.
     GameMode gameMode() const;
+    // The table of the app's running game scene; null outside it.
     static GameManager* instance(engine::App& app);
 
     // ---- Table state --------------------------------------------------------------------

@@ -24,7 +24,7 @@ TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {
     registerGameScene4P(app);
     ASSERT_TRUE(app.loadScene(GAME_SCENE));
     app.step();
-    GameManager* table = app.context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app);
     ASSERT_NE(table, nullptr);
     for (const engine::ObjectHandle* handle :
          {&table->mDealButton, &table->mShowBtn, &table->mDeclareBtn, &table->mGroupBtn, &table->mSortBtn,
