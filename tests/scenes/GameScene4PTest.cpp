@@ -2,7 +2,7 @@
 // template has the children of a card.
 #include "engine/App.h"
 #include "engine/SceneObject.h"
-#include "profile/GameContext.h"
+#include "table/GameManager.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/GameScene4P.h"
 #include "table/CardView.h"
@@ -34,7 +34,7 @@ GameManager* loadGameScene(engine::App& app) {
         return nullptr;
     }
     app.step();
-    return app.context<GameContext>().mInstance;
+    return GameManager::instance(app);
 }
 
 TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {
