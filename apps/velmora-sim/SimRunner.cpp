@@ -120,10 +120,11 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         const double wallMs = millisecondsSince(gameStart);
         totalWallMs += wallMs;
         ++played;
-        if (!finished) {
+        if (!finished || table->mModelDisagreements > 0) {
             nlohmann::ordered_json line;
             line["game"] = game;
-            line["error"] = stopped ? "the game stopped at a dialog" : "the game did not end";
+            line["error"] = !finished ? (stopped ? "the game stopped at a dialog" : "the game did not end")
+                                      : "the table model and the cards on the table disagreed";
             out << line.dump() << '\n';
             exitStatus = 1;
             break;

@@ -14,6 +14,7 @@ engine::Vector3 BannerAdView::placeFor(BannerSize size) {
 BannerAdView& BannerAdView::create(AdLayer& layer, std::string name, const std::string& sprite, BannerSize size,
                                    bool test, std::function<void()> onClick) {
     engine::SceneObject& strip = layer.object().createChild(std::move(name));
+    strip.setAsFirstSibling(); // under any full-screen ad
     strip.setActive(false);
     strip.setSize({size.mWidth, size.mHeight});
     strip.setLocalPosition(placeFor(size));

@@ -13,16 +13,53 @@ namespace velmora {
 using rooms::RoomEvent;
 using rooms::RoomEventKind;
 
+namespace {
+// The service takes nick names of at most 64 bytes; a longer name is cut at a character
+// boundary.
+std::string nickOf(const std::string& name) {
+    constexpr std::size_t limit = 64;
+    if (name.size() <= limit) {
+        return name;
+    }
+    std::size_t end = limit;
+    while (end > 0 && (static_cast<unsigned char>(name[end]) & 0xC0) == 0x80) {
+        --end; // do not split a UTF-8 sequence
+    }
+    return name.substr(0, end);
+}
+
+// Where an app keeps its live NetManager.
+struct NetManagerRegistry {
+    NetManager* mInstance = nullptr;
+};
+} // namespace
+
 NetManager::NetManager() = default;
 NetManager::~NetManager() = default;
+
+NetManager* NetManager::instance(engine::App& app) {
+    return app.hasContext<NetManagerRegistry>() ? app.context<NetManagerRegistry>().mInstance
+                                                : nullptr;
+}
 
 void NetManager::awake() {
     engine::App& owner = app();
     mClient = std::make_unique<rooms::RoomClient>([&owner] { return owner.clock().time(); });
     mClient->setEventHandler([this](const RoomEvent& event) { onRoomEvent(event); });
+    NetManagerRegistry& registry = owner.context<NetManagerRegistry>();
+    if (registry.mInstance != nullptr && registry.mInstance != this) {
+        owner.log().warn("a second NetManager on \"{}\" destroys its object", object().name());
+        object().destroy();
+        return;
+    }
+    registry.mInstance = this;
 }
 
 void NetManager::start() {
+    findTable();
+}
+
+void NetManager::findTable() {
     if (mGameComp == nullptr) {
         mGameComp = object().getComponent<NetTable>();
     }
@@ -40,6 +77,10 @@ void NetManager::update() {
 }
 
 void NetManager::onDestroy() {
+    NetManagerRegistry& registry = app().context<NetManagerRegistry>();
+    if (registry.mInstance == this) {
+        registry.mInstance = nullptr;
+    }
     cancelInvoke("startWaitTimer");
     mClient.reset(); // closes the connection; the room sees this player leave
 }
@@ -64,6 +105,7 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 // ---- Connection and matchmaking ----------------------------------------------------------
 
 void NetManager::initNetwork(bool isTesting) {
+    findTable();
     mNumOfActivePlayers = 0;
     mNumOfPlayersDeclared = 0;
     mDealAck.reset();
@@ -93,14 +135,12 @@ void NetManager::initNetwork(bool isTesting) {
     options.path = address->path;
     options.version = isTesting ? TESTING_GAME_VERSION
                                 : settings.getString(GAME_VERSION_KEY, DEFAULT_GAME_VERSION);
-    options.nick = mGameComp ? mGameComp->localPlayerName() : "";
+    options.nick = mGameComp ? nickOf(mGameComp->localPlayerName()) : "";
     mClient->connect(options);
 }
 
 void NetManager::initiateConnection() {
-    if (mGameComp == nullptr) {
-        mGameComp = object().getComponent<NetTable>();
-    }
+    findTable();
     if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
         connectToRandomRoom();
     }
@@ -120,8 +160,13 @@ void NetManager::onConnected() {
 }
 
 void NetManager::connectToRandomRoom() {
+    if (mExpectedPlayerCount < MIN_PLAYERS || mExpectedPlayerCount > MAX_PLAYERS) {
+        // The service would take 0 as "any size" and refuse anything above its limit.
+        app().log().error("no random table for {} seats", mExpectedPlayerCount);
+        return;
+    }
     if (mGameComp) {
-        mClient->setNick(mGameComp->localPlayerName());
+        mClient->setNick(nickOf(mGameComp->localPlayerName()));
     }
     mClient->joinRandom({{SEATS_ROOM_PROPERTY, mExpectedPlayerCount}}, mExpectedPlayerCount);
 }

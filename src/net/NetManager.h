@@ -38,9 +38,14 @@ class NetManager : public engine::Component, public engine::AppEventHandler {
 public:
     static constexpr int MIN_PLAYERS = 2;
     static constexpr int TIME_OUT = 20;
+    static constexpr int MAX_PLAYERS = 4;
 
     NetManager();
     ~NetManager() override;
+
+    // The app's one live component (class-wide in the app's context); null when none. A
+    // component made while another is registered destroys its own object.
+    static NetManager* instance(engine::App& app);
 
     int mExpectedPlayerCount = 0;
     int mNumOfActivePlayers = 0;
@@ -111,6 +116,8 @@ public:
     // the computer or the rematch is settled, by the reason the player gave.
     void handlePlayerLeftinMultiplayerMode(const TableSeat& seat);
     void startRematchNow();
+    // The master client starts the rematch 2 s after everyone accepted.
+    void startRematchSoon();
 
     // Acknowledgements a draw or discard needs: the people at the table less the paused
     // and dropped seats.
@@ -126,6 +133,7 @@ protected:
 
 private:
     // NetManager.cpp
+    void findTable(); // the NetTable on the own object, unless one was set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
     void onConnected();

@@ -172,14 +172,18 @@ void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
     playComputerSeat(mGameComp->currentPlayerTurn());
 }
 
+void NetManager::startRematchSoon() {
+    mNoOfResponsesReceived = 0;
+    invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
+}
+
 void NetManager::startRematchNow() {
     if (mNoOfResponsesReceived < getAckReqdCount()) {
         return;
     }
     if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted == roomPlayerCount()) {
         if (isMasterClient()) {
-            mNoOfResponsesReceived = 0;
-            invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
+            startRematchSoon();
         }
     } else if (mNoOfRematchAccepted == 1) {
         mGameComp->allDeclinedRematch();

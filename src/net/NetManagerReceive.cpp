@@ -2,7 +2,6 @@
 // handled. A message that fails any check is ignored with one log line and the game
 // goes on.
 #include "engine/App.h"
-#include "net/AvatarHosts.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
@@ -26,29 +25,29 @@ std::string printable(std::string_view text) {
 } // namespace
 
 void NetManager::receive(const rooms::RoomEvent& call) {
+    auto ignore = [&](const std::string& reason) {
+        app().log().warn("table message \"{}\" from actor {} ignored: {}", printable(call.name),
+                         call.actor, reason);
+    };
     DecodedMessage decoded = decodeTableMessage(call.name, call.args);
     if (const auto* refusal = std::get_if<Refusal>(&decoded)) {
-        app().log().warn("table message \"{}\" from actor {} ignored: {}", printable(call.name),
-                         call.actor, refusal->reason);
+        ignore(refusal->reason);
         return;
     }
     const TableMessage& message = std::get<TableMessage>(decoded);
     if (mGameComp == nullptr) {
-        app().log().warn("table message \"{}\" from actor {} ignored: no table", call.name,
-                         call.actor);
+        ignore("no table");
         return;
     }
     const long long master = mClient->room().master;
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
-        app().log().warn("table message \"{}\" from actor {} ignored: {}", call.name, call.actor,
-                         *why);
+        ignore(*why);
         return;
     }
     // The sender's own table applied its move before sending it; only a peer's move is
     // checked against this table.
     if (auto why = call.actor == localActor() ? std::nullopt : mGameComp->refuseMove(message)) {
-        app().log().warn("table message \"{}\" from actor {} ignored: {}", call.name, call.actor,
-                         *why);
+        ignore(*why);
         return;
     }
     apply(message, call.actor);
@@ -102,15 +101,10 @@ void NetManager::handle(const SetCardIndices& message, long long) {
     mGameComp->updateCardIndices(message.cardIndices);
 }
 
-void NetManager::handle(const SendPlayerInfo& message, long long from) {
-    std::string avatarUrl = message.avatarUrl;
-    if (!avatarUrl.empty() &&
-        !isAllowedAvatarAddress(avatarUrl, allowedAvatarHosts(app().settings()))) {
-        app().log().warn("avatar of seat {} from actor {} not used: its host is not one of {}",
-                         message.playerId, from, AVATAR_HOSTS_KEY);
-        avatarUrl.clear();
-    }
-    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, avatarUrl, true);
+void NetManager::handle(const SendPlayerInfo& message, long long) {
+    // The avatar address is fetched only from the allowed hosts (WebClient::fetchAvatar).
+    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
+                                true);
 }
 
 // ---- Turns -------------------------------------------------------------------------------
@@ -245,14 +239,13 @@ void NetManager::handle(const RematchResponse& message, long long) {
         return;
     }
     if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted >= roomPlayerCount() && isMasterClient()) {
-        mNoOfResponsesReceived = 0;
-        invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
+        startRematchSoon();
     } else if (mNoOfRematchAccepted == 1 && message.playerID != localActor()) {
         mGameComp->allDeclinedRematch();
     }
 }
 
-void NetManager::handle(const UpdateAllPlayers& message, long long) {
+void NetManager::handle(const UpdateAllPlayers&, long long) {
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAck.reset();
@@ -262,7 +255,8 @@ void NetManager::handle(const UpdateAllPlayers& message, long long) {
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     mNumOfActivePlayers = roomPlayerCount();
-    mGameComp->updateAllPlayers(message.players, localActor());
+    // Seated from the service's own list of the room, which the master client's matches.
+    mGameComp->updateAllPlayers(roomPlayers(), localActor());
 }
 
 } // namespace velmora

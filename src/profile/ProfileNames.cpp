@@ -1,5 +1,7 @@
 #include "profile/ProfileNames.h"
 
+#include "profile/Constants.h"
+
 #include <algorithm>
 
 namespace velmora {
@@ -22,6 +24,17 @@ std::string randomNameForPicture(engine::Random& random, int pictureId) {
         }
     }
     return std::string(names[static_cast<std::size_t>(random.range(0, static_cast<int>(names.size())))]);
+}
+
+std::optional<int> seatPictureIndex(int gameMode, std::string_view name, int picId, int pictureCount,
+                                    engine::Random& random) {
+    if (gameMode == Constants::OFFLINE) {
+        return picId >= 0 && picId < pictureCount ? std::optional<int>(picId) : std::nullopt;
+    }
+    if (const auto picture = pictureForName(name); picture && *picture < pictureCount) {
+        return picture;
+    }
+    return pictureCount > 0 ? std::optional<int>(random.range(0, pictureCount)) : std::nullopt;
 }
 
 int randomPictureId(engine::Random& random) { return random.range(1, MAX_PICTURE_ID + 1); }

@@ -47,6 +47,13 @@ std::string randomNameForPicture(engine::Random& random, int pictureId);
 // A picture id for a seat that has none: 1 to MAX_PICTURE_ID.
 int randomPictureId(engine::Random& random);
 
+// The built-in picture a seat shows (setPlayerPic): offline its own `picId` when the list
+// of `pictureCount` pictures has it (nothing otherwise: the picture stays as it is); in
+// every other mode the picture of its name, or a random one of the list for a name the
+// table does not hold.
+std::optional<int> seatPictureIndex(int gameMode, std::string_view name, int picId, int pictureCount,
+                                    engine::Random& random);
+
 struct BuiltInProfile {
     std::string mName;
     int mProfPicId = 0;

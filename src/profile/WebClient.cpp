@@ -2,6 +2,8 @@
 
 #include "engine/App.h"
 #include "engine/PictureDecoder.h"
+#include "net/AvatarHosts.h"
+#include "profile/AvatarAddress.h"
 
 namespace velmora {
 
@@ -17,9 +19,9 @@ std::string scriptAddress(std::string address) {
 } // namespace
 
 WebClient::WebClient(engine::App& app)
-    : mApp(app), mServerUrl(scriptAddress(app.settings().getString("profiles.address", ""))),
-      mAvatarHosts(app.settings().getString("profiles.avatarHosts",
-                                            webAddressHost(app.settings().getString("profiles.address", "")))) {}
+    : mApp(app),
+      mServerUrl(scriptAddress(app.settings().getString(PROFILES_ADDRESS_KEY, DEFAULT_PROFILES_ADDRESS))),
+      mAvatarHosts(allowedAvatarHosts(app.settings())) {}
 
 WebClient& WebClient::of(engine::App& app) { return app.context<WebClient>(); }
 
@@ -50,8 +52,8 @@ void WebClient::fetchAvatar(const std::string& avatarUrl, PictureCallback callba
         callback(std::nullopt);
         return;
     }
-    if (!mAvatarHosts.allows(request)) {
-        mApp.log().warn("avatar: {} is not on an allowed host (profiles.avatarHosts); not fetched", request);
+    if (!isAllowedAvatarAddress(request, mAvatarHosts)) {
+        mApp.log().warn("avatar: {} is not on an allowed host ({}); not fetched", request, AVATAR_HOSTS_KEY);
         callback(std::nullopt);
         return;
     }

@@ -5,18 +5,18 @@
 // thread during a frame, through the app's HTTP client. Callers that may be gone by then
 // guard themselves (a weak handle in the callback).
 //
-// Settings: "profiles.address", the service's address ("http://127.0.0.1:7080"; empty: no
-// service, every request answers as failed); "profiles.avatarHosts", the hosts avatars
-// may come from, separated by commas (default: the host of "profiles.address").
+// Settings: "profiles.address", the service's address (default "http://127.0.0.1:7080";
+// empty: no service, every request answers as failed); avatars come only from the hosts
+// of "avatars.allowedHosts" (net/AvatarHosts.h: by default the service's own host).
 #pragma once
 
 #include "engine/SpriteLibrary.h"
-#include "profile/AvatarAddress.h"
 #include "profile/ProfileAnswer.h"
 
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace velmora {
 
@@ -55,12 +55,12 @@ public:
     // host that is not allowed) when it cannot be had; the reason is logged.
     void fetchAvatar(const std::string& avatarUrl, PictureCallback callback);
 
-    const AvatarHostAllowlist& avatarHosts() const { return mAvatarHosts; }
+    const std::vector<std::string>& avatarHosts() const { return mAvatarHosts; }
 
 private:
     engine::App& mApp;
     std::string mServerUrl;
-    AvatarHostAllowlist mAvatarHosts;
+    std::vector<std::string> mAvatarHosts;
 };
 
 } // namespace velmora

@@ -11,7 +11,9 @@
 
 #include <httplib.h>
 
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace velmora::profilesvc {
 
@@ -21,6 +23,7 @@ inline constexpr std::size_t MAX_AD_PARAMETER_LENGTH = 128;
 struct AdServiceOptions {
     double mFillRate = 1.0; // share of fill requests answered with a creative (0..1)
     std::size_t mPictureCacheBytes = 32u << 20;
+    std::function<void(std::string_view)> mLog; // failures to record; empty: silent
 };
 
 class AdService {
@@ -36,6 +39,7 @@ private:
     void answerFill(const httplib::Request& request, httplib::Response& response);
     void answerCreative(const httplib::Request& request, httplib::Response& response);
     void answerEvent(const httplib::Request& request, httplib::Response& response);
+    void note(const std::string& line) const;
 
     AdCatalogue mCatalogue;
     AdEventLog mEvents;

@@ -30,7 +30,9 @@ std::string ProfileCatalogue::randomAnswer(std::size_t count, std::int64_t reque
     const bool requesterListed = requester != mEntries.end() && requester->mId == requesterId;
     const std::size_t eligible = mEntries.size() - (requesterListed ? 1 : 0);
     count = std::min(count, eligible);
-    if (count * 2 > eligible) {
+    if (count == 0) {
+        // Nobody else to hand out: an empty list.
+    } else if (count * 2 > eligible) {
         for (std::size_t index = 0; index < mEntries.size(); ++index) {
             if (mEntries[index].mId != requesterId) {
                 picks.push_back(index);

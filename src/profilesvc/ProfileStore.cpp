@@ -128,9 +128,4 @@ std::optional<Bytes> ProfileStore::picture(const std::string& name, std::string&
     return std::nullopt;
 }
 
-bool ProfileStore::hasPicture(const std::string& name) {
-    std::string ignored;
-    return picture(name, ignored).has_value();
-}
-
 } // namespace velmora::profilesvc

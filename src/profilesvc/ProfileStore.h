@@ -45,7 +45,6 @@ public:
     std::vector<ProfileRecord> allProfiles(std::string& problem);
     // The stored file of a picture, or nothing when there is no such picture.
     std::optional<Bytes> picture(const std::string& name, std::string& problem);
-    bool hasPicture(const std::string& name);
 
     // Folds the write-ahead log into the file (after writing, before copying the file).
     std::optional<std::string> checkpoint() { return mDatabase.checkpoint(); }

@@ -2,6 +2,7 @@
 
 #include "profilesvc/HouseCreatives.h"
 #include "profilesvc/HttpReplies.h"
+#include "profilesvc/ProfileImport.h"
 #include "profilesvc/ProfileSeed.h"
 
 #include <chrono>
@@ -23,6 +24,13 @@ void ServicesServer::note(std::string_view line) const {
 }
 
 std::optional<std::string> ServicesServer::start() {
+    // Both are handed to players as they are, so only web addresses are taken.
+    if (!mOptions.mPublicAddress.empty() && !isWebAddress(mOptions.mPublicAddress)) {
+        return "the public address must be an http or https address: " + mOptions.mPublicAddress;
+    }
+    if (!isWebAddress(mOptions.mHouseClickAddress)) {
+        return "the house ads' click address must be an http or https address: " + mOptions.mHouseClickAddress;
+    }
     mServer.new_task_queue = [threads = mOptions.mThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a
     // second instance quietly share a port that is in use instead of failing to start.
@@ -31,6 +39,7 @@ std::optional<std::string> ServicesServer::start() {
         setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
     });
     mServer.set_keep_alive_max_count(10000);
+    mServer.set_keep_alive_timeout(2);
     mServer.set_tcp_nodelay(true);
     mServer.set_payload_max_length(64 * 1024);
     mServer.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
@@ -139,7 +148,9 @@ std::optional<std::string> ServicesServer::prepareAds() {
         }
     }
     note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());
-    mAds = std::make_unique<AdService>(std::move(catalogue), std::move(*events), mPublicAddress, mOptions.mAds);
+    AdServiceOptions adOptions = mOptions.mAds;
+    adOptions.mLog = mOptions.mLog;
+    mAds = std::make_unique<AdService>(std::move(catalogue), std::move(*events), mPublicAddress, adOptions);
     return std::nullopt;
 }
 

@@ -26,7 +26,9 @@ inline constexpr std::size_t MAX_TARGET_LENGTH = 1024;
 struct ServicesOptions {
     std::string mBindAddress = "127.0.0.1";
     int mPort = 7080;                        // 0: any free port
-    int mThreads = 8;
+    // Each open keep-alive connection holds a thread while it waits (up to the 2 s
+    // keep-alive time), so there are many more threads than cores.
+    int mThreads = 64;
     std::filesystem::path mDatabase = "profiles.db";
     std::filesystem::path mAdDatabase;       // empty: beside mDatabase, "<stem>-ads.db"
     std::filesystem::path mCreativesFolder;  // empty: only the house creatives

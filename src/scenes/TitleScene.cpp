@@ -23,7 +23,7 @@ constexpr Vector2 kPlayButton{640.0f, 120.0f};
 constexpr Vector3 kProfilePanel{-700.0f, 360.0f, 0.0f};
 constexpr Vector3 kCoinPanel{700.0f, 440.0f, 0.0f};
 constexpr Vector3 kRewardButton{700.0f, 300.0f, 0.0f};
-constexpr Vector3 kHintLine{0.0f, -440.0f, 0.0f};
+constexpr Vector3 kHintLine{0.0f, -370.0f, 0.0f}; // clear of the banner strip at the bottom
 
 // The player's panel: picture (a tap opens the picker), name line and score line.
 SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller) {

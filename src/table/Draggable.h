@@ -37,7 +37,8 @@ public:
     void handleDiscardCard(Card& card);
     void handleDeckCard(Card& card);
     void removePlaceHolder();
-    void addCardToPlayerCards(engine::SceneObject& card);
+    // The stock's card into the hand; false when the table refuses the draw.
+    bool addCardToPlayerCards(engine::SceneObject& card);
     void moveCardBacktoDeck(engine::SceneObject& card);
     void moveCardBackToDiscardArea(engine::SceneObject& card);
     // Ends a drag in progress as a refused one: the card goes back to where it was taken

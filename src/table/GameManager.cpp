@@ -1,6 +1,7 @@
 // The table controller's life in the scene: the single instance, event subscriptions,
 // start-up by game mode, seats and their places, the shoe, sounds.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
 #include "ads/AdHelper.h"
 #include "cards/CardNotation.h"
@@ -79,7 +80,7 @@ void GameManager::start() {
     mGameBegun = false;
     mChipsAtStart = getPlayerChips();
     mChipsReadAtStart = true;
-    mNumOfGames = app().preferences().getInt(PREFERENCE_NUM_OF_GAMES, 0);
+    mNumOfGames = app().preferences().getInt(Constants::PREFERENCE_NUM_OF_GAMES, 0);
     getSoundSettings();
     GameContext& shared = context();
     shared.mTotalPlayers = shared.mStartingLineup;
@@ -95,7 +96,7 @@ void GameManager::start() {
             mPlayers.front()->mName = playerNames[0];
         }
         hidePlayers();
-        showProgress("Waiting for players...", true);
+        showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
         createDeck();
         break;
     case Constants::PRIVATE_TABLE:

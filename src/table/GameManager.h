@@ -27,6 +27,7 @@
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
+#include "table/model/TableModel.h"
 #include "ui/TableLink.h"
 
 #include <array>
@@ -53,10 +54,11 @@ public:
     GameManager();
     ~GameManager() override;
 
-    // ---- Constants --------------------------------------------------------------------
+    // ---- Constants (the hand size is NUM_OF_CARDS of the table model; the game modes and
+    // the preference keys are in profile/Constants.h) ------------------------------------
+    static constexpr int NUM_OF_CARDS = velmora::NUM_OF_CARDS; // the table model's
     static constexpr float INITIAL_POSX = 60.0f;
     static constexpr int CARD_DISTANCE = 75;
-    static constexpr int NUM_OF_CARDS = 13;
     static constexpr int COUNT_DOWN = 5;
     static constexpr const char* LOADING_AD = "Loading Ad...";
     static constexpr double AD_DELAY = 1.0; // "Loading Ad..." before the interstitial
@@ -64,16 +66,10 @@ public:
     static constexpr int CARD_DRAW_SOUND = 1;
     static constexpr int CARD_DROP_SOUND = 2;
     static constexpr int WRONG_SHOW_PENALTY = 80;
-    static constexpr const char* PROFILE_PIC = "profile";
     const int YOU = 0;
     const int AI = 1;
     const int NONE = -1;
     const int NUM_OF_PLAYERS = 4;
-    const std::string PREFERENCE_TURN = "turn";
-    const std::string PREF_CURRENCY = "chips";
-    const std::string PREFERENCE_NUM_OF_GAMES = "games";
-    const std::string PREF_IS_FIRST_GAME = "firstgame";
-    const std::string PREFERENCE_SOUND = "sound";
 
     // ---- Class-wide state (kept in the app's GameContext) -------------------------------
     GameContext& context() const;
@@ -129,6 +125,11 @@ public:
     std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report)
     NetManager* mNetMgr = nullptr;   // online play; absent offline
+    // The game's table as plain data. Every move of every seat enters through submit();
+    // the operations below then play its events on screen.
+    TableModel mModel;
+    // Times the model and the cards on the table disagreed (logged; 0 when all is well).
+    int mModelDisagreements = 0;
     // The card the pointer carries, if any (set when a drag begins).
     engine::Handle<Draggable> mCarriedCard;
 
@@ -208,9 +209,14 @@ public:
     void setPlayerTurn(int playerID);
     TablePlayer* getNextPlayer(int playerId) const;
     engine::Routine changeTurn(int playerID);
-    void addToPlayerCard(Card* card);
+    // Applies a move of any seat to the table model; a refusal is logged with its reason.
+    MoveResult submit(const Move& move);
+    // The local player's draw and discard; false when the table refuses the move.
+    bool addToPlayerCard(Card* card);
+    // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
+    bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);
-    void discardPlayerCard(Card* card);
+    bool discardPlayerCard(Card* card);
     void discardCard(Card* card);
     void moveCardBackToDeck(Card* card);
     void moveCardToDiscardArea(Card* card);
@@ -342,6 +348,11 @@ protected:
 
 private:
     CardView* view(Card* card) const;
+    // The model's card of an accepted draw must be the card the table moves.
+    void expectSameCard(const MoveResult& result, const Card* card, const char* where);
+    void reportDisagreement(const std::string& what);
+    // The shoe from its next card and the seats in deal order, into the model.
+    void startModelGame();
     void layCardOnStock(Card* card);
     void startHint(std::string text, double duration);
     void settleDiscardPile();

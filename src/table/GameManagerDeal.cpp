@@ -4,11 +4,13 @@
 // is used up.
 #include "table/GameManager.h"
 
+#include "cards/ShoeString.h"
+
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "profile/Counters.h"
 #include "table/CardView.h"
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 #include "table/TraceWriter.h"
 
 namespace velmora {
@@ -43,6 +45,7 @@ engine::Routine GameManager::dealCardsEx() {
     mDealing = true;
     mGameFinished = false;
     mTurns = 0;
+    startModelGame();
     setAllProfiles();
     int seat = 0;
     int count = 0;
@@ -317,6 +320,28 @@ engine::Routine GameManager::markJokers() {
     co_await engine::wait(0.05);
 }
 
+void GameManager::startModelGame() {
+    std::vector<CardId> shoe;
+    if (mCardsDeck) {
+        for (std::size_t i = static_cast<std::size_t>(mCardsDeck->mDeckTopPtr); i < mCardsDeck->mDeck.size(); ++i) {
+            Card card;
+            readCardString(card, mCardsDeck->mDeck[i]);
+            shoe.push_back(cardIdOf(card));
+        }
+    }
+    std::vector<int> seats;
+    int seat = 0;
+    for (int i = 0; i < context().mTotalPlayers; ++i) {
+        const TablePlayer* next = getNextPlayer(seat);
+        if (next == nullptr) {
+            break;
+        }
+        seat = next->mID;
+        seats.push_back(seat);
+    }
+    mModel.startGame(seats, shoe, mShoeOrder);
+}
+
 void GameManager::dealTopCard() {
     Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
     if (card == nullptr) {
@@ -346,6 +371,9 @@ void GameManager::dealTopCard() {
     object->setActive(true);
     face->turnFaceDown();
     mTopCard = card;
+    if (mModel.stock().empty() || mModel.stock().back() != cardIdOf(*card)) {
+        reportDisagreement("dealTopCard: the stock's next card differs");
+    }
 }
 
 bool GameManager::reshuffleDiscardPile() {

@@ -2,6 +2,7 @@
 // the local balance saved, a game ended in favour of one seat, the table torn down and
 // dealt again, the table's own countdown and the progress panel.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
 #include "ads/AdHelper.h"
 #include "engine/App.h"
@@ -222,7 +223,7 @@ engine::Routine GameManager::showCountdown() {
                 group->mOpacity = 1.0f;
             }
         }
-        setBannerText(mHintToast, "New Game begins in :  " + std::to_string(mCountdown));
+        setBannerText(mHintToast, std::string(TableTexts::NEW_GAME_COUNTDOWN) + std::to_string(mCountdown));
         co_await engine::wait(1.0);
         --mCountdown;
     }

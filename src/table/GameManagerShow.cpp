@@ -2,6 +2,7 @@
 // seat's valid show, the declarations of computer seats, the wrong first show, and the
 // losing points of each seat.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
 #include "cards/CardNotation.h"
 #include "engine/App.h"
@@ -31,6 +32,17 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 } // namespace
 
 void GameManager::markDeclared(TablePlayer& player) {
+    std::vector<std::vector<CardId>> groups;
+    for (const Meld& meld : player.mPlayerMelds) {
+        std::vector<CardId>& group = groups.emplace_back();
+        for (const Card* card : meld.mCards) {
+            group.push_back(cardIdOf(*card));
+        }
+    }
+    if (!submit(Move::declare(player.mID, std::move(groups)))) {
+        reportDisagreement("markDeclared: the model refused the declaration of seat " +
+                           std::to_string(player.mID));
+    }
     player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
     if (mTrace != nullptr) {
@@ -49,10 +61,13 @@ void GameManager::onShow() {
         return;
     }
     if (mSelectedCards.empty()) {
-        startHint("You must select a card and hit show", 2.5);
+        startHint(TableTexts::SELECT_A_CARD_TO_SHOW, 2.5);
         return;
     }
     Card* card = mSelectedCards.front();
+    if (!submit(Move::show(local->mID, cardIdOf(*card)))) {
+        return;
+    }
     card->mIsDeckCard = false;
     card->mIsPlayerCard = false;
     card->mIsDiscardCard = false;
@@ -94,7 +109,7 @@ void GameManager::setShowModeForPlayer() {
     setActive(mGroupBtn, true);
     context().mCardsSelectable = true;
     clearSelection();
-    setTurnHint("Group your cards and hit declare");
+    setTurnHint(TableTexts::GROUP_AND_DECLARE);
     startRoutine(makeCardsDraggable(*local, false));
     makeDiscardAndDeckCardsDraggable(false);
 }
@@ -147,7 +162,7 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         local->mRoundPoints = 0;
         markDeclared(*local);
         stopTimer(local->mID);
-        startHint("Game draw, you lose nothing", 7.0);
+        startHint(TableTexts::GAME_DRAW, 7.0);
         ++mNoOfPlayersDeclared;
         if (mode == Constants::FAKE_MULTIPLAYER) {
             startRoutine(declareFakePlayerMelds(0.5));
@@ -167,8 +182,8 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         ++mNoOfPlayersDeclared;
         startAllTimers();
         stopTimer(local->mID);
-        startHint("Show Correct", 2.5);
-        setTurnHint("Waiting for opponents to declare...");
+        startHint(TableTexts::SHOW_CORRECT, 2.5);
+        setTurnHint(TableTexts::WAITING_FOR_DECLARATIONS);
         startRoutine(declareFakePlayerMelds(0.75));
         return;
     }
@@ -180,11 +195,11 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     stopTimer(local->mID);
     setChips();
     if (first) {
-        showInfoDialog("WRONG SHOW", "You declared a wrong show, you lose $80");
+        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
         return;
     }
     ++mNoOfPlayersDeclared;
-    startHint("You lose $" + std::to_string(points), 7.0);
+    startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
     if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
         announceResults();
     } else {
@@ -220,6 +235,12 @@ void GameManager::declarePlayerCards(int playerId) {
             player->mPlayerMelds.push_back(rest);
         }
         player->mRoundPoints = getLosingPoints(*player);
+    }
+    if (first) {
+        // Not a gate: the declaration steps after a show are the table's own.
+        if (!submit(Move::show(player->mID, leftOut != nullptr ? cardIdOf(*leftOut) : CardId{}))) {
+            reportDisagreement("declarePlayerCards: the model refused the show");
+        }
     }
     if (first && mTrace != nullptr) {
         // A computer shows with its whole hand; the card left out of its groups, if any,

@@ -61,13 +61,33 @@ void GameManager::setPileFlags(Card& card, bool draggable) {
     card.mOpenCard = true;
 }
 
+MoveResult GameManager::submit(const Move& move) {
+    MoveResult result = mModel.apply(move);
+    if (!result) {
+        app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat,
+                         result.refusal().mReason);
+    }
+    return result;
+}
+
+void GameManager::reportDisagreement(const std::string& what) {
+    ++mModelDisagreements;
+    app().log().error("table model: {}", what);
+}
+
+void GameManager::expectSameCard(const MoveResult& result, const Card* card, const char* where) {
+    if (card == nullptr || result.events().empty() || result.events().front().mCard != cardIdOf(*card)) {
+        reportDisagreement(std::string(where) + ": the model moved another card");
+    }
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
     return local != nullptr && local->mIsTurn && !local->mIsCardTaken && !mShowMode;
 }
 
 void GameManager::setTurn() {
-    mHand = app().preferences().getInt(PREFERENCE_TURN, 0);
+    mHand = app().preferences().getInt(Constants::PREFERENCE_TURN, 0);
     if (TablePlayer* local = getLocalPlayer()) {
         setPlayerTurn(local->mID);
     }
@@ -78,7 +98,7 @@ void GameManager::setPlayerTurn(int playerID) {
         return;
     }
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
+    if (player == nullptr || !submit(Move::beginTurn(playerID))) {
         return;
     }
     if (mTopCard == nullptr && mGameBegun) {
@@ -147,14 +167,17 @@ engine::Routine GameManager::changeTurn(int playerID) {
     setPlayerTurn(next);
 }
 
-void GameManager::addToPlayerCard(Card* card) {
+bool GameManager::addToPlayerCard(Card* card) {
     TablePlayer* local = getLocalPlayer();
     engine::SceneObject* object = objectOf(card);
     engine::SceneObject* hand = mPlayerTarget.get();
     if (local == nullptr || object == nullptr || hand == nullptr || !mDeck) {
-        return;
+        return false;
     }
-    if (local->mCards.size() <= 13) {
+    const MoveResult drawn = submit(card->mIsDeckCard ? Move::drawFromStock(local->mID)
+                                                      : Move::takeOpenCard(local->mID, cardIdOf(*card)));
+    if (drawn) {
+        expectSameCard(drawn, card, "addToPlayerCard");
         object->setParent(mDeck.get(), true);
         object->setLocalScale({1.0f, 1.0f, 1.0f});
         if (engine::SceneObject* above = mDeck->parent()) {
@@ -195,11 +218,27 @@ void GameManager::addToPlayerCard(Card* card) {
         }
         playSound(CARD_DRAW_SOUND);
         setActive(mSortBtn, true);
-        if (local->mCards.size() > 13) {
+        if (local->mCards.size() > NUM_OF_CARDS) {
             context().mCardsSelectable = true;
         }
+        makeDiscardAndDeckCardsDraggable(false);
     }
     startRoutine(makeCardsDraggable(*local, true));
+    return static_cast<bool>(drawn);
+}
+
+bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || card == nullptr || !submit(Move::takeOpenCard(local->mID, cardIdOf(*card)))) {
+        return false;
+    }
+    local->mCards.remove(card);
+    local->addCard(std::min(slot, static_cast<int>(local->mCards.size())), card);
+    local->mIsCardTaken = true;
+    makeDiscardAndDeckCardsDraggable(false);
+    playSound(CARD_DRAW_SOUND);
+    onDiscardAdded(card);
+    return true;
 }
 
 void GameManager::onDiscardAdded(Card* card) {
@@ -216,7 +255,7 @@ void GameManager::onDiscardAdded(Card* card) {
     setActive(mGroupBtn, false);
     setActive(mSortBtn, true);
     local->mIsCardTaken = true;
-    if (local->mCards.size() > 13) {
+    if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
     traceDraw(local->mID, false, card);
@@ -224,10 +263,10 @@ void GameManager::onDiscardAdded(Card* card) {
     startRoutine(makeCardsDraggable(*local, true));
 }
 
-void GameManager::discardPlayerCard(Card* card) {
+bool GameManager::discardPlayerCard(Card* card) {
     TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || card == nullptr) {
-        return;
+    if (local == nullptr || card == nullptr || !submit(Move::discard(local->mID, cardIdOf(*card)))) {
+        return false;
     }
     setActive(mShowBtn, false);
     context().mCardsSelectable = false;
@@ -249,6 +288,7 @@ void GameManager::discardPlayerCard(Card* card) {
     }
     clearSelection();
     setActive(mSortBtn, true);
+    return true;
 }
 
 void GameManager::discardCard(Card* card) {
@@ -351,6 +391,11 @@ void GameManager::addDeckCard(int playerID) {
         return;
     }
     Card* card = mTopCard;
+    const MoveResult drawn = submit(Move::drawFromStock(playerID));
+    if (!drawn) {
+        return;
+    }
+    expectSameCard(drawn, card, "addDeckCard");
     layCardOnStock(card);
     traceDraw(playerID, true, card);
     mTopCard = nullptr;
@@ -359,7 +404,7 @@ void GameManager::addDeckCard(int playerID) {
 }
 
 void GameManager::addDiscardCardToPlayer(int playerID) {
-    if (mDiscardCard == nullptr) {
+    if (mDiscardCard == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*mDiscardCard)))) {
         return;
     }
     traceDraw(playerID, false, mDiscardCard);
@@ -371,7 +416,8 @@ void GameManager::dropACard(int playerID, const Card& card) {
     if (player == nullptr) {
         return;
     }
-    if (Card* held = player->getCardGameObject(card)) {
+    Card* held = player->getCardGameObject(card);
+    if (held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)))) {
         discardCard(held);
         player->discardCard(held);
         traceCard("discard", playerID, held);
@@ -481,7 +527,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                     last = candidate;
                 }
             }
-            if (last != nullptr && local->mCards.size() > 13) {
+            if (last != nullptr && local->mCards.size() > NUM_OF_CARDS) {
                 if (CardView* face = view(last)) {
                     face->forceSelect(false);
                 }

@@ -3,6 +3,7 @@
 // closed early (with the video held meanwhile), the reward only at the very end, and taps
 // on the creative following its link. The views sit above the scene and swallow its taps.
 #include "ads/AdLayer.h"
+#include "ads/BannerAdView.h"
 #include "ads/InterstitialAdView.h"
 #include "ads/RewardedAdView.h"
 #include "engine/App.h"
@@ -150,6 +151,19 @@ TEST(AdViewsTest, TheLayerStaysAboveEveryNewScene) {
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.back()->name(), AdLayer::NAME);
     EXPECT_EQ(&AdLayer::of(views.app), roots.back()->getComponent<AdLayer>());
+}
+
+TEST(AdViewsTest, ABannerMadeWhileAFullScreenAdIsOpenStaysBeneathIt) {
+    Views views;
+    AdLayer& layer = AdLayer::of(views.app);
+    InterstitialAdView::open(layer, "ad", views.content(), 5.0);
+    BannerAdView& banner = BannerAdView::create(layer, "banner", "creative", {728.0f, 90.0f}, false,
+                                                 [&views] { ++views.clicks; });
+    banner.setVisible(true);
+    EXPECT_LT(banner.object().siblingIndex(), views.find("ad").siblingIndex());
+    views.frames(6 * FPS);
+    views.tap("banner"); // the backdrop above takes it
+    EXPECT_EQ(views.clicks, 0);
 }
 
 } // namespace

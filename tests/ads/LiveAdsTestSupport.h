@@ -76,6 +76,7 @@ inline void useAdService(engine::App& app, const std::map<std::string, std::stri
         return engine::decodePicture(bytes);
     };
     app.log().setSink([&lines](engine::LogLevel, std::string_view text) { lines.emplace_back(text); });
+    app.log().setEnabled(true);
 }
 
 // Steps the app while its networks wait for the service; false when the deadline passed.

@@ -4,6 +4,7 @@
 // number of seats.
 #include "NetTestSupport.h"
 
+#include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
 
@@ -76,6 +77,35 @@ TEST(Matchmaking, AClientLookingForFourSeatsNeverJoinsATableForThree) {
     EXPECT_EQ(four.net().roomPlayerCount(), 1);
 }
 
+TEST(Matchmaking, OnlyClientsOfTheSameGameVersionMeet) {
+    OnlineTables tables;
+    NetClient& newer = tables.add("Ann", 2);
+    newer.app().settings().set(GAME_VERSION_KEY, TESTING_GAME_VERSION);
+    newer.net().initNetwork(false);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(newer); }));
+    NetClient& current = tables.connect("Ben", 2); // the default version
+    ASSERT_TRUE(tables.settle([&] { return inRoom(current); }));
+    EXPECT_NE(current.net().roomClient().room().name, newer.net().roomClient().room().name);
+    NetClient& testing = tables.add("Cai", 2); // the testing flag picks the same version
+    testing.net().initNetwork(true);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(testing); }));
+    EXPECT_EQ(testing.net().roomClient().room().name, newer.net().roomClient().room().name);
+}
+
+TEST(Matchmaking, ALongNameIsCutToTheServicesNickLengthWithoutSplittingACharacter) {
+    OnlineTables tables;
+    NetClient& client = tables.add("Ann", 2);
+    std::string name = "a";
+    for (int i = 0; i < 40; ++i) {
+        name += "\xc3\xbc"; // u with diaeresis, two bytes
+    }
+    client.table().mName = name;
+    client.net().initNetwork(false);
+    ASSERT_TRUE(tables.settle([&] { return inRoom(client); }));
+    const std::string nick = client.net().roomClient().room().players.at(0).nick;
+    EXPECT_EQ(nick, name.substr(0, 63));
+}
+
 TEST(Matchmaking, AloneAfterTwentySecondsTheMasterStartsABotFilledTableAndLeavesQuietly) {
     OnlineTables tables;
     NetClient& alone = tables.connect("Ann", 4);
@@ -135,6 +165,18 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         EXPECT_TRUE(client.net().mErrorShown);
         EXPECT_TRUE(client.logged(c.logged));
     }
+}
+
+TEST(NetManagerInstance, ASecondComponentInTheSameAppDestroysItsOwnObject) {
+    OnlineTables tables;
+    NetClient& client = tables.add("Ann", 2);
+    EXPECT_EQ(NetManager::instance(client.app()), &client.net());
+    engine::SceneObject& second = client.app().createObject("SecondTable");
+    second.addComponent<NetManager>();
+    client.app().step();
+    EXPECT_EQ(client.app().scene().find("SecondTable"), nullptr);
+    EXPECT_EQ(NetManager::instance(client.app()), &client.net());
+    EXPECT_TRUE(client.logged("a second NetManager on \"SecondTable\" destroys its object"));
 }
 
 } // namespace

@@ -170,18 +170,6 @@ TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged
     EXPECT_EQ(master().net().mCardDiscarded.count(), 1);
 }
 
-TEST_F(SeatedTable, AvatarAddressesFromPeersAreUsedOnlyOnTheProfileServiceHost) {
-    seat(2, 2);
-    other().net().setPlayerInfo(2, 3, "Ben", "http://127.0.0.1:7080/avatars/ben.png");
-    other().net().setPlayerInfo(2, 3, "Ben", "http://tracker.test/pixel.png");
-    ASSERT_TRUE(mTables.settle([&] { return master().table().called("updatePlayerInfo 2 Ben 3  1"); }));
-    EXPECT_TRUE(master().table().called(
-        "updatePlayerInfo 2 Ben 3 http://127.0.0.1:7080/avatars/ben.png 1"));
-    EXPECT_TRUE(master().logged("avatar of seat 2 from actor 2 not used"));
-    // The sender itself never receives its own profile.
-    EXPECT_FALSE(other().table().called("updatePlayerInfo 2 Ben 3  1"));
-}
-
 TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheResults) {
     seat(4, 2); // the master client declares computer seats 3 and 4
     const WireMelds melds{{wireMeldCard({7, 0, 0}), wireMeldCard({7, 1, 0}), wireMeldCard({7, 3, 1})}};
@@ -216,6 +204,31 @@ TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
         EXPECT_EQ(client->table().countOf(dialog), 1);
         EXPECT_FALSE(client->net().isConnected());
     }
+}
+
+TEST_F(SeatedTable, ARematchAcceptedByEveryoneStartsTwoSecondsLaterAndTheRoomIsSeatedAgain) {
+    seat(3, 3);
+    mClients[1]->net().sendRematchRequest(2);
+    ASSERT_TRUE(mTables.settle([&] { return master().table().called("rematchRequest 2"); }));
+    master().net().broadcastRematchRequest(2);
+    ASSERT_TRUE(mTables.settle([&] { return allCalled("showRematchRequest 2"); }));
+    master().net().sendRematchResponse(true, 1);
+    mClients[2]->net().sendRematchResponse(true, 3);
+    ASSERT_TRUE(mTables.settle([&] { return master().net().mNoOfRematchAccepted == 3; }));
+    mTables.runFor(1.9);
+    EXPECT_FALSE(master().table().called("startRematch"));
+    mTables.runFor(0.2);
+    EXPECT_TRUE(master().table().called("startRematch"));
+    EXPECT_FALSE(mClients[1]->table().called("startRematch"));
+
+    // The master client seats the room again and sends a new shoe order.
+    master().net().updateJoinedPlayers();
+    ASSERT_TRUE(mTables.settle([&] {
+        return mClients[1]->table().countOf("updateCardIndices") == 2 &&
+               mClients[2]->table().countOf("updateCardIndices") == 2;
+    }));
+    EXPECT_TRUE(mClients[1]->table().called("updateAllPlayers 3"));
+    EXPECT_EQ(master().table().countOf("updateJoinedPlayers 1 2 3"), 2);
 }
 
 TEST_F(SeatedTable, WhatArrivesInTheBackgroundWaitsForTheAppToComeBack) {

@@ -2,6 +2,8 @@
 // the picture of a name, built-in profiles that never repeat and never take entry 0.
 #include "profile/ProfileNames.h"
 
+#include "profile/Constants.h"
+
 #include <gtest/gtest.h>
 
 #include <set>
@@ -73,6 +75,27 @@ TEST(ProfileNamesTest, ARandomNameOfAPictureWearsThatPicture) {
         EXPECT_GE(picture, 1);
         EXPECT_LE(picture, 5);
     }
+}
+
+TEST(ProfileNamesTest, ASeatsPictureComesFromItsIdOfflineAndFromItsNameOnline) {
+    engine::Random random(5);
+    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", 4, 6, random), 4);
+    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", 6, 6, random), std::nullopt);
+    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", -1, 6, random), std::nullopt);
+    for (int mode : {Constants::MULTIPLAYER, Constants::FAKE_MULTIPLAYER, Constants::PRIVATE_TABLE}) {
+        for (int round = 0; round < 20; ++round) {
+            EXPECT_EQ(seatPictureIndex(mode, "Monica", 0, 6, random), 2);
+            EXPECT_EQ(seatPictureIndex(mode, "Josh", 5, 6, random), 3);
+        }
+    }
+    std::set<int> others;
+    for (int round = 0; round < 200; ++round) {
+        const auto picture = seatPictureIndex(Constants::FAKE_MULTIPLAYER, "Priya", 1, 6, random);
+        ASSERT_TRUE(picture);
+        others.insert(*picture);
+    }
+    EXPECT_EQ(others, (std::set<int>{0, 1, 2, 3, 4, 5}));
+    EXPECT_EQ(seatPictureIndex(Constants::MULTIPLAYER, "Priya", 1, 0, random), std::nullopt);
 }
 
 } // namespace

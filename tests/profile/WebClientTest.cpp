@@ -5,6 +5,7 @@
 // never asked of a host that is not allowed.
 #include "profile/WebClient.h"
 
+#include "net/AvatarHosts.h"
 #include "profile/ProfileNames.h"
 
 #include "LocalHttpServer.h"
@@ -72,7 +73,11 @@ protected:
 
     ProfileAnswer fetchProfiles(int localId) {
         std::optional<ProfileAnswer> answer;
-        WebClient::of(mApp).fetchRandomProfiles(localId, [&](const ProfileAnswer& arrived) { answer = arrived; });
+        const auto mainThread = std::this_thread::get_id();
+        WebClient::of(mApp).fetchRandomProfiles(localId, [&](const ProfileAnswer& arrived) {
+            EXPECT_EQ(std::this_thread::get_id(), mainThread); // delivered during a frame
+            answer = arrived;
+        });
         runUntil([&] { return answer.has_value(); });
         return answer.value_or(ProfileFailure{"none"});
     }
@@ -162,10 +167,9 @@ TEST_F(WebClientTest, AvatarsAreNeverAskedOfAHostThatIsNotAllowed) {
     EXPECT_FALSE(fetchAvatar(site.url("/avatars/a.png"))); // allowed, asked, not found
     EXPECT_EQ(requests.load(), 1);
 
-    mApp.settings().set("profiles.avatarHosts", "localhost");
+    mApp.settings().set(AVATAR_HOSTS_KEY, "localhost");
     WebClient widened(mApp);
-    EXPECT_TRUE(widened.avatarHosts().allows(elsewhere));
-    EXPECT_FALSE(widened.avatarHosts().allows(site.url("/avatars/a.png")));
+    EXPECT_EQ(widened.avatarHosts(), std::vector<std::string>{"localhost"});
 }
 
 } // namespace

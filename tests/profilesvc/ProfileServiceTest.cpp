@@ -163,7 +163,14 @@ TEST_F(ProfileServiceTest, ABasePathGoesBeforeTheScript) {
     }
 }
 
-TEST_F(ProfileServiceTest, AFileThatIsNotAProfileDatabaseStopsTheStart) {
+TEST_F(ProfileServiceTest, ANonWebAddressOrAFileThatIsNotAProfileDatabaseStopsTheStart) {
+    auto options = defaultOptions();
+    options.mPublicAddress = "javascript:alert(1)";
+    EXPECT_TRUE(profilesvc::ServicesServer(options).start());
+    options = defaultOptions();
+    options.mHouseClickAddress = "file:///etc/passwd";
+    EXPECT_TRUE(profilesvc::ServicesServer(options).start());
+
     std::ofstream(defaultOptions().mDatabase) << "these are not the profiles";
     profilesvc::ServicesServer refused(defaultOptions());
     const auto problem = refused.start();

@@ -1,5 +1,5 @@
 // splitmix64 steps over the shoe order, then as the stream.
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 
 namespace velmora {
 
