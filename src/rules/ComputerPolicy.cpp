@@ -41,7 +41,37 @@ Card* ComputerPolicy::chooseDiscardCard(const CardList& hand) const {
     if (!sets.empty() && sets.front().getCardCount() > 0) {
         return sets.front().mCards.front();
     }
-    return nullptr;
+    return chooseLastResortDiscard(hand);
+}
+
+// Reached by a hand the finder covers with runs only (no set) that still is no valid show:
+// the seat must put a card down or the game stalls. It keeps what is hardest to rebuild,
+// its pure runs and its jokers, and gives up the card that costs the most points.
+Card* ComputerPolicy::chooseLastResortDiscard(const CardList& hand) const {
+    CardList cards = hand;
+    MeldList melds = mRummy.getMelds(cards);
+    CardList inPureRuns;
+    for (Meld& meld : melds) {
+        Meld sorted = meld;
+        if (meld.getCardCount() >= 3 && Rummy::isPureSequence(sorted)) {
+            inPureRuns.append(meld.mCards);
+        }
+    }
+    Card* chosen = nullptr;
+    for (const bool outsidePureRunsOnly : {true, false}) {
+        for (Card* card : hand) {
+            if (isJoker(*card) || (outsidePureRunsOnly && inPureRuns.contains(card))) {
+                continue;
+            }
+            if (chosen == nullptr || card->mValue > chosen->mValue) {
+                chosen = card;
+            }
+        }
+        if (chosen != nullptr) {
+            return chosen;
+        }
+    }
+    return hand.empty() ? nullptr : hand.back();
 }
 
 }  // namespace velmora

@@ -62,7 +62,7 @@ void Draggable::createPlaceholder(engine::SceneObject& parent) {
 
 int Draggable::placeholderIndex() const {
     engine::SceneObject* holder = placeholder.get();
-    return holder == nullptr ? 12 : static_cast<int>(holder->siblingIndex());
+    return holder == nullptr ? NUM_OF_CARDS - 1 : static_cast<int>(holder->siblingIndex());
 }
 
 void Draggable::onBeginDrag(const engine::PointerEvent& event) {
@@ -70,6 +70,9 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     Card& dragged = card();
     if (manager == nullptr || mDraggingBegun || !dragged.mIsDraggable) {
         return;
+    }
+    if (dragged.mIsDiscardCard && &dragged != manager->mDiscardCard) {
+        return; // a card under the pile's top is never taken
     }
     mDraggingBegun = true;
     mPointer = event.mPosition;
@@ -103,7 +106,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
         // counts as past the hand's last child, so the placeholder starts last.
         const int newIndex = static_cast<int>(std::max(self.siblingIndex(), holderParent->childCount()));
         if (dragged.mIsPlayerCard) {
-            const int k = clampIndex(newIndex, 0, 12);
+            const int k = clampIndex(newIndex, 0, NUM_OF_CARDS - 1);
             if (static_cast<std::size_t>(k) < holderParent->childCount()) {
                 holder.setLocalPosition(holderParent->child(static_cast<std::size_t>(k)).localPosition());
             }
@@ -117,6 +120,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
         }
     }
     setCatchesHits(false);
+    manager->mCarriedCard = engine::Handle<Draggable>(this);
 }
 
 void Draggable::onDrag(const engine::PointerEvent& event) {
@@ -161,7 +165,7 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
         }
     }
     Card* entry = cardOf(holder);
-    if (index >= 1 && index <= 12) {
+    if (index >= 1 && index < NUM_OF_CARDS) {
         local->mCards.remove(entry);
         local->addCard(std::min(index, static_cast<int>(local->mCards.size())), entry);
         holder->setSiblingIndex(static_cast<std::size_t>(index));
@@ -173,7 +177,7 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
             realignCards();
             return;
         }
-        if (index >= 13 && index < static_cast<int>(local->mCards.size())) {
+        if (index >= NUM_OF_CARDS && index < static_cast<int>(local->mCards.size())) {
             return;
         }
         local->addCard(entry);
@@ -225,15 +229,52 @@ void Draggable::handleEndDrag() {
     mDraggingBegun = false;
 }
 
-void Draggable::returnToHandAtPlaceholder() {
+void Draggable::cancelDrag() {
+    if (!mDraggingBegun) {
+        return;
+    }
+    mDraggingBegun = false;
     GameManager* manager = table();
-    TablePlayer* local = manager->getLocalPlayer();
+    if (manager == nullptr) {
+        return;
+    }
+    if (TablePlayer* local = manager->getLocalPlayer()) {
+        local->mCards.remove(cardOf(placeholder.get()));
+    }
+    Card& dragged = card();
+    if (dragged.mIsPlayerCard) {
+        // Back to the slot it was lifted from, not to where the pointer happens to be.
+        TablePlayer* local = manager->getLocalPlayer();
+        const int lifted = local == nullptr ? 0 : static_cast<int>(local->mCards.indexOf(&dragged));
+        removePlaceHolder();
+        returnToHandAt(lifted);
+        realignCards();
+        return;
+    }
+    removePlaceHolder();
+    if (dragged.mIsDiscardCard) {
+        moveCardBackToDiscardArea(object());
+        realignCards();
+    } else if (dragged.mIsDeckCard) {
+        moveCardBacktoDeck(object());
+    }
+    setCatchesHits(true);
+}
+
+void Draggable::returnToHandAtPlaceholder() {
     const int index = placeholderIndex();
     removePlaceHolder();
+    returnToHandAt(index);
+}
+
+void Draggable::returnToHandAt(int index) {
+    GameManager* manager = table();
+    TablePlayer* local = manager->getLocalPlayer();
     Card& dragged = card();
     if (local != nullptr) {
         local->mCards.remove(&dragged);
-        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), &dragged);
+        index = std::min(index, static_cast<int>(local->mCards.size()));
+        local->addCard(index, &dragged);
     }
     engine::SceneObject* parent = parentToReturnTo.get();
     if (parent == nullptr && local != nullptr && !local->mCards.empty()) {
@@ -258,17 +299,19 @@ void Draggable::handlePlayerCard(Card& dragged) {
     }
     if (isInPlayerArea()) {
         returnToHandAtPlaceholder();
-    } else if (local != nullptr && local->mIsCardTaken && local->mCards.size() > 13) {
+    } else {
+        // Out of the hand: a discard, if the table takes it; else back to its slot.
+        const int index = placeholderIndex();
         removePlaceHolder();
         setCatchesHits(true);
-        manager->discardPlayerCard(&dragged);
-    } else {
-        returnToHandAtPlaceholder();
+        if (!manager->discardPlayerCard(&dragged)) {
+            returnToHandAt(index);
+        }
     }
     realignCards();
     manager->startRoutine(manager->makeCardsDraggable(nullptr, true, true));
     TablePlayer* first = manager->mPlayers.empty() ? nullptr : manager->mPlayers.front().get();
-    if ((first != nullptr && first->mCards.size() > 13) || manager->mShowMode) {
+    if ((first != nullptr && first->mCards.size() > NUM_OF_CARDS) || manager->mShowMode) {
         manager->context().mCardsSelectable = true;
     }
 }
@@ -278,27 +321,24 @@ void Draggable::handleDiscardCard(Card& dragged) {
     TablePlayer* local = manager->getLocalPlayer();
     manager->context().mCardsSelectable = false;
     const bool turn = local != nullptr && local->mIsTurn;
-    if (turn && isInPlayerArea() && !local->mIsCardTaken && local->mCards.size() < 14) {
-        const int index = placeholderIndex();
+    const int index = placeholderIndex();
+    if (isInPlayerArea()) {
         removePlaceHolder();
-        local->mCards.remove(&dragged);
-        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), &dragged);
-        engine::SceneObject* hand = manager->mPlayerTarget.get();
-        if (placeholderParent.get() == nullptr && !local->mCards.empty()) {
-            hand = objectOf(local->mCards[0])->parent();
+        if (manager->takeOpenCardIntoHand(&dragged, index)) {
+            engine::SceneObject* hand = manager->mPlayerTarget.get();
+            if (placeholderParent.get() == nullptr && !local->mCards.empty()) {
+                hand = objectOf(local->mCards[0])->parent();
+            }
+            setCatchesHits(true);
+            const int slot = static_cast<int>(local->mCards.indexOf(&dragged));
+            if (hand != nullptr) {
+                object().setParent(hand, true);
+                object().setSiblingIndex(static_cast<std::size_t>(slot));
+            }
+            object().setLocalPosition(manager->handSlot(slot));
+            realignCards();
+            return;
         }
-        setCatchesHits(true);
-        if (hand != nullptr) {
-            object().setParent(hand, true);
-            object().setSiblingIndex(static_cast<std::size_t>(index));
-        }
-        object().setLocalPosition(manager->handSlot(index));
-        local->mIsCardTaken = true;
-        manager->makeDiscardAndDeckCardsDraggable(false);
-        manager->playSound(GameManager::CARD_DRAW_SOUND);
-        manager->onDiscardAdded(&dragged);
-        realignCards();
-        return;
     }
     removePlaceHolder();
     moveCardBackToDiscardArea(object());
@@ -313,14 +353,12 @@ void Draggable::handleDeckCard(Card& dragged) {
     (void)dragged;
     GameManager* manager = table();
     TablePlayer* local = manager->getLocalPlayer();
-    const bool turn = local != nullptr && local->mIsTurn;
-    if (turn && isInPlayerArea() && !local->mIsCardTaken && local->mCards.size() < 14) {
+    if (isInPlayerArea()) {
         removePlaceHolder();
-        addCardToPlayerCards(object());
-        setCatchesHits(true);
-        local->mIsCardTaken = true;
-        manager->makeDiscardAndDeckCardsDraggable(false);
-        return;
+        if (addCardToPlayerCards(object())) {
+            setCatchesHits(true);
+            return;
+        }
     }
     removePlaceHolder();
     moveCardBacktoDeck(object());
@@ -346,10 +384,13 @@ void Draggable::removePlaceHolder() {
     placeholder.reset();
 }
 
-void Draggable::addCardToPlayerCards(engine::SceneObject& cardObject) {
+bool Draggable::addCardToPlayerCards(engine::SceneObject& cardObject) {
     GameManager* manager = table();
-    manager->addToPlayerCard(cardOf(&cardObject));
+    if (!manager->addToPlayerCard(cardOf(&cardObject))) {
+        return false;
+    }
     realignCards();
+    return true;
 }
 
 void Draggable::moveCardBacktoDeck(engine::SceneObject& cardObject) {

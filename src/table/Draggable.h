@@ -37,9 +37,14 @@ public:
     void handleDiscardCard(Card& card);
     void handleDeckCard(Card& card);
     void removePlaceHolder();
-    void addCardToPlayerCards(engine::SceneObject& card);
+    // The stock's card into the hand; false when the table refuses the draw.
+    bool addCardToPlayerCards(engine::SceneObject& card);
     void moveCardBacktoDeck(engine::SceneObject& card);
     void moveCardBackToDiscardArea(engine::SceneObject& card);
+    // Ends a drag in progress as a refused one: the card goes back to where it was taken
+    // from (its hand slot, the discard pile or the stock) and the rest of the gesture is
+    // ignored. The table calls it when the turn is taken over while a card is carried.
+    void cancelDrag();
 
 private:
     GameManager* table() const;
@@ -48,6 +53,7 @@ private:
     void createPlaceholder(engine::SceneObject& parent);
     void setCatchesHits(bool catches);
     void returnToHandAtPlaceholder();
+    void returnToHandAt(int index);
     int placeholderIndex() const;
 
     engine::Vector2 mPointer;

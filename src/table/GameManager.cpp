@@ -1,7 +1,9 @@
 // The table controller's life in the scene: the single instance, event subscriptions,
 // start-up by game mode, seats and their places, the shoe, sounds.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
+#include "ads/AdHelper.h"
 #include "cards/CardNotation.h"
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -10,6 +12,8 @@
 #include "table/CardView.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
+
+#include <utility>
 
 namespace velmora {
 
@@ -46,6 +50,12 @@ void GameManager::onEnable() {
     mSubscriptions.push_back(shared.onRotationComplete.connect(
         [this](engine::SceneObject& card) { onRotationComplete(card); }));
     mSubscriptions.push_back(shared.onTimeOut.connect([this](int id) { onTimedOut(id); }));
+    // Only an interstitial the table asked for leads on to the next game or the title.
+    mSubscriptions.push_back(AdHelper::of(app()).onInterstitialClosed.connect([this] {
+        if (std::exchange(mWaitingForInterstitial, false)) {
+            onInterstitialClosed();
+        }
+    }));
 }
 
 void GameManager::onDisable() {
@@ -70,6 +80,7 @@ void GameManager::start() {
     mGameBegun = false;
     mChipsAtStart = getPlayerChips();
     mChipsReadAtStart = true;
+    mNumOfGames = app().preferences().getInt(Constants::PREFERENCE_NUM_OF_GAMES, 0);
     getSoundSettings();
     GameContext& shared = context();
     shared.mTotalPlayers = shared.mStartingLineup;
@@ -85,7 +96,7 @@ void GameManager::start() {
             mPlayers.front()->mName = playerNames[0];
         }
         hidePlayers();
-        showProgress("Waiting for players...", true);
+        showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
         createDeck();
         break;
     case Constants::PRIVATE_TABLE:

@@ -27,6 +27,7 @@
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
+#include "table/model/TableModel.h"
 #include "ui/TableLink.h"
 
 #include <array>
@@ -38,6 +39,8 @@
 namespace velmora {
 
 class CardView;
+class Dialog;
+class Draggable;
 class NetManager;
 class QuitDialog;
 class ResultDialog;
@@ -51,25 +54,22 @@ public:
     GameManager();
     ~GameManager() override;
 
-    // ---- Constants --------------------------------------------------------------------
+    // ---- Constants (the hand size is NUM_OF_CARDS of the table model; the game modes and
+    // the preference keys are in profile/Constants.h) ------------------------------------
+    static constexpr int NUM_OF_CARDS = velmora::NUM_OF_CARDS; // the table model's
     static constexpr float INITIAL_POSX = 60.0f;
     static constexpr int CARD_DISTANCE = 75;
-    static constexpr int NUM_OF_CARDS = 13;
     static constexpr int COUNT_DOWN = 5;
+    static constexpr const char* LOADING_AD = "Loading Ad...";
+    static constexpr double AD_DELAY = 1.0; // "Loading Ad..." before the interstitial
     static constexpr int CARD_DEAL_SOUND = 0;
     static constexpr int CARD_DRAW_SOUND = 1;
     static constexpr int CARD_DROP_SOUND = 2;
     static constexpr int WRONG_SHOW_PENALTY = 80;
-    static constexpr const char* PROFILE_PIC = "profile";
     const int YOU = 0;
     const int AI = 1;
     const int NONE = -1;
     const int NUM_OF_PLAYERS = 4;
-    const std::string PREFERENCE_TURN = "turn";
-    const std::string PREF_CURRENCY = "chips";
-    const std::string PREFERENCE_NUM_OF_GAMES = "games";
-    const std::string PREF_IS_FIRST_GAME = "firstgame";
-    const std::string PREFERENCE_SOUND = "sound";
 
     // ---- Class-wide state (kept in the app's GameContext) -------------------------------
     GameContext& context() const;
@@ -101,7 +101,10 @@ public:
     bool mCreateRoom = false;
     bool animated = false;
     bool mQuittingGame = false;
+    bool mWaitingForInterstitial = false; // an interstitial the table asked for is on screen
     int mHand = 0;
+    // Games dealt on this device, over all launches: read from "games" when the table
+    // starts, one more at every deal, saved with the table's preferences.
     int mNumOfGames = 0;
     int mIsLaunchGame = 0;
     int mNoOfRematchAccepted = 0;
@@ -122,6 +125,13 @@ public:
     std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report)
     NetManager* mNetMgr = nullptr;   // online play; absent offline
+    // The game's table as plain data. Every move of every seat enters through submit();
+    // the operations below then play its events on screen.
+    TableModel mModel;
+    // Times the model and the cards on the table disagreed (logged; 0 when all is well).
+    int mModelDisagreements = 0;
+    // The card the pointer carries, if any (set when a drag begins).
+    engine::Handle<Draggable> mCarriedCard;
 
     // ---- Scene objects (set by the scene builder) ----------------------------------------
     engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
@@ -199,9 +209,14 @@ public:
     void setPlayerTurn(int playerID);
     TablePlayer* getNextPlayer(int playerId) const;
     engine::Routine changeTurn(int playerID);
-    void addToPlayerCard(Card* card);
+    // Applies a move of any seat to the table model; a refusal is logged with its reason.
+    MoveResult submit(const Move& move);
+    // The local player's draw and discard; false when the table refuses the move.
+    bool addToPlayerCard(Card* card);
+    // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
+    bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);
-    void discardPlayerCard(Card* card);
+    bool discardPlayerCard(Card* card);
     void discardCard(Card* card);
     void moveCardBackToDeck(Card* card);
     void moveCardToDiscardArea(Card* card);
@@ -215,6 +230,10 @@ public:
     void stopAllTimers();
     void onTimedOut(int playerID);
     engine::Routine playYourTurnonTimeOut();
+    // The local player holds the turn and has not drawn yet (nor shown).
+    bool localPlayerMayDraw() const;
+    // A card the local player carries goes back to where it was taken from.
+    void returnCarriedCard();
     void showPlayerTurnGlow(TablePlayer& player, bool state);
     engine::Routine showHint(std::string hintText, double duration);
     void hideHint();
@@ -276,6 +295,7 @@ public:
     void resetUIForNextGame() override;
     void resetAndDestroyAll();
     void startRematch() override;
+    void startNextGameAfterInterstitial() override;
     void showInterstitial();
     void showInterstitialAd();
     void onInterstitialClosed();
@@ -285,6 +305,7 @@ public:
     void showProgress(const std::string& msg, bool showQuit);
     void hideProgress();
     // Leaves the table: saves the preferences and loads "TitleScene".
+    // After an interstitial when one is due.
     void quitApp() override;
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;
@@ -300,6 +321,8 @@ public:
     std::vector<RulesPlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
+    // Puts the dim layer and the dialog's panel over everything on the table.
+    void raiseAboveTable(Dialog& dialog);
 
     // ---- Preferences (GameManagerPreferences.cpp) ------------------------------------------
     std::int64_t getPlayerChips();
@@ -325,6 +348,11 @@ protected:
 
 private:
     CardView* view(Card* card) const;
+    // The model's card of an accepted draw must be the card the table moves.
+    void expectSameCard(const MoveResult& result, const Card* card, const char* where);
+    void reportDisagreement(const std::string& what);
+    // The shoe from its next card and the seats in deal order, into the model.
+    void startModelGame();
     void layCardOnStock(Card* card);
     void startHint(std::string text, double duration);
     void settleDiscardPile();
@@ -336,9 +364,9 @@ private:
     void showTableForNextGame();
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
     void markDeclared(TablePlayer& player);
+    // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
+    void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);
-    // The flags of a card lying open on the discard pile.
-    static void setPileFlags(Card& card, bool draggable);
     // Unselects every selected card (tint, flags, toggle state) and empties the list.
     void clearSelection();
 

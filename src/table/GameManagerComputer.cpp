@@ -27,6 +27,9 @@ engine::Routine GameManager::playAiTurn(int playerID) {
             co_return;
         }
         Card* card = mDiscardCard;
+        if (!submit(Move::takeOpenCard(playerID, cardIdOf(*card)))) {
+            co_return;
+        }
         traceDraw(playerID, false, card);
         startRoutine(dealCard(playerID, card, false));
         settleDiscardPile();
@@ -36,6 +39,11 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         co_await engine::wait(think / 3.0);
     } else {
         Card* card = mTopCard;
+        const MoveResult drawn = submit(Move::drawFromStock(playerID));
+        if (!drawn) {
+            co_return;
+        }
+        expectSameCard(drawn, card, "playAiTurn");
         if (engine::SceneObject* object = objectOf(card)) {
             object->setActive(true);
         }
@@ -78,7 +86,7 @@ engine::Routine GameManager::showOrDiscardAI(int playerID) {
 engine::Routine GameManager::discardAI(int playerID) {
     co_await engine::wait(0.3);
     TablePlayer* player = getPlayer(playerID);
-    if (player != nullptr && player->mCards.size() > 13) {
+    if (player != nullptr && player->mCards.size() > NUM_OF_CARDS) {
         discardAICard(*player, getAiDiscardCard(*player));
     }
     co_await engine::wait(0.65);
@@ -89,14 +97,11 @@ Card* GameManager::getAiDiscardCard(TablePlayer& player) {
 }
 
 void GameManager::discardAICard(TablePlayer& player, Card* card) {
-    if (card == nullptr) {
+    if (card == nullptr || !submit(Move::discard(player.mID, cardIdOf(*card)))) {
         return;
     }
     player.discardCard(card);
     discardCard(card);
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = true;
-    card->mIsDiscardCard = true;
     traceCard("discard", player.mID, card);
     const int mode = context().mGameMode;
     if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {

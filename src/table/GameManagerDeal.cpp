@@ -3,11 +3,15 @@
 // flip that turns one face up, and the stock rebuilt from the discard pile once the shoe
 // is used up.
 #include "table/GameManager.h"
+#include "table/CardLocation.h"
+
+#include "cards/ShoeString.h"
 
 #include "engine/App.h"
 #include "engine/SceneObject.h"
+#include "profile/Counters.h"
 #include "table/CardView.h"
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 #include "table/TraceWriter.h"
 
 namespace velmora {
@@ -38,9 +42,11 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
 
 engine::Routine GameManager::dealCardsEx() {
     mGameBegun = true;
+    mNumOfGames = countOneMore(mNumOfGames); // saved with the table's next save
     mDealing = true;
     mGameFinished = false;
     mTurns = 0;
+    startModelGame();
     setAllProfiles();
     int seat = 0;
     int count = 0;
@@ -84,6 +90,7 @@ void GameManager::layCardOnStock(Card* card) {
     if (stock == nullptr || object == nullptr) {
         return;
     }
+    app().tweens().cancel(*object); // a card sent back to the stock stops on it
     object->setParent(stock, true);
     object->setLocalPosition({});
     object->setLocalScale({1.0f, 1.0f, 1.0f});
@@ -116,10 +123,7 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
     if (player->mNetPlayer.mIsLocal && hand != nullptr) {
         object->setParent(hand, true);
         const int n = static_cast<int>(player->mCards.size());
-        card->mIsDeckCard = false;
-        card->mIsPlayerCard = true;
-        card->mIsDraggable = false;
-        card->mIsDiscardCard = false;
+        setLocation(*card, CardLocation::LocalHand);
         card->mSelected = false;
         player->mIsCardTaken = true;
         player->addCard(card);
@@ -155,8 +159,7 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
     if (mJokerCard != nullptr && face->mCard.mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
     }
-    face->mCard.mIsPlayerCard = false;
-    face->mCard.mIsDraggable = false;
+    setLocation(face->mCard, CardLocation::OtherHand);
     player->mIsCardTaken = true;
     object->setActive(true);
     float turn = 0.0f;
@@ -237,11 +240,7 @@ engine::Routine GameManager::dealOpenCard() {
     object->setPosition(mDeck->position());
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setParent(pile, true);
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = true;
-    card->mOpenCard = true;
+    setLocation(*card, CardLocation::Pile);
     object->setActive(true);
     traceCard("open", 0, card);
     engine::ObjectHandle handle(object);
@@ -274,11 +273,7 @@ engine::Routine GameManager::dealJoker() {
     object->setLocalPosition({placeAt.x, placeAt.y, 0.0f});
     // It takes the place's turn on screen (not added to it again below the place).
     object->setEulerAngles(place->eulerAngles());
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = false;
-    card->mOpenCard = true;
+    setLocation(*card, CardLocation::JokerPlace);
     object->setActive(true);
     engine::ObjectHandle handle(object);
     app().tweens().moveLocal(*object, {}, 0.18).onComplete([handle] {
@@ -314,6 +309,28 @@ engine::Routine GameManager::markJokers() {
     co_await engine::wait(0.05);
 }
 
+void GameManager::startModelGame() {
+    std::vector<CardId> shoe;
+    if (mCardsDeck) {
+        for (std::size_t i = static_cast<std::size_t>(mCardsDeck->mDeckTopPtr); i < mCardsDeck->mDeck.size(); ++i) {
+            Card card;
+            readCardString(card, mCardsDeck->mDeck[i]);
+            shoe.push_back(cardIdOf(card));
+        }
+    }
+    std::vector<int> seats;
+    int seat = 0;
+    for (int i = 0; i < context().mTotalPlayers; ++i) {
+        const TablePlayer* next = getNextPlayer(seat);
+        if (next == nullptr) {
+            break;
+        }
+        seat = next->mID;
+        seats.push_back(seat);
+    }
+    mModel.startGame(seats, shoe, mShoeOrder);
+}
+
 void GameManager::dealTopCard() {
     Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
     if (card == nullptr) {
@@ -333,9 +350,7 @@ void GameManager::dealTopCard() {
     object->setParent(mDeck.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setLocalPosition({});
-    card->mIsDeckCard = true;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
+    setLocation(*card, CardLocation::Stock);
     CardView* face = view(card);
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
@@ -343,6 +358,9 @@ void GameManager::dealTopCard() {
     object->setActive(true);
     face->turnFaceDown();
     mTopCard = card;
+    if (mModel.stock().empty() || mModel.stock().back() != cardIdOf(*card)) {
+        reportDisagreement("dealTopCard: the stock's next card differs");
+    }
 }
 
 bool GameManager::reshuffleDiscardPile() {
@@ -375,11 +393,7 @@ bool GameManager::reshuffleDiscardPile() {
         face->turnFaceDown();
         face->hideJokerIcon();
         Card& card = face->mCard;
-        card.mIsDiscardCard = false;
-        card.mOpenCard = false;
-        card.mIsPlayerCard = false;
-        card.mIsDeckCard = false;
-        card.mIsDraggable = false;
+        setLocation(card, CardLocation::Away);
         card.mSelected = false;
         card.state = false;
         face->forceSelect(false);

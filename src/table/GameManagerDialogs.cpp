@@ -2,6 +2,7 @@
 // the info dialog of a wrong show, and leaving the table.
 #include "table/GameManager.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "table/SceneSwitches.h"
@@ -30,15 +31,25 @@ void GameManager::onBack() {
         return;
     }
     if (quit->isShowing) {
-        if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
-            screen->hide();
-        }
+        // Whatever the question covered (the result screen too) stays as it was.
         setActive(mDialogBG, false);
         quit->hide();
         return;
     }
+    raiseAboveTable(*quit);
     setActive(mDialogBG, true);
     quit->show();
+}
+
+void GameManager::raiseAboveTable(Dialog& dialog) {
+    // The dim layer, then the panel, over everything (the result screen included), so a
+    // tap reaches the dialog's buttons.
+    if (engine::SceneObject* dim = mDialogBG.get()) {
+        dim->setAsLastSibling();
+    }
+    if (engine::SceneObject* panel = dialog.mDialog.get()) {
+        panel->setAsLastSibling();
+    }
 }
 
 void GameManager::showInfoDialog(const std::string& title, const std::string& message) {
@@ -46,12 +57,21 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
         mTrace->write("dialog", TraceWriter::Fields{{"title", title}, {"message", message}});
     }
     if (ResultDialog* info = mInfoDialog.get()) {
+        raiseAboveTable(*info);
         info->show(title, message);
     }
 }
 
 void GameManager::quitApp() {
     savePlayerPreferences();
+    if (isInvoking("showInterstitialAd")) {
+        return; // an interstitial is about to show; the title follows it
+    }
+    if (AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        mQuittingGame = true;
+        showInterstitial(); // the title scene follows when it closes
+        return;
+    }
     if (app().scenes().hasScene("TitleScene")) {
         app().loadScene("TitleScene");
     } else {

@@ -1,6 +1,7 @@
 // The local hand: selection, meld-aware sorting and relayout, groups formed in show mode
 // with their coloured bars, and the switches that make cards draggable.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -57,7 +58,7 @@ void GameManager::selectCard(engine::SceneObject& go) {
             mSelectedCards.push_back(card);
         }
     }
-    if (!mSelectedCards.empty() && local->mCards.size() > 13) {
+    if (!mSelectedCards.empty() && local->mCards.size() > NUM_OF_CARDS) {
         setActive(mShowBtn, true);
         setActive(mSortBtn, false);
     } else if (mSelectedCards.empty()) {
@@ -98,7 +99,7 @@ engine::Routine GameManager::sortAndSwapCardPositions() {
         app().tweens().moveLocal(*object, handSlot(static_cast<int>(k)), 0.55);
         object->setActive(true);
     }
-    if (local->mCards.size() > 13) {
+    if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
     if (local->mIsTurn) {
@@ -109,7 +110,7 @@ engine::Routine GameManager::sortAndSwapCardPositions() {
 
 void GameManager::onGroup() {
     if (mSelectedCards.size() < 3) {
-        startHint("Select at least 3 cards to group", 2.5);
+        startHint(TableTexts::GROUP_NEEDS_THREE, 2.5);
         return;
     }
     group();
@@ -230,10 +231,10 @@ void GameManager::addMeldStateImages(TablePlayer& player) {
         }
         bar.setLocalScale({1.0f, 1.0f, 1.0f});
         const int count = static_cast<int>(meld.getCardCount());
-        const int m = count == 13 ? count : count - 1;
+        const int m = count == NUM_OF_CARDS ? count : count - 1;
         float width = static_cast<float>(CARD_DISTANCE * m + 85);
         if (index + 1 == player.mPlayerMelds.size() && allGrouped) {
-            width += count == 13 ? -20.0f : 55.0f;
+            width += count == NUM_OF_CARDS ? -20.0f : 55.0f;
         }
         bar.setSize({width, 15.0f});
         bar.setName(meld.toString());

@@ -11,34 +11,30 @@ namespace velmora {
 
 std::int64_t GameManager::getPlayerChips() {
     engine::Preferences& preferences = app().preferences();
-    const std::int64_t stored =
-        parseChips(preferences.getString(PREF_CURRENCY, chipsToText(Constants::STARTING_CHIPS)));
-    const TableBonus bonus = applyLowBalanceBonus(stored);
+    const TableBonus bonus = applyLowBalanceBonus(storedChips(preferences));
     if (bonus.granted) {
         startHint(bonusHintText(), 5.0);
     }
-    if (preferences.hasKey(PROFILE_PIC)) {
-        mProfileIndex = preferences.getInt(PROFILE_PIC, 0);
+    if (preferences.hasKey(Constants::PROFILE_PIC)) {
+        mProfileIndex = preferences.getInt(Constants::PROFILE_PIC, 0);
     }
     return bonus.balance;
 }
 
 void GameManager::savePlayerPreferences() {
     engine::Preferences& preferences = app().preferences();
-    preferences.setInt(PREFERENCE_TURN, mHand);
-    preferences.setInt(PREFERENCE_NUM_OF_GAMES, mNumOfGames);
-    preferences.setInt(PREF_IS_FIRST_GAME, mIsLaunchGame);
+    preferences.setInt(Constants::PREFERENCE_TURN, mHand);
+    preferences.setInt(Constants::PREFERENCE_NUM_OF_GAMES, mNumOfGames);
+    preferences.setInt(Constants::PREF_IS_FIRST_GAME, mIsLaunchGame);
     if (TablePlayer* local = getLocalPlayer()) {
-        preferences.setString(PREF_CURRENCY, chipsToText(local->mChips));
+        preferences.setString(Constants::PREF_CURRENCY, chipsToText(local->mChips));
         context().mUserChips = local->mChips;
     }
-    if (!preferences.flush()) {
-        app().log().error("savePlayerPreferences: the preferences could not be written");
-    }
+    preferences.flush(); // a store that cannot be written says so once itself
 }
 
 void GameManager::getSoundSettings() {
-    mIsSoundEnabled = app().preferences().getInt(PREFERENCE_SOUND, 1) == 1;
+    mIsSoundEnabled = app().preferences().getInt(Constants::PREFERENCE_SOUND, 1) == 1;
     setSoundToggle();
 }
 
@@ -50,7 +46,7 @@ void GameManager::onSoundSettingChanged() {
 
 void GameManager::saveSoundPreferences() {
     engine::Preferences& preferences = app().preferences();
-    preferences.setInt(PREFERENCE_SOUND, mIsSoundEnabled ? 1 : 0);
+    preferences.setInt(Constants::PREFERENCE_SOUND, mIsSoundEnabled ? 1 : 0);
     preferences.flush();
 }
 

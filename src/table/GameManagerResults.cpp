@@ -2,11 +2,14 @@
 // the local balance saved, a game ended in favour of one seat, the table torn down and
 // dealt again, the table's own countdown and the progress panel.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/CanvasGroup.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "profile/Chips.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
@@ -118,7 +121,7 @@ void GameManager::declareResults() {
         screen->prepareTable(shared.mGameMode);
     } else if (TablePlayer* local = getLocalPlayer(); local != nullptr && local->mID == shared.mRoundWinner) {
         // Without a result screen the table credits the winner itself.
-        local->mChips += shared.mRoundWinnings;
+        local->mChips = addChips(local->mChips, shared.mRoundWinnings);
         setChips();
     }
     if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
@@ -189,15 +192,22 @@ void GameManager::createNewGame() {
     }
     mIsLaunchGame = 1;
     animated = false;
-    ++mNumOfGames;
     createPlatformSpecificNewGame();
 }
 
 void GameManager::createPlatformSpecificNewGame() {
-    // No interstitial is offered here: the table starts the next game at once.
-    mNumOfGames = -1;
     savePlayerPreferences();
-    startNextGame();
+    startNextGameAfterInterstitial();
+}
+
+void GameManager::startNextGameAfterInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        startNextGame();
+        return;
+    }
+    // The next game starts when the interstitial closes (onInterstitialClosed).
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
 }
 
 void GameManager::startCountdown() {
@@ -213,7 +223,7 @@ engine::Routine GameManager::showCountdown() {
                 group->mOpacity = 1.0f;
             }
         }
-        setBannerText(mHintToast, "New Game begins in :  " + std::to_string(mCountdown));
+        setBannerText(mHintToast, std::string(TableTexts::NEW_GAME_COUNTDOWN) + std::to_string(mCountdown));
         co_await engine::wait(1.0);
         --mCountdown;
     }
@@ -289,10 +299,26 @@ void GameManager::startRematch() {
     startNextGame();
 }
 
-void GameManager::showInterstitial() {}
+void GameManager::showInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        return;
+    }
+    if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
+        screen->hide();
+    }
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
+}
 
 void GameManager::showInterstitialAd() {
+    AdHelper& ads = AdHelper::of(app());
+    const bool shown = ads.goodTimeToShowInterstitial() && ads.ShowInterstitial(false);
     hideProgress();
+    mWaitingForInterstitial = shown;
+    if (!shown) {
+        // The game never waits on an ad: without one the flow goes on as after it.
+        onInterstitialClosed();
+    }
 }
 
 void GameManager::onInterstitialClosed() {
@@ -304,9 +330,9 @@ void GameManager::onInterstitialClosed() {
     app().loadScene("TitleScene");
 }
 
-void GameManager::showAds() {}
+void GameManager::showAds() { AdHelper::of(app()).ShowBanner(); }
 
-void GameManager::hideAds() {}
+void GameManager::hideAds() { AdHelper::of(app()).HideBanner(); }
 
 void GameManager::hideResultScreen() {
     if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {

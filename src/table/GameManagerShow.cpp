@@ -2,10 +2,12 @@
 // seat's valid show, the declarations of computer seats, the wrong first show, and the
 // losing points of each seat.
 #include "table/GameManager.h"
+#include "table/TableTexts.h"
 
 #include "cards/CardNotation.h"
 #include "engine/App.h"
 #include "engine/SceneObject.h"
+#include "profile/Chips.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
@@ -30,6 +32,17 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 } // namespace
 
 void GameManager::markDeclared(TablePlayer& player) {
+    std::vector<std::vector<CardId>> groups;
+    for (const Meld& meld : player.mPlayerMelds) {
+        std::vector<CardId>& group = groups.emplace_back();
+        for (const Card* card : meld.mCards) {
+            group.push_back(cardIdOf(*card));
+        }
+    }
+    if (!submit(Move::declare(player.mID, std::move(groups)))) {
+        reportDisagreement("markDeclared: the model refused the declaration of seat " +
+                           std::to_string(player.mID));
+    }
     player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
     if (mTrace != nullptr) {
@@ -48,13 +61,13 @@ void GameManager::onShow() {
         return;
     }
     if (mSelectedCards.empty()) {
-        startHint("You must select a card and hit show", 2.5);
+        startHint(TableTexts::SELECT_A_CARD_TO_SHOW, 2.5);
         return;
     }
     Card* card = mSelectedCards.front();
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDiscardCard = false;
+    if (!submit(Move::show(local->mID, cardIdOf(*card)))) {
+        return;
+    }
     local->discardCard(card);
     if (CardView* face = view(card)) {
         face->turnFaceDown();
@@ -93,7 +106,7 @@ void GameManager::setShowModeForPlayer() {
     setActive(mGroupBtn, true);
     context().mCardsSelectable = true;
     clearSelection();
-    setTurnHint("Group your cards and hit declare");
+    setTurnHint(TableTexts::GROUP_AND_DECLARE);
     startRoutine(makeCardsDraggable(*local, false));
     makeDiscardAndDeckCardsDraggable(false);
 }
@@ -109,29 +122,25 @@ void GameManager::onDeclare() {
     verifyShow();
 }
 
-void GameManager::verifyShow() {
-    TablePlayer* local = getLocalPlayer();
-    if (local == nullptr) {
-        return;
-    }
+void GameManager::addLooseCardsAsGroup(TablePlayer& player, const CardList& cards) {
     Meld loose;
-    for (Card* card : local->mCards) {
+    for (Card* card : cards) {
         if (card->mGroupId <= 0) {
             loose.addCard(card);
         }
     }
     if (loose.getCardCount() > 0) {
-        local->mPlayerMelds.push_back(loose);
+        player.mPlayerMelds.push_back(loose);
     }
-    Meld looseGrouped;
-    for (Card* card : local->mGroupedCards) {
-        if (card->mGroupId <= 0) {
-            looseGrouped.addCard(card);
-        }
+}
+
+void GameManager::verifyShow() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
     }
-    if (looseGrouped.getCardCount() > 0) {
-        local->mPlayerMelds.push_back(looseGrouped);
-    }
+    addLooseCardsAsGroup(*local, local->mCards);
+    addLooseCardsAsGroup(*local, local->mGroupedCards);
     handleLocalPlayerDeclaration(local->isShow(local->mPlayerMelds));
 }
 
@@ -146,7 +155,7 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         local->mRoundPoints = 0;
         markDeclared(*local);
         stopTimer(local->mID);
-        startHint("Game draw, you lose nothing", 7.0);
+        startHint(TableTexts::GAME_DRAW, 7.0);
         ++mNoOfPlayersDeclared;
         if (mode == Constants::FAKE_MULTIPLAYER) {
             startRoutine(declareFakePlayerMelds(0.5));
@@ -166,24 +175,24 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         ++mNoOfPlayersDeclared;
         startAllTimers();
         stopTimer(local->mID);
-        startHint("Show Correct", 2.5);
-        setTurnHint("Waiting for opponents to declare...");
+        startHint(TableTexts::SHOW_CORRECT, 2.5);
+        setTurnHint(TableTexts::WAITING_FOR_DECLARATIONS);
         startRoutine(declareFakePlayerMelds(0.75));
         return;
     }
     const bool first = mNoOfPlayersDeclared == 0;
     const int points = first ? WRONG_SHOW_PENALTY : getLosingPoints(*local);
-    local->mChips -= points;
+    local->mChips = addChips(local->mChips, -points);
     local->mRoundPoints = points;
     markDeclared(*local);
     stopTimer(local->mID);
     setChips();
     if (first) {
-        showInfoDialog("WRONG SHOW", "You declared a wrong show, you lose $80");
+        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
         return;
     }
     ++mNoOfPlayersDeclared;
-    startHint("You lose $" + std::to_string(points), 7.0);
+    startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
     if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
         announceResults();
     } else {
@@ -219,6 +228,12 @@ void GameManager::declarePlayerCards(int playerId) {
             player->mPlayerMelds.push_back(rest);
         }
         player->mRoundPoints = getLosingPoints(*player);
+    }
+    if (first) {
+        // Not a gate: the declaration steps after a show are the table's own.
+        if (!submit(Move::show(player->mID, leftOut != nullptr ? cardIdOf(*leftOut) : CardId{}))) {
+            reportDisagreement("declarePlayerCards: the model refused the show");
+        }
     }
     if (first && mTrace != nullptr) {
         // A computer shows with its whole hand; the card left out of its groups, if any,
@@ -304,15 +319,7 @@ engine::Routine GameManager::declareEmergencyResults(int playerID, double delay)
 void GameManager::emergencyDeclaration(int winner) {
     context().mRoundWinner = winner;
     if (TablePlayer* player = getPlayer(winner)) {
-        Meld loose;
-        for (Card* card : player->mCards) {
-            if (card->mGroupId <= 0) {
-                loose.addCard(card);
-            }
-        }
-        if (loose.getCardCount() > 0) {
-            player->mPlayerMelds.push_back(loose);
-        }
+        addLooseCardsAsGroup(*player, player->mCards);
     }
     announceResults();
 }

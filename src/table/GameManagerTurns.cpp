@@ -2,6 +2,7 @@
 // cards sent back after a refused drag, other players' moves reported by the network, the
 // turn timers and their time-out, and the hint and turn banners.
 #include "table/GameManager.h"
+#include "table/CardLocation.h"
 
 #include "engine/App.h"
 #include "engine/CanvasGroup.h"
@@ -53,16 +54,33 @@ void GameManager::clearSelection() {
     mSelectedCards.clear();
 }
 
-void GameManager::setPileFlags(Card& card, bool draggable) {
-    card.mIsDeckCard = false;
-    card.mIsPlayerCard = false;
-    card.mIsDraggable = draggable;
-    card.mIsDiscardCard = true;
-    card.mOpenCard = true;
+MoveResult GameManager::submit(const Move& move) {
+    MoveResult result = mModel.apply(move);
+    if (!result) {
+        app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat,
+                         result.refusal().mReason);
+    }
+    return result;
+}
+
+void GameManager::reportDisagreement(const std::string& what) {
+    ++mModelDisagreements;
+    app().log().error("table model: {}", what);
+}
+
+void GameManager::expectSameCard(const MoveResult& result, const Card* card, const char* where) {
+    if (card == nullptr || result.events().empty() || result.events().front().mCard != cardIdOf(*card)) {
+        reportDisagreement(std::string(where) + ": the model moved another card");
+    }
+}
+
+bool GameManager::localPlayerMayDraw() const {
+    const TablePlayer* local = getLocalPlayer();
+    return local != nullptr && local->mIsTurn && !local->mIsCardTaken && !mShowMode;
 }
 
 void GameManager::setTurn() {
-    mHand = app().preferences().getInt(PREFERENCE_TURN, 0);
+    mHand = app().preferences().getInt(Constants::PREFERENCE_TURN, 0);
     if (TablePlayer* local = getLocalPlayer()) {
         setPlayerTurn(local->mID);
     }
@@ -73,7 +91,7 @@ void GameManager::setPlayerTurn(int playerID) {
         return;
     }
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
+    if (player == nullptr || !submit(Move::beginTurn(playerID))) {
         return;
     }
     if (mTopCard == nullptr && mGameBegun) {
@@ -142,14 +160,17 @@ engine::Routine GameManager::changeTurn(int playerID) {
     setPlayerTurn(next);
 }
 
-void GameManager::addToPlayerCard(Card* card) {
+bool GameManager::addToPlayerCard(Card* card) {
     TablePlayer* local = getLocalPlayer();
     engine::SceneObject* object = objectOf(card);
     engine::SceneObject* hand = mPlayerTarget.get();
     if (local == nullptr || object == nullptr || hand == nullptr || !mDeck) {
-        return;
+        return false;
     }
-    if (local->mCards.size() <= 13) {
+    const MoveResult drawn = submit(card->mIsDeckCard ? Move::drawFromStock(local->mID)
+                                                      : Move::takeOpenCard(local->mID, cardIdOf(*card)));
+    if (drawn) {
+        expectSameCard(drawn, card, "addToPlayerCard");
         object->setParent(mDeck.get(), true);
         object->setLocalScale({1.0f, 1.0f, 1.0f});
         if (engine::SceneObject* above = mDeck->parent()) {
@@ -162,10 +183,7 @@ void GameManager::addToPlayerCard(Card* card) {
         object->setParent(hand, true);
         const int n = static_cast<int>(local->mCards.size());
         const bool wasDeckCard = card->mIsDeckCard;
-        card->mIsDraggable = true;
-        card->mIsDiscardCard = false;
-        card->mIsDeckCard = false;
-        card->mIsPlayerCard = true;
+        setLocation(*card, CardLocation::LocalHand, true);
         local->addCard(card);
         local->mIsCardTaken = true;
         object->setAsLastSibling();
@@ -190,11 +208,27 @@ void GameManager::addToPlayerCard(Card* card) {
         }
         playSound(CARD_DRAW_SOUND);
         setActive(mSortBtn, true);
-        if (local->mCards.size() > 13) {
+        if (local->mCards.size() > NUM_OF_CARDS) {
             context().mCardsSelectable = true;
         }
+        makeDiscardAndDeckCardsDraggable(false);
     }
     startRoutine(makeCardsDraggable(*local, true));
+    return static_cast<bool>(drawn);
+}
+
+bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || card == nullptr || !submit(Move::takeOpenCard(local->mID, cardIdOf(*card)))) {
+        return false;
+    }
+    local->mCards.remove(card);
+    local->addCard(std::min(slot, static_cast<int>(local->mCards.size())), card);
+    local->mIsCardTaken = true;
+    makeDiscardAndDeckCardsDraggable(false);
+    playSound(CARD_DRAW_SOUND);
+    onDiscardAdded(card);
+    return true;
 }
 
 void GameManager::onDiscardAdded(Card* card) {
@@ -203,15 +237,12 @@ void GameManager::onDiscardAdded(Card* card) {
         return;
     }
     card->mSelected = false;
-    card->mIsDraggable = true;
-    card->mIsDiscardCard = false;
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = true;
+    setLocation(*card, CardLocation::LocalHand, true);
     card->state = false;
     setActive(mGroupBtn, false);
     setActive(mSortBtn, true);
     local->mIsCardTaken = true;
-    if (local->mCards.size() > 13) {
+    if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
     traceDraw(local->mID, false, card);
@@ -219,19 +250,14 @@ void GameManager::onDiscardAdded(Card* card) {
     startRoutine(makeCardsDraggable(*local, true));
 }
 
-void GameManager::discardPlayerCard(Card* card) {
+bool GameManager::discardPlayerCard(Card* card) {
     TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || card == nullptr) {
-        return;
+    if (local == nullptr || card == nullptr || !submit(Move::discard(local->mID, cardIdOf(*card)))) {
+        return false;
     }
     setActive(mShowBtn, false);
     context().mCardsSelectable = false;
     discardCard(card);
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mOpenCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = true;
     local->discardCard(card);
     local->mIsCardTaken = false;
     local->mIsTurn = false;
@@ -244,6 +270,7 @@ void GameManager::discardPlayerCard(Card* card) {
     }
     clearSelection();
     setActive(mSortBtn, true);
+    return true;
 }
 
 void GameManager::discardCard(Card* card) {
@@ -257,12 +284,15 @@ void GameManager::discardCard(Card* card) {
     face->turnFaceUp();
     object->setParent(pile, true);
     object->setAsLastSibling();
-    setPileFlags(*card, false);
+    setLocation(*card, CardLocation::Pile);
     app().tweens().rotateLocal(*object, {}, 0.45);
     app().tweens().scale(*object, {1.0f, 1.0f, 1.0f}, 0.45);
     app().tweens().moveLocal(*object, {}, 0.45);
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
+    }
+    if (mDiscardCard != nullptr && mDiscardCard != card && mDiscardCard->mIsDiscardCard) {
+        mDiscardCard->mIsDraggable = false; // buried under the new top
     }
     mDiscardCard = card;
     playSound(CARD_DROP_SOUND);
@@ -299,9 +329,7 @@ void GameManager::moveCardBackToDeck(Card* card) {
     object->setActive(true);
     object->setParent(mDeck.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
-    card->mIsDeckCard = true;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = true;
+    setLocation(*card, CardLocation::Stock, true);
     app().tweens().moveLocal(*object, {}, 0.45);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
@@ -314,7 +342,8 @@ void GameManager::moveCardToDiscardArea(Card* card) {
     }
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
-    setPileFlags(*card, true);
+    // Only the pile's top card can be taken, and only by the local player before drawing.
+    setLocation(*card, CardLocation::Pile, card == mDiscardCard && localPlayerMayDraw());
     app().tweens().moveLocal(*object, {}, 0.15);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
@@ -332,7 +361,7 @@ void GameManager::closeCard(Card* card) {
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setAsLastSibling();
-    setPileFlags(*card, false);
+    setLocation(*card, CardLocation::Pile);
     app().tweens().moveLocal(*object, {}, 0.45);
     playSound(CARD_DROP_SOUND);
 }
@@ -342,6 +371,11 @@ void GameManager::addDeckCard(int playerID) {
         return;
     }
     Card* card = mTopCard;
+    const MoveResult drawn = submit(Move::drawFromStock(playerID));
+    if (!drawn) {
+        return;
+    }
+    expectSameCard(drawn, card, "addDeckCard");
     layCardOnStock(card);
     traceDraw(playerID, true, card);
     mTopCard = nullptr;
@@ -350,7 +384,7 @@ void GameManager::addDeckCard(int playerID) {
 }
 
 void GameManager::addDiscardCardToPlayer(int playerID) {
-    if (mDiscardCard == nullptr) {
+    if (mDiscardCard == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*mDiscardCard)))) {
         return;
     }
     traceDraw(playerID, false, mDiscardCard);
@@ -362,7 +396,8 @@ void GameManager::dropACard(int playerID, const Card& card) {
     if (player == nullptr) {
         return;
     }
-    if (Card* held = player->getCardGameObject(card)) {
+    Card* held = player->getCardGameObject(card);
+    if (held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)))) {
         discardCard(held);
         player->discardCard(held);
         traceCard("discard", playerID, held);
@@ -418,8 +453,18 @@ void GameManager::onTimedOut(int playerID) {
     startRoutine(playYourTurnonTimeOut());
 }
 
+void GameManager::returnCarriedCard() {
+    if (Draggable* carried = mCarriedCard.get()) {
+        carried->cancelDrag();
+    }
+    mCarriedCard.reset();
+}
+
 engine::Routine GameManager::playYourTurnonTimeOut() {
     mPlayerTimeOut = true;
+    // The time-out plays the whole turn: a carried card first goes back, so the hand, the
+    // stock and the pile are as the turn left them.
+    returnCarriedCard();
     TablePlayer* local = getLocalPlayer();
     if (local == nullptr) {
         co_return;
@@ -462,7 +507,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                     last = candidate;
                 }
             }
-            if (last != nullptr && local->mCards.size() > 13) {
+            if (last != nullptr && local->mCards.size() > NUM_OF_CARDS) {
                 if (CardView* face = view(last)) {
                     face->forceSelect(false);
                 }

@@ -62,7 +62,7 @@ void LocalBot::drag(Card& card, bool intoHand) {
     if (intoHand) {
         // The right end of the hand row.
         if (engine::SceneObject* hand = table->mPlayerTarget.get()) {
-            const engine::Vector3 slot = table->handSlot(13);
+            const engine::Vector3 slot = table->handSlot(NUM_OF_CARDS);
             const engine::Vector3 world = hand->position() + slot;
             to = {world.x, world.y};
         }
@@ -75,7 +75,7 @@ void LocalBot::drag(Card& card, bool intoHand) {
 }
 
 Card* LocalBot::closingCard(TablePlayer& local) const {
-    if (local.mCards.size() != 14) {
+    if (local.mCards.size() != NUM_OF_CARDS + 1) {
         return nullptr;
     }
     for (Card* candidate : local.mCards) {
@@ -128,7 +128,7 @@ engine::Routine LocalBot::playTurn() {
         co_await engine::nextFrame();
     }
     local = table->getLocalPlayer();
-    if (local == nullptr || !local->mIsTurn || local->mCards.size() <= 13) {
+    if (local == nullptr || !local->mIsTurn || local->mCards.size() <= NUM_OF_CARDS) {
         co_return;
     }
     if (Card* closing = closingCard(*local)) {

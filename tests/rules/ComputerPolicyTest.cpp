@@ -62,10 +62,35 @@ TEST(ComputerPolicyTest, DiscardsTheLastLeftover) {
     }
 }
 
-TEST(ComputerPolicyTest, FullyMeldedHandWithoutASetPutsNothingDown) {
-    Table table("5c:1");
+// A hand the finder covers with runs only and that is no valid show still gives up a card,
+// or the seat would hold 14 cards for ever: the highest-value card that is neither a joker
+// nor in a pure run, the first in hand order on a tie.
+TEST(ComputerPolicyTest, FullyMeldedHandWithoutASetGivesUpItsCostliestLooseCard) {
+    struct LastResortCase {
+        const char* jokerCard;
+        const char* hand;
+        const char* discard;
+    };
+    const LastResortCase cases[] = {
+        // Stalled a three-seat game: a pure run of eight clubs, Ac Qc with a joker, Ah 2h 4h.
+        {"8d", "Ah Qc:1 Ac:1 Jc:1 2h Qc 8c:1 9c 10c 4h:1 8s:1 7c:1 Kc 6c:1", "Ah"},
+        // Nothing outside pure runs: the costliest card of the runs.
+        {"5c:1", "2h 3h 4h 6s 7s 8s 9s 10d Jd Qd", "10d"},
+    };
+    for (const LastResortCase& lastResortCase : cases) {
+        SCOPED_TRACE(lastResortCase.hand);
+        Table table(lastResortCase.jokerCard);
+        ComputerPolicy policy(table.jokers());
+        const CardList hand = table.hand(lastResortCase.hand);
+        Card* chosen = policy.chooseDiscardCard(hand);
+        ASSERT_NE(chosen, nullptr);
+        EXPECT_EQ(names(CardList{chosen}), lastResortCase.discard);
+    }
+    Table table("7c");
     ComputerPolicy policy(table.jokers());
-    EXPECT_EQ(policy.chooseDiscardCard(table.hand("Ah 2h 3h 4h 6s 7s 8s 9s 10d Jd Qd")), nullptr);
+    // Only jokers lie outside the pure run: a joker is never the card given up.
+    const CardList runAndJokers = table.hand("7h 7s 3d 4d 5d");
+    EXPECT_EQ(names(CardList{policy.chooseLastResortDiscard(runAndJokers)}), "5d");
     EXPECT_EQ(policy.chooseDiscardCard(CardList{}), nullptr);
 }
 

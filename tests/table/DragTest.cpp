@@ -193,15 +193,75 @@ TEST_F(Drags, TurnRunningOutDuringADragPutsTheCardBackAndTheTimeoutDiscards) {
     scenario.backend().pointerMove({from.x, from.y + 300.0f});
     scenario.app().step();
     ASSERT_TRUE(scenario.runUntil([&] { return local().mCards.size() == 13; }, 10.0));
-    EXPECT_TRUE(table().mPlayerTimeOut);
     EXPECT_TRUE(local().mCards.contains(carried));
     scenario.backend().pointerUp({from.x, from.y + 300.0f});
     scenario.app().step();
-    EXPECT_FALSE(table().mPlayerTimeOut);
     EXPECT_TRUE(local().mCards.contains(carried));
     EXPECT_EQ(objectOf(carried)->parent(), table().mPlayerTarget.get());
     EXPECT_EQ(local().mCards.size(), 13u);
     EXPECT_EQ(scenario.trace("discard").size(), 1u);
+}
+
+// Before drawing, a carried hand card or open card goes back when the time runs out, and
+// the time-out still draws the stock's card and discards it: the turn passes.
+TEST_F(Drags, TurnRunningOutBeforeDrawingWhileACardIsCarriedStillPlaysTheTurn) {
+    for (const bool carryOpenCard : {false, true}) {
+        SCOPED_TRACE(carryOpenCard ? "the open card" : "a hand card");
+        TableScenario game(2, 5);
+        game.dealAndWaitForLocalTurn();
+        game.runFor(0.8);
+        Card* carried = carryOpenCard ? game.table().mDiscardCard : game.local().mCards[3];
+        const std::string stockCard = toNotation(*game.table().mTopCard);
+        game.shared().mTimerWaitTime = 0.3f;
+        game.table().startTimer(game.local().mID);
+        const engine::Vector2 from = game.cardPoint(carried);
+        const engine::Vector2 to = carryOpenCard ? game.handPoint(5) : engine::Vector2{from.x, from.y + 300.0f};
+        game.backend().pointerDown(from);
+        game.backend().pointerMove(to);
+        game.app().step();
+        ASSERT_TRUE(game.runUntil([&] { return !game.trace("discard").empty(); }, 20.0));
+        EXPECT_EQ(game.trace("draw").at(0).json["card"], stockCard);
+        EXPECT_EQ(game.trace("discard").at(0).json["card"], stockCard);
+        game.backend().pointerUp(to);
+        game.app().step();
+        game.settle();
+        EXPECT_EQ(game.local().mCards.size(), 13u);
+        EXPECT_EQ(game.local().mCards.contains(carried), !carryOpenCard);
+        ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
+        EXPECT_FALSE(game.local().mIsTurn);
+    }
+}
+
+// The open card carried across a time-out goes back to the pile, where the time-out's
+// discard covers it: from then on it is buried and never draggable again, and the pile's
+// top is draggable only in the local player's turn before drawing.
+TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
+    TableScenario game(2, 5);
+    game.dealAndWaitForLocalTurn();
+    game.runFor(0.8);
+    Card* buried = game.table().mDiscardCard;
+    game.shared().mTimerWaitTime = 0.3f;
+    game.table().startTimer(game.local().mID);
+    const engine::Vector2 from = game.cardPoint(buried);
+    game.backend().pointerDown(from);
+    game.backend().pointerMove(game.handPoint(5));
+    game.app().step();
+    ASSERT_TRUE(game.runUntil([&] { return !game.trace("discard").empty(); }, 20.0));
+    game.backend().pointerUp(game.handPoint(5));
+    game.app().step();
+    ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
+    EXPECT_NE(game.table().mDiscardCard, buried);
+    EXPECT_FALSE(buried->mIsDraggable);
+    EXPECT_FALSE(game.table().mDiscardCard->mIsDraggable);
+    ASSERT_TRUE(game.runUntil([&] { return game.local().mIsTurn; }, 30.0));
+    game.shared().mTimerWaitTime = 30.0f;
+    game.table().startTimer(game.local().mID);
+    for (const auto& child : game.table().mDiscardArea->children()) {
+        if (Card* card = cardOf(child.get())) {
+            SCOPED_TRACE(toNotation(*card));
+            EXPECT_EQ(card->mIsDraggable, card == game.table().mDiscardCard);
+        }
+    }
 }
 
 } // namespace

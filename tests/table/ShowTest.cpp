@@ -4,6 +4,7 @@
 #include "TableTestSupport.h"
 
 #include "ui/ResultDialog.h"
+#include "table/TableTexts.h"
 #include "ui/ResultScreen.h"
 
 namespace velmora::testing {
@@ -70,7 +71,7 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     EXPECT_NEAR(declares[3].t - declares[2].t, 0.3, 2.0 / 60.0);
     const auto hints = scenario.trace("hint");
     EXPECT_TRUE(std::any_of(hints.begin(), hints.end(),
-                            [](const TraceLine& line) { return line.json["text"] == "Show Correct"; }));
+                            [](const TraceLine& line) { return line.json["text"] == TableTexts::SHOW_CORRECT; }));
 
     int expected = 0;
     for (int id = 2; id <= 4; ++id) {
@@ -101,7 +102,7 @@ TEST_F(Show, ShowWithoutASelectedCardOnlyHints) {
     scenario.drawTheStockCard();
     scenario.table().onShow();
     EXPECT_FALSE(scenario.table().mShowMode);
-    EXPECT_EQ(scenario.trace("hint").back().json["text"], "You must select a card and hit show");
+    EXPECT_EQ(scenario.trace("hint").back().json["text"], TableTexts::SELECT_A_CARD_TO_SHOW);
 }
 
 TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) {
@@ -113,7 +114,7 @@ TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) 
     scenario.settle();
     scenario.tapCards({"Ah", "2h"});
     scenario.tapButton(table.mGroupBtn);
-    EXPECT_EQ(scenario.trace("hint").back().json["text"], "Select at least 3 cards to group");
+    EXPECT_EQ(scenario.trace("hint").back().json["text"], TableTexts::GROUP_NEEDS_THREE);
     EXPECT_TRUE(table.mGroupImgs.empty());
     scenario.tapCards({"3h"});
     scenario.tapButton(table.mGroupBtn);
@@ -143,12 +144,12 @@ TEST_F(Show, WrongFirstShowCosts80ShowsTheDialogAndStopsTheGame) {
     EXPECT_EQ(scenario.app().preferences().getString("chips"), "4920");
     const auto dialogs = scenario.trace("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
-    EXPECT_EQ(dialogs[0].json["title"], "WRONG SHOW");
-    EXPECT_EQ(dialogs[0].json["message"], "You declared a wrong show, you lose $80");
+    EXPECT_EQ(dialogs[0].json["title"], TableTexts::WRONG_SHOW_TITLE);
+    EXPECT_EQ(dialogs[0].json["message"], TableTexts::WRONG_SHOW_MESSAGE);
     ResultDialog* info = table.mInfoDialog.get();
     ASSERT_NE(info, nullptr);
     EXPECT_TRUE(info->isShowing);
-    EXPECT_EQ(info->mTitle->mText, "WRONG SHOW");
+    EXPECT_EQ(info->mTitle->mText, TableTexts::WRONG_SHOW_TITLE);
     scenario.runFor(20.0);
     EXPECT_EQ(scenario.trace("declare").size(), 1u);
     EXPECT_TRUE(scenario.trace("results").empty());

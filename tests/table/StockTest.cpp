@@ -2,7 +2,7 @@
 // an order fixed by the game's shoe order and the number of reshuffles.
 #include "TableTestSupport.h"
 
-#include "table/StockShuffle.h"
+#include "table/model/StockShuffle.h"
 
 #include <numeric>
 #include <set>
@@ -51,11 +51,13 @@ std::set<const Card*> cardsOnTheTable(GameManager& table) {
 
 TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
     TableScenario scenario(2, 13);
+    GameManager& table = scenario.table();
+    // A short shoe, cut before the deal: the hands, the open card, the joker card and one
+    // card for the stock, which is then the last.
+    Deck& shoe = *table.mCardsDeck;
+    shoe.mDeck.resize(2 * NUM_OF_CARDS + 3);
     scenario.dealAndWaitForLocalTurn();
     scenario.runFor(0.8);
-    GameManager& table = scenario.table();
-    Deck& shoe = *table.mCardsDeck;
-    shoe.mDeckTopPtr = static_cast<int>(shoe.mDeck.size()); // the stock's top card is the last
     const std::size_t onTable = cardsOnTheTable(table).size();
 
     scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
@@ -88,6 +90,8 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
         EXPECT_EQ(cardsOnTheTable(table).size(), onTable);
     }
     EXPECT_GE(table.mReshuffles, 2);
+    EXPECT_EQ(table.mModel.reshuffles(), table.mReshuffles);
+    EXPECT_EQ(table.mModelDisagreements, 0);
 }
 
 } // namespace

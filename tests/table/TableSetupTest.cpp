@@ -4,7 +4,9 @@
 
 #include "engine/Audio.h"
 #include "table/Timer.h"
+#include "engine/HitTest.h"
 #include "ui/QuitDialog.h"
+#include "ui/ResultScreen.h"
 
 namespace velmora::testing {
 namespace {
@@ -115,6 +117,58 @@ TEST(BackKey, OpensTheQuitDialogAndClosesItAgain) {
     EXPECT_FALSE(table.mQuitDialog->isShowing);
     EXPECT_FALSE(table.mDialogBG->activeSelf());
     scenario.dealAndWaitForLocalTurn(); // the game goes on
+}
+
+// Over the result screen the quit question sits on top, so its Yes is what a tap finds;
+// closing it with the back key leaves the result screen showing, its buttons reachable.
+TEST(BackKey, OverTheResultScreenTheQuitQuestionIsOnTopAndClosingItKeepsTheResults) {
+    TableScenario scenario(2, 1);
+    GameManager& table = scenario.table();
+    scenario.dealAndWaitForLocalTurn();
+    table.declareResults();
+    scenario.runFor(0.5);
+    ResultScreen& screen = *table.mResultScreen;
+    ASSERT_TRUE(screen.isShowing);
+    scenario.backend().backKey();
+    scenario.runFor(Dialog::SLIDE_SECONDS + 0.1);
+    ASSERT_TRUE(table.mQuitDialog->isShowing);
+    engine::SceneObject& yes = *table.mQuitDialog->mDialog->find("yesButton");
+    EXPECT_EQ(engine::hitTest(scenario.app().scene(), TableScenario::point(yes)), &yes);
+    scenario.backend().backKey();
+    scenario.runFor(Dialog::SLIDE_SECONDS + 0.1);
+    EXPECT_FALSE(table.mQuitDialog->isShowing);
+    EXPECT_TRUE(screen.isShowing);
+    EXPECT_TRUE(screen.mResultScreen->activeInHierarchy());
+    engine::SceneObject& playAgain = *screen.mPlayAgainBtn;
+    ASSERT_TRUE(playAgain.activeInHierarchy());
+    EXPECT_EQ(engine::hitTest(scenario.app().scene(), TableScenario::point(playAgain)), &playAgain);
+}
+
+} // namespace
+} // namespace velmora::testing
+
+namespace velmora::testing {
+namespace {
+
+// "games" counts the games dealt on this device: the stored count goes on at every deal
+// and is saved with the table's preferences (it was always written as -1).
+TEST(GamesPreference, CountsEveryGameDealtAcrossLaunches) {
+    {
+        TableScenario fresh(2, 1);
+        fresh.dealAndWaitForLocalTurn();
+        fresh.table().setChips();
+        EXPECT_EQ(fresh.app().preferences().getInt("games", -7), 1);
+    }
+    TableScenario scenario(2, 1, [](engine::Preferences& preferences) { preferences.setInt("games", 7); });
+    GameManager& table = scenario.table();
+    scenario.dealAndWaitForLocalTurn();
+    table.setChips();
+    EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 8);
+    table.declareResults();
+    table.mResultScreen->StartNewGame();
+    ASSERT_TRUE(scenario.runUntil([&] { return table.mGameBegun && !table.mDealing; }, 10.0));
+    table.setChips();
+    EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 9);
 }
 
 } // namespace

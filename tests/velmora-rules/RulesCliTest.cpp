@@ -68,8 +68,9 @@ TEST(RulesCliTest, PrintsOneJsonLinePerCommand) {
          R"({"take":true,"discard":"Kc:0","declare":false})"},
         {"ai --joker 10d:1 --open 9s Ah 2h 3h 4h 5s 6s 7s 9c 9d 9h Kh Kd PJ",
          R"({"take":true,"discard":"9h:0","declare":true})"},
-        {"ai --joker 5c:1 Ah 2h 3h 4h 6s 7s 8s 9s 10d Jd Qd",
-         R"({"discard":null,"declare":false})"},
+        // Runs only and no valid show: the costliest card outside the pure runs.
+        {"ai --joker 8d Ah Qc:1 Ac:1 Jc:1 2h Qc 8c:1 9c 10c 4h:1 8s:1 7c:1 Kc 6c:1",
+         R"({"discard":"Ah:0","declare":false})"},
         // A printed joker as joker card makes the Twos wild.
         {"classify --joker PJ:1 Kc Qc 2s", R"({"state":"IMPURE_SEQ"})"},
     };

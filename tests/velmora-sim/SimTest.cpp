@@ -112,6 +112,15 @@ TEST(VelmoraSim, TwoAndThreeSeatsAndTheTimeoutModeEnd) {
                       (folder.path() / "c").string()), 3, 2);
 }
 
+// A seed whose game once stalled: a computer held 14 cards that its finder covered with
+// runs only, found no card to put down and kept the turn for ever.
+TEST(VelmoraSim, AComputerWithAFullyMeldedWrongHandStillDiscards) {
+    TemporaryFolder folder{SIM_FOLDER};
+    checkGames(runSim("--players 3 --games 1 --seed 1139 --local timeout --data-dir " +
+                      folder.path().string()),
+               3, 1);
+}
+
 TEST(VelmoraSim, WritesATraceOfJsonLines) {
     TemporaryFolder folder{SIM_FOLDER};
     const std::filesystem::path trace = folder.path() / "trace.jsonl";

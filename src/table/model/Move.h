@@ -1,0 +1,46 @@
+// One move of one seat, as the table applies it: from a person's gesture, the turn timer,
+// a computer seat, the local bot or a table message of another client. Every move names
+// the seat that makes it, so a remote move enters exactly like a local one.
+#pragma once
+
+#include "cards/CardId.h"
+
+#include <vector>
+
+namespace velmora {
+
+enum class MoveKind {
+    BeginTurn,     // the table gives the seat the turn
+    DrawFromStock, // the stock's top card into the hand
+    TakeOpenCard,  // the discard pile's top card (`card`) into the hand
+    Discard,       // `card` from the hand onto the discard pile
+    Show,          // `card` put face down, the rest declared; no card: the whole hand shows
+    Group,         // `cards` of the hand made into a group
+    Declare,       // the seat's groups (`groups`) declared after a show
+    Leave,         // the seat leaves the game
+};
+
+const char* toString(MoveKind kind);
+
+struct Move {
+    MoveKind mKind = MoveKind::BeginTurn;
+    int mSeat = 0;
+    CardId mCard;
+    std::vector<CardId> mCards;
+    std::vector<std::vector<CardId>> mGroups;
+
+    static Move beginTurn(int seat) { return {MoveKind::BeginTurn, seat}; }
+    static Move drawFromStock(int seat) { return {MoveKind::DrawFromStock, seat}; }
+    static Move takeOpenCard(int seat, CardId card) { return {MoveKind::TakeOpenCard, seat, card}; }
+    static Move discard(int seat, CardId card) { return {MoveKind::Discard, seat, card}; }
+    static Move show(int seat, CardId closingCard = {}) { return {MoveKind::Show, seat, closingCard}; }
+    static Move group(int seat, std::vector<CardId> cards) {
+        return {MoveKind::Group, seat, {}, std::move(cards)};
+    }
+    static Move declare(int seat, std::vector<std::vector<CardId>> groups) {
+        return {MoveKind::Declare, seat, {}, {}, std::move(groups)};
+    }
+    static Move leave(int seat) { return {MoveKind::Leave, seat}; }
+};
+
+} // namespace velmora

@@ -1,0 +1,29 @@
+// What follows from an accepted move, in order; the table controller plays each one on
+// screen (card flights, sounds, hints, timers).
+#pragma once
+
+#include "cards/CardId.h"
+
+namespace velmora {
+
+enum class TableEventKind {
+    TurnBegun,      // mSeat holds the turn
+    CardDrawn,      // mSeat took mCard from the stock (mFromStock) or the discard pile
+    CardDiscarded,  // mSeat put mCard on the discard pile
+    StockRebuilt,   // the stock ran out: mCount cards under the pile's top became the stock
+    Shown,          // mSeat showed, closing with mCard (invalid: with the whole hand)
+    Grouped,        // mSeat made a group of mCount cards
+    Declared,       // mSeat declared its groups
+    GameOver,       // every seat still in the game has declared
+    SeatLeft,       // mSeat left the game
+};
+
+struct TableEvent {
+    TableEventKind mKind = TableEventKind::TurnBegun;
+    int mSeat = 0;
+    CardId mCard;
+    bool mFromStock = false;
+    int mCount = 0;
+};
+
+} // namespace velmora

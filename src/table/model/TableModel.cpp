@@ -1,0 +1,323 @@
+// The table's rules for every move, and the changes an accepted move makes.
+#include "table/model/TableModel.h"
+
+#include "table/model/StockShuffle.h"
+
+#include <algorithm>
+#include <string>
+
+namespace velmora {
+
+namespace {
+
+Refusal refuse(const char* code, std::string reason) { return Refusal{code, std::move(reason)}; }
+
+bool removeCard(std::vector<CardId>& cards, CardId card) {
+    const auto found = std::find(cards.begin(), cards.end(), card);
+    if (found == cards.end()) {
+        return false;
+    }
+    cards.erase(found);
+    return true;
+}
+
+} // namespace
+
+const char* toString(TurnPhase phase) {
+    switch (phase) {
+    case TurnPhase::Dealing: return "dealing";
+    case TurnPhase::Drawing: return "drawing";
+    case TurnPhase::Discarding: return "discarding";
+    case TurnPhase::Passing: return "passing";
+    case TurnPhase::Declaring: return "declaring";
+    case TurnPhase::Finished: return "finished";
+    }
+    return "?";
+}
+
+const char* toString(MoveKind kind) {
+    switch (kind) {
+    case MoveKind::BeginTurn: return "beginTurn";
+    case MoveKind::DrawFromStock: return "drawFromStock";
+    case MoveKind::TakeOpenCard: return "takeOpenCard";
+    case MoveKind::Discard: return "discard";
+    case MoveKind::Show: return "show";
+    case MoveKind::Group: return "group";
+    case MoveKind::Declare: return "declare";
+    case MoveKind::Leave: return "leave";
+    }
+    return "?";
+}
+
+TableEvents TableModel::startGame(const std::vector<int>& seatIds, const std::vector<CardId>& shoe,
+                                  std::vector<int> shoeOrder) {
+    *this = TableModel{};
+    mShoeOrder = std::move(shoeOrder);
+    for (const int id : seatIds) {
+        mSeats.push_back(SeatState{id});
+    }
+    mStock.assign(shoe.rbegin(), shoe.rend());
+    TableEvents events;
+    for (int round = 0; round < NUM_OF_CARDS; ++round) {
+        for (SeatState& seat : mSeats) {
+            if (mStock.empty()) {
+                return events;
+            }
+            seat.mHand.push_back(mStock.back());
+            mStock.pop_back();
+            events.push_back({TableEventKind::CardDrawn, seat.mId, seat.mHand.back(), true});
+        }
+    }
+    if (!mStock.empty()) {
+        mPile.push_back(mStock.back());
+        mStock.pop_back();
+        events.push_back({TableEventKind::CardDiscarded, 0, mPile.back()});
+    }
+    if (!mStock.empty()) {
+        mJoker = mStock.back();
+        mStock.pop_back();
+    }
+    return events;
+}
+
+const SeatState* TableModel::seat(int id) const {
+    for (const SeatState& state : mSeats) {
+        if (state.mId == id) {
+            return &state;
+        }
+    }
+    return nullptr;
+}
+
+SeatState* TableModel::findSeat(int id) {
+    return const_cast<SeatState*>(std::as_const(*this).seat(id));
+}
+
+std::optional<CardId> TableModel::openCard() const {
+    if (mPile.empty()) {
+        return std::nullopt;
+    }
+    return mPile.back();
+}
+
+bool TableModel::holds(int seatId, CardId card) const {
+    const SeatState* state = seat(seatId);
+    return state != nullptr && std::find(state->mHand.begin(), state->mHand.end(), card) != state->mHand.end();
+}
+
+CardPlace TableModel::placeOf(CardId card, int* seatId) const {
+    for (const SeatState& state : mSeats) {
+        if (std::find(state.mHand.begin(), state.mHand.end(), card) != state.mHand.end()) {
+            if (seatId != nullptr) {
+                *seatId = state.mId;
+            }
+            return CardPlace::Hand;
+        }
+    }
+    if (std::find(mPile.begin(), mPile.end(), card) != mPile.end()) {
+        return CardPlace::Pile;
+    }
+    if (mJoker == card) {
+        return CardPlace::Joker;
+    }
+    if (mClosing == card) {
+        return CardPlace::Closed;
+    }
+    return CardPlace::Stock;
+}
+
+std::optional<Refusal> TableModel::checkTurn(const Move& move, TurnPhase wanted) const {
+    const SeatState* state = seat(move.mSeat);
+    if (state == nullptr) {
+        return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+    }
+    if (state->mLeft) {
+        return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
+    }
+    switch (mPhase) {
+    case TurnPhase::Declaring: return refuse(refusal::showMade, "a show was made; only declarations remain");
+    case TurnPhase::Finished: return refuse(refusal::gameOver, "the game is over");
+    case TurnPhase::Dealing: return refuse(refusal::stillDealing, "the cards are still being dealt");
+    default: break;
+    }
+    if (mTurn != move.mSeat) {
+        return refuse(refusal::notYourTurn, "seat " + std::to_string(move.mSeat) +
+                                                " does not hold the turn (seat " + std::to_string(mTurn) + " does)");
+    }
+    if (mPhase == TurnPhase::Passing) {
+        return refuse(refusal::turnOver, "the seat has discarded; its turn is over");
+    }
+    if (wanted == TurnPhase::Drawing && mPhase == TurnPhase::Discarding) {
+        return refuse(refusal::alreadyDrawn, "the seat has drawn already this turn");
+    }
+    if (wanted == TurnPhase::Discarding && mPhase == TurnPhase::Drawing) {
+        return refuse(refusal::notDrawnYet, "the seat must draw before it discards or shows");
+    }
+    return std::nullopt;
+}
+
+MoveResult TableModel::apply(const Move& move) {
+    switch (move.mKind) {
+    case MoveKind::BeginTurn: {
+        const SeatState* state = seat(move.mSeat);
+        if (state == nullptr) {
+            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+        }
+        if (mPhase == TurnPhase::Declaring || mPhase == TurnPhase::Finished) {
+            return refuse(refusal::showMade, "a show was made; no more turns are given");
+        }
+        return beginTurn(move.mSeat);
+    }
+    case MoveKind::DrawFromStock:
+        if (auto refused = checkTurn(move, TurnPhase::Drawing)) {
+            return *refused;
+        }
+        if (mStock.empty()) {
+            return refuse(refusal::stockEmpty, "the stock is empty");
+        }
+        return draw(move.mSeat, true);
+    case MoveKind::TakeOpenCard:
+        if (auto refused = checkTurn(move, TurnPhase::Drawing)) {
+            return *refused;
+        }
+        if (mPile.empty() || mPile.back() != move.mCard) {
+            return refuse(refusal::notPileTop, "only the discard pile's top card can be taken");
+        }
+        return draw(move.mSeat, false);
+    case MoveKind::Discard:
+        if (auto refused = checkTurn(move, TurnPhase::Discarding)) {
+            return *refused;
+        }
+        if (!holds(move.mSeat, move.mCard)) {
+            return refuse(refusal::notInHand, "the seat does not hold that card");
+        }
+        return discard(move.mSeat, move.mCard);
+    case MoveKind::Show:
+        if (auto refused = checkTurn(move, TurnPhase::Discarding)) {
+            return *refused;
+        }
+        if (move.mCard.valid() && !holds(move.mSeat, move.mCard)) {
+            return refuse(refusal::notInHand, "the seat does not hold its closing card");
+        }
+        return show(move.mSeat, move.mCard);
+    case MoveKind::Group: {
+        const SeatState* state = seat(move.mSeat);
+        if (state == nullptr) {
+            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+        }
+        if (mPhase == TurnPhase::Finished) {
+            return refuse(refusal::gameOver, "the game is over");
+        }
+        if (static_cast<int>(move.mCards.size()) < MIN_GROUP_CARDS) {
+            return refuse(refusal::groupTooSmall, "a group needs at least 3 cards");
+        }
+        for (const CardId card : move.mCards) {
+            if (!holds(move.mSeat, card)) {
+                return refuse(refusal::notInHand, "the seat does not hold every card of the group");
+            }
+        }
+        return TableEvents{{TableEventKind::Grouped, move.mSeat, {}, false, static_cast<int>(move.mCards.size())}};
+    }
+    case MoveKind::Declare: {
+        const SeatState* state = seat(move.mSeat);
+        if (state == nullptr) {
+            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+        }
+        if (mPhase != TurnPhase::Declaring) {
+            return refuse(mPhase == TurnPhase::Finished ? refusal::gameOver : refusal::noShowYet,
+                          "declarations follow a show");
+        }
+        if (state->mDeclared) {
+            return refuse(refusal::alreadyDeclared, "the seat has declared already");
+        }
+        std::vector<CardId> declared;
+        for (const auto& group : move.mGroups) {
+            declared.insert(declared.end(), group.begin(), group.end());
+        }
+        for (const CardId card : declared) {
+            if (!holds(move.mSeat, card) || std::count(declared.begin(), declared.end(), card) > 1) {
+                return refuse(refusal::notInHand, "the declared groups are not the seat's cards");
+            }
+        }
+        return declare(move.mSeat);
+    }
+    case MoveKind::Leave: {
+        SeatState* state = findSeat(move.mSeat);
+        if (state == nullptr) {
+            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+        }
+        if (state->mLeft) {
+            return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
+        }
+        state->mLeft = true;
+        return TableEvents{{TableEventKind::SeatLeft, move.mSeat}};
+    }
+    }
+    return refuse(refusal::noSuchSeat, "unknown move");
+}
+
+TableEvents TableModel::beginTurn(int seat) {
+    TableEvents events;
+    mTurn = seat;
+    mPhase = TurnPhase::Drawing;
+    rebuildStockIfEmpty(events);
+    events.push_back({TableEventKind::TurnBegun, seat});
+    return events;
+}
+
+TableEvents TableModel::draw(int seatId, bool fromStock) {
+    std::vector<CardId>& source = fromStock ? mStock : mPile;
+    const CardId card = source.back();
+    source.pop_back();
+    findSeat(seatId)->mHand.push_back(card);
+    mPhase = TurnPhase::Discarding;
+    TableEvents events{{TableEventKind::CardDrawn, seatId, card, fromStock}};
+    if (fromStock) {
+        rebuildStockIfEmpty(events);
+    }
+    return events;
+}
+
+TableEvents TableModel::discard(int seatId, CardId card) {
+    removeCard(findSeat(seatId)->mHand, card);
+    mPile.push_back(card);
+    mPhase = TurnPhase::Passing;
+    return {{TableEventKind::CardDiscarded, seatId, card}};
+}
+
+TableEvents TableModel::show(int seatId, CardId card) {
+    if (card.valid()) {
+        removeCard(findSeat(seatId)->mHand, card);
+        mClosing = card;
+    }
+    mShower = seatId;
+    mPhase = TurnPhase::Declaring;
+    return {{TableEventKind::Shown, seatId, card}};
+}
+
+TableEvents TableModel::declare(int seatId) {
+    findSeat(seatId)->mDeclared = true;
+    TableEvents events{{TableEventKind::Declared, seatId}};
+    const bool everyone = std::all_of(mSeats.begin(), mSeats.end(), [](const SeatState& state) {
+        return state.mDeclared || state.mLeft;
+    });
+    if (everyone) {
+        mPhase = TurnPhase::Finished;
+        events.push_back({TableEventKind::GameOver});
+    }
+    return events;
+}
+
+void TableModel::rebuildStockIfEmpty(TableEvents& events) {
+    if (!mStock.empty() || mPile.size() < 2) {
+        return;
+    }
+    std::vector<CardId> cards(mPile.begin(), mPile.end() - 1);
+    mPile.erase(mPile.begin(), mPile.end() - 1);
+    StockShuffle(mShoeOrder, mReshuffles).shuffle(cards);
+    ++mReshuffles;
+    mStock.assign(cards.rbegin(), cards.rend());
+    events.push_back({TableEventKind::StockRebuilt, 0, {}, false, static_cast<int>(mStock.size())});
+}
+
+} // namespace velmora
