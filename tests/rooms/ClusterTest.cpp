@@ -26,7 +26,7 @@ TEST_F(ClusterTest, TwentyClientsOnThreeNodesRaceForFourSeats) {
 TEST_F(ClusterTest, APrivateRoomMadeOnOneNodeIsJoinedByNameFromAnother) {
     TestClient host, guest, seeker;
     ASSERT_TRUE(host.connect(mCluster.port(0), "host"));
-    ASSERT_TRUE(guest.connect(mCluster.port(2), "guest"));
+    ASSERT_TRUE(guest.connect(mCluster.port(2), "first name"));
     ASSERT_TRUE(seeker.connect(mCluster.port(1), "seeker"));
     CreateOptions secret = roomNamed("4711", 4);
     secret.visible = false;
@@ -35,6 +35,7 @@ TEST_F(ClusterTest, APrivateRoomMadeOnOneNodeIsJoinedByNameFromAnother) {
     seeker->joinRandom(nlohmann::json::object(), 0);
     EXPECT_TRUE(seeker.next(RoomEventKind::JoinRandomFailed)); // not listed
 
+    guest->setNick("guest"); // the node it moves to must know the new one
     ASSERT_TRUE(guest.join("4711"));
     EXPECT_EQ(guest->room().players.size(), 2u);
     EXPECT_EQ(guest->room().master, host->localActor());

@@ -220,6 +220,12 @@ void ClientConnection::send(std::string frame) {
     });
 }
 
+void ClientConnection::setNick(std::string nick) {
+    boost::asio::post(mIo, [self = shared_from_this(), nick = std::move(nick)]() mutable {
+        self->mOptions.nick = std::move(nick);
+    });
+}
+
 void ClientConnection::writeNext() {
     if (!mUpgraded || mWriting || (mEnded && !mClosing)) {
         return;

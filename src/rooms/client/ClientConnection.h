@@ -49,6 +49,8 @@ public:
     // Any thread. Requests sent before the upgrade wait behind the hello.
     void start();
     void send(std::string frame);
+    // The nick to give in the hello after a redirect (the game may have changed it).
+    void setNick(std::string nick);
     void close();
 
 private:

@@ -88,6 +88,7 @@ bool RoomClient::setNick(const std::string& nick) {
         return false;
     }
     mNick = nick;
+    mConnection->setNick(nick);
     if (inRoom()) {
         auto it = std::find_if(mRoom.players.begin(), mRoom.players.end(),
                                [this](const RoomPlayer& p) { return p.actor == mRoom.localActor; });

@@ -80,7 +80,7 @@ Problem badField(std::string_view field, std::string_view wanted) {
 // become no-ops, so a parser reads straight through and checks once at the end.
 class Fields {
 public:
-    Fields(const json& object, const Limits& limits) : mObject(object), mLimits(limits) {}
+    Fields(json& object, const Limits& limits) : mObject(object), mLimits(limits) {}
 
     const Check& problem() const { return mProblem; }
     const Limits& limits() const { return mLimits; }
@@ -200,8 +200,15 @@ public:
         return nick;
     }
 
+    // The value itself, moved out of the frame (which is dropped after parsing), so a
+    // call's arguments are not copied on their way to the room.
+    json take(std::string_view key) {
+        auto it = mObject.find(key);
+        return it == mObject.end() ? json() : std::move(*it);
+    }
+
 private:
-    const json& mObject;
+    json& mObject;
     const Limits& mLimits;
     Check mProblem;
 };
@@ -285,7 +292,7 @@ Result<Request> readRequest(const std::string& op, Fields& fields) {
             if (!args->is_array()) {
                 fields.fail(badField("args", "an array"));
             } else {
-                call.args = *args;
+                call.args = fields.take("args");
             }
         }
         request = std::move(call);

@@ -179,7 +179,7 @@ void Session::onHelloDeadline() {
 }
 
 void Session::readNext() {
-    if (mReading || mHeld || mFinished) {
+    if (mReading || mHeld || mFinished || mHandling) {
         return;
     }
     mReading = true;
@@ -212,16 +212,11 @@ void Session::onRead(beast::error_code error, std::size_t bytes) {
     mMessageBytes = 0;
     bool oversize = std::exchange(mOversize, false);
     bool text = mStream.got_text();
-    std::string message = beast::buffers_to_string(mBuffer.data());
-    mBuffer.consume(mBuffer.size());
-    if (mBuffer.capacity() > 2 * kReadChunk) {
-        mBuffer.shrink_to_fit(); // one large frame should not cost memory for good
-    }
+    // Parsed where it lies: the buffer is one block, and the parser copies what it keeps.
+    std::string_view message(static_cast<const char*>(mBuffer.data().data()), mBuffer.size());
     if (mClosing) {
-        readNext(); // only the peer's close frame matters now
-        return;
-    }
-    if (!countMessage()) {
+        // only the peer's close frame matters now
+    } else if (!countMessage()) {
         // the close is under way
     } else if (oversize) {
         refuse(code::tooLarge,
@@ -231,7 +226,13 @@ void Session::onRead(beast::error_code error, std::size_t bytes) {
     } else if (!text) {
         refuse(code::badJson, "frames must be text frames holding one JSON object", {});
     } else {
+        mHandling = true; // the message lies in mBuffer: no read may start meanwhile
         handleMessage(message);
+        mHandling = false;
+    }
+    mBuffer.consume(mBuffer.size());
+    if (mBuffer.capacity() > 2 * kReadChunk) {
+        mBuffer.shrink_to_fit(); // one large frame should not cost memory for good
     }
     readNext();
 }

@@ -158,6 +158,7 @@ private:
     Stage mStage = Stage::Greeting;
     bool mReading = false;  // a read is outstanding
     bool mHeld = false;     // a join or leave is under way; read nothing meanwhile
+    bool mHandling = false; // a message is being handled where it was read
     bool mWriting = false;
     bool mClosing = false;
     bool mFinished = false;

@@ -126,6 +126,7 @@ void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind
 void Session::joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind) {
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, name);
     if (!room) {
+        mContext.cluster->release(mKey, name); // it emptied meanwhile; the count goes with it
         queue(failureFrame(failureOp, kind == JoinKind::Random ? code::noMatch : code::notFound,
                            fmt::format("there is no room \"{}\"", name)));
         return;
