@@ -143,6 +143,8 @@ void NetManager::initiateConnection() {
     findTable();
     if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
         connectToRandomRoom();
+    } else if (mGameComp && mGameComp->gameMode() == Constants::PRIVATE_TABLE) {
+        enterPrivateRoom(false);
     }
 }
 
@@ -156,6 +158,7 @@ void NetManager::onConnected() {
         connectToRandomRoom();
     } else if (mode == Constants::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
+        enterPrivateRoom(true);
     }
 }
 
@@ -183,6 +186,7 @@ void NetManager::connectToOrCreateRoom() {
 }
 
 void NetManager::onJoinedRoom() {
+    mCreateAttempts = 0;
     app().log().info("joined room {} as actor {}{}", mClient->room().name, localActor(),
                      isMasterClient() ? " (master client)" : "");
     if (isMasterClient() && mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
@@ -291,11 +295,19 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         connectToOrCreateRoom();
         break;
     case RoomEventKind::CreateFailed:
-        // Another client made a room of the same name at the same instant; matchmaking
-        // starts over and will most likely find that room.
-        app().log().warn("creating a room failed ({}); looking for a room again", event.code);
+        app().log().warn("creating a room failed ({})", event.code);
         if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+            // Another client made a room of the same name at the same instant; matchmaking
+            // starts over and will most likely find that room.
             connectToRandomRoom();
+        } else if (mGameComp && mGameComp->gameMode() == Constants::PRIVATE_TABLE) {
+            onPrivateRoomCreateFailed();
+        }
+        break;
+    case RoomEventKind::JoinFailed:
+        app().log().warn("joining room {} failed ({})", mRoomCode, event.code);
+        if (mGameComp) {
+            mGameComp->onPrivateJoinRoomFailed(!isMasterClient());
         }
         break;
     case RoomEventKind::Joined:

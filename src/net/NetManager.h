@@ -13,6 +13,7 @@
 //   NetManagerReceive.cpp    incoming calls: decode, check, dispatch, the handlers
 //   NetManagerSend.cpp       the send operations the table calls, the computer seats
 //   NetManagerDepartures.cpp a player leaving the room
+//   NetManagerPrivate.cpp    private tables: rooms by code
 //
 // Sending: the room client hands every call to its writer at once, so nothing waits for
 // a send interval; outgoing calls leave within the frame that made them, also in the
@@ -81,6 +82,13 @@ public:
     // Makes the first person of the table who is neither master client nor computer-
     // played the master client, when the local client is master client and there is one.
     void handMasterToAnotherPerson();
+
+    // ---- Private tables (NetManagerPrivate.cpp) ----------------------------------------------
+    // A new table under a fresh code (shown by the lobby step); a code that names a room
+    // already draws another.
+    void createPrivateRoom();
+    void joinPrivateRoom(const std::string& roomCode);
+    void createOrJoinPrivateRoom(const std::string& roomCode);
 
     bool isConnected() const { return mClient && mClient->isConnected(); }
     bool isMasterClient() const { return mClient && mClient->isMaster(); }
@@ -178,6 +186,10 @@ private:
     void startComputerTurn(int playerID);
     void makeComputerDiscard(int playerID);
 
+    // NetManagerPrivate.cpp
+    void enterPrivateRoom(bool showCode);
+    void onPrivateRoomCreateFailed();
+
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
     void onSeatLeftToComputer(const TableSeat* seat, long long actor);
@@ -192,6 +204,7 @@ private:
     bool mTurnGiven = false; // a turn has been given in this game
     bool mComputerDrawStarted = false;
     bool mComputerDiscardStarted = false;
+    int mCreateAttempts = 0; // private rooms created under a new code in a row
     int mSeatLeftByMaster = 0; // the departed master client's seat, until a new one is named
     int mLastRoomPlayers = 0;
 };

@@ -82,8 +82,11 @@ void NetManager::handle(const OnPlayersFound&, long long) {
         setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     } else if (mode == Constants::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
-        if (isMasterClient() && people != mGameComp->totalPlayers()) {
-            return; // the creator waits for every friend
+        if (isMasterClient()) {
+            if (people != mGameComp->totalPlayers()) {
+                return; // the creator waits for every friend
+            }
+            mGameComp->closeShareDialog();
         }
         mTimer = 0;
     }

@@ -45,6 +45,11 @@ public:
     // ---- Connection, matchmaking and seating ---------------------------------------------
     virtual void startFakeMultiPlayerGame() = 0;
     virtual void onPrivateJoinRoomFailed(bool joinee) = 0;
+    // A private table: the creator's code shown for sharing, and hidden once the table is
+    // full; mRematch (the next game re-enters the same room by its code).
+    virtual void showPrivateRoomCode(const std::string& roomCode) = 0;
+    virtual void closeShareDialog() = 0;
+    virtual bool rematch() const = 0;
     // players: the room's people in the service's order; the local one has localActor.
     virtual void updateJoinedPlayers(const std::vector<NetIdentity>& players,
                                      long long localActor) = 0;

@@ -35,6 +35,13 @@ std::optional<RoomAddress> parseRoomAddress(std::string_view text) {
     return address;
 }
 
+bool isRoomCode(std::string_view code) {
+    int value = 0;
+    const auto [end, error] = std::from_chars(code.data(), code.data() + code.size(), value);
+    return error == std::errc() && end == code.data() + code.size() && code.size() == 4 &&
+           value >= LOWEST_ROOM_CODE && value <= HIGHEST_ROOM_CODE;
+}
+
 std::string randomRoomName(std::chrono::system_clock::time_point now) {
     // 1601-01-01 to 1970-01-01 in 100-nanosecond intervals.
     constexpr long long unixEpochAsFileTime = 116444736000000000LL;

@@ -26,6 +26,13 @@ inline constexpr const char* SEATS_ROOM_PROPERTY = "RUMMY";
 inline constexpr const char* REASON_PROPERTY = "reason";
 inline constexpr const char* RANDOM_ROOM_PREFIX = "CBRoom";
 
+// A private table's code, which is also its room's name: 1000 to 9999.
+inline constexpr int LOWEST_ROOM_CODE = 1000;
+inline constexpr int HIGHEST_ROOM_CODE = 9999;
+
+// Whether a code typed by the player can name a private table at all.
+bool isRoomCode(std::string_view code);
+
 struct RoomAddress {
     std::string host;
     std::uint16_t port = 80;

@@ -23,16 +23,33 @@ std::optional<std::string> whyNotShoeCard(const WireCard& card) {
     return std::nullopt;
 }
 
+namespace {
+
+// The table's card with the identity of the three integers, which name a card of the shoe.
+Card cardWithIdentity(const WireCard& card) {
+    Card identity;
+    const FaceCards face = card.faceValue == WIRE_JOKER_FACE ? FaceCards::None
+                           : card.faceValue == 1             ? FaceCards::Ace
+                                                             : static_cast<FaceCards>(card.faceValue);
+    setCardIdentity(identity, face, static_cast<CardSymbols>(card.symbol), card.deckNumber);
+    return identity;
+}
+
+} // namespace
+
 WireMeldCard wireMeldCard(const WireCard& card) {
-    WireMeldCard meldCard{card.faceValue, card.faceValue, card.faceValue, card.symbol,
-                          card.deckNumber};
-    if (card.faceValue == 1) {
-        meldCard.rank = 14;
-    }
-    if (card.faceValue == 1 || card.faceValue > 10) {
-        meldCard.value = 10;
-    }
-    return meldCard;
+    const Card identity = cardWithIdentity(card);
+    return {identity.mFaceValue, identity.mValue, identity.mRank,
+            static_cast<int>(identity.mSymbol), identity.mDeck};
+}
+
+CardId cardIdOf(const WireCard& card) {
+    return whyNotShoeCard(card) ? CardId{} : cardIdOf(cardWithIdentity(card));
+}
+
+WireCard wireCardOf(CardId id) {
+    const Card card = cardOf(id);
+    return {card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck};
 }
 
 std::optional<std::string> whyNotShoeCard(const WireMeldCard& card) {

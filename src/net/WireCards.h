@@ -4,6 +4,8 @@
 // the shoe at all.
 #pragma once
 
+#include "cards/CardId.h"
+
 #include <optional>
 #include <string>
 #include <vector>
@@ -55,5 +57,10 @@ WireMeldCard wireMeldCard(const WireCard& card);
 
 // Why the five integers are not a card of the shoe with its own value and rank.
 std::optional<std::string> whyNotShoeCard(const WireMeldCard& card);
+
+// Between the three integers and the card's identity on the table (its position in the
+// shoe's creation order); an invalid id when the integers name no card of the shoe.
+CardId cardIdOf(const WireCard& card);
+WireCard wireCardOf(CardId id);
 
 } // namespace velmora

@@ -46,6 +46,14 @@ void RecordingTable::onPrivateJoinRoomFailed(bool joinee) {
     record("onPrivateJoinRoomFailed " + std::to_string(joinee));
 }
 
+void RecordingTable::showPrivateRoomCode(const std::string& roomCode) {
+    record("showPrivateRoomCode " + roomCode);
+}
+
+void RecordingTable::closeShareDialog() {
+    record("closeShareDialog");
+}
+
 void RecordingTable::seat(const std::vector<NetIdentity>& players, long long localActor) {
     std::vector<long long> actors;
     for (const NetIdentity& player : players) {

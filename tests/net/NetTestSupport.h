@@ -59,6 +59,10 @@ public:
 
     void startFakeMultiPlayerGame() override;
     void onPrivateJoinRoomFailed(bool joinee) override;
+    void showPrivateRoomCode(const std::string& roomCode) override;
+    void closeShareDialog() override;
+    bool rematch() const override { return mRematch; }
+    bool mRematch = false;
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
     std::vector<int> getShuffledCardIndices() override;
     void updateCardIndices(const std::vector<int>& list) override;
