@@ -3,9 +3,12 @@
 #include "ads/AdLayer.h"
 #include "ads/AdViewParts.h"
 #include "engine/App.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "ui/Button.h"
+
+#include <algorithm>
 
 namespace velmora {
 
@@ -18,6 +21,7 @@ engine::SceneObject& openModalObject(AdLayer& layer, std::string name) {
 
 void ModalAdView::buildShared(const ModalAdContent& content) {
     engine::SceneObject& root = object();
+    coverScreen();
     auto& backdrop = root.addComponent<engine::Image>();
     backdrop.mColor = adview::BACKDROP;
     engine::SceneObject& picture =
@@ -28,10 +32,19 @@ void ModalAdView::buildShared(const ModalAdContent& content) {
                 {CREATIVE_PLACE.x - shown.x / 2.0f, CREATIVE_PLACE.y + shown.y / 2.0f + 20.0f, 0.0f});
 }
 
+void ModalAdView::coverScreen() {
+    // The canvas grows beyond the reference rectangle on screens of other shapes; the
+    // backdrop covers all of it, so no part of the scene shows or takes a tap.
+    engine::App& owner = app();
+    const engine::Vector2 canvas = engine::sceneCanvasSize(owner.scene(), owner.backend().screenSize());
+    object().setSize({std::max(canvas.x, AdLayer::SCREEN.x), std::max(canvas.y, AdLayer::SCREEN.y)});
+}
+
 void ModalAdView::update() {
     if (mClosed) {
         return;
     }
+    coverScreen();
     if (!mClockHeld && !mFirstFrame) {
         mElapsed += app().clock().unscaledDeltaTime();
     }

@@ -40,6 +40,7 @@ public:
 protected:
     // The object tree of the shared parts, on this component's object.
     void buildShared(const ModalAdContent& content);
+    void coverScreen();
     void update() override;
     // Called every frame while open, after the clock has moved.
     virtual void tick() {}

@@ -101,6 +101,30 @@ TEST(AdFlowsTest, TheBannerShowsAtTheDealLeavesTheResultScreenAndAnInterstitialC
     EXPECT_TRUE(banner->object().activeInHierarchy());
 }
 
+TEST(AdFlowsTest, LeavingTheTableShowsADueInterstitialThenTheTitle) {
+    HouseAdServer service;
+    std::vector<std::string> lines;
+    TableScenario scenario(2, 4);
+    engine::App& app = scenario.app();
+    app.scenes().registerScene("TitleScene", [](engine::App& title) { title.createObject("StandInTitle"); });
+    testing::useAdService(app, testing::adSettings(service.address()), lines);
+    ASSERT_TRUE(testing::startAds(app));
+    scenario.dealAndWaitForLocalTurn();
+    scenario.runFor(std::max(0.0, 61.0 - app.clock().unscaledTime()));
+    ASSERT_TRUE(AdHelper::of(app).goodTimeToShowInterstitial());
+
+    scenario.table().quitApp();
+    scenario.table().quitApp(); // a second ask while it loads changes nothing
+    scenario.runFor(GameManager::AD_DELAY);
+    engine::SceneObject* interstitial = adObject(app, "primary-interstitial");
+    ASSERT_NE(interstitial, nullptr);
+    EXPECT_EQ(app.scenes().activeScene(), scenes::GAME_SCENE);
+    frames(app, 5 * FPS);
+    tapObject(app, *interstitial->find("closeButton"));
+    app.step();
+    EXPECT_EQ(app.scenes().activeScene(), "TitleScene");
+}
+
 TEST(AdFlowsTest, AWatchedVideoAddsFiveHundredChipsAndSavesThemAndAnEarlyCloseNothing) {
     HouseAdServer service;
     std::vector<std::string> lines;

@@ -7,6 +7,7 @@
 #include "ads/InterstitialAdView.h"
 #include "ads/RewardedAdView.h"
 #include "engine/App.h"
+#include "engine/CanvasScaler.h"
 #include "engine/SceneObject.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/TextLabel.h"
@@ -151,6 +152,19 @@ TEST(AdViewsTest, TheLayerStaysAboveEveryNewScene) {
     ASSERT_FALSE(roots.empty());
     EXPECT_EQ(roots.back()->name(), AdLayer::NAME);
     EXPECT_EQ(&AdLayer::of(views.app), roots.back()->getComponent<AdLayer>());
+}
+
+TEST(AdViewsTest, AFullScreenAdCoversACanvasTallerThanTheLayout) {
+    Views views;
+    views.app.headless()->setScreenSize({1440.0f, 1080.0f}); // 4:3: the canvas grows to 1920 x 1440
+    views.app.createObject("Canvas").addComponent<engine::CanvasScaler>();
+    views.app.scene().find("SceneButton")->setSize({1920.0f, 1440.0f});
+    InterstitialAdView::open(AdLayer::of(views.app), "ad", views.content(), 5.0);
+    views.app.step();
+    EXPECT_GE(views.find("ad").size().y, 1440.0f);
+    views.app.headless()->tap({0.0f, 680.0f}); // above the layout's rectangle
+    views.app.step();
+    EXPECT_EQ(views.sceneTaps, 0);
 }
 
 TEST(AdViewsTest, ABannerMadeWhileAFullScreenAdIsOpenStaysBeneathIt) {
