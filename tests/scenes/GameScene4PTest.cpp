@@ -2,7 +2,6 @@
 // template has the children of a card.
 #include "engine/App.h"
 #include "engine/SceneObject.h"
-#include "table/GameManager.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/GameScene4P.h"
 #include "table/CardView.h"

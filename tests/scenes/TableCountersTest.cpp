@@ -24,11 +24,11 @@ TEST(TableCounters, TheGameCounterStopsAtTheLargestInt) {
     app.loadScene(GAME_SCENE);
     ASSERT_TRUE(app.runUntil(
         [&] {
-            GameManager* table = app.context<GameContext>().mInstance;
+            GameManager* table = GameManager::instance(app);
             return table != nullptr && table->mGameBegun;
         },
         10.0));
-    GameManager& table = *app.context<GameContext>().mInstance;
+    GameManager& table = *GameManager::instance(app);
     EXPECT_EQ(table.mNumOfGames, largest);
     table.setChips(); // the table's save
     EXPECT_EQ(app.preferences().getInt(Constants::PREFERENCE_NUM_OF_GAMES), largest);
