@@ -1,15 +1,14 @@
 // velmora-rooms: the room-based realtime multiplayer service. Parses the command line,
 // runs a RoomServer (alone, or as a node of a cluster with --cluster) until SIGTERM or
 // SIGINT, then closes every connection with a close frame and exits 0.
+#include "StopSignals.h"
 #include "engine/Log.h"
 #include "rooms/server/RoomServer.h"
 
 #include <CLI/CLI.hpp>
 
 #include <chrono>
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
 #include <string>
 
 int main(int argc, char** argv) {
@@ -62,13 +61,7 @@ int main(int argc, char** argv) {
         };
     }
 
-    // The signals are taken by sigwait below; the server's threads inherit the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    velmora::app::StopSignals stopSignals; // before the server starts its threads
 
     velmora::rooms::RoomServer server(options);
     if (auto problem = server.start()) {
@@ -79,9 +72,7 @@ int main(int argc, char** argv) {
     std::printf("listening on %s:%u\n", options.bindAddress.c_str(), server.port());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    log.info("{}: closing every connection", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    log.info("{}: closing every connection", stopSignals.wait());
     server.stop();
     return 0;
 }

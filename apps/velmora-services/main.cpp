@@ -2,15 +2,14 @@
 // their avatar pictures, house ads). `velmora-services --port 7080 --db FILE` serves until
 // SIGTERM or SIGINT, then lets requests in progress finish and exits 0;
 // `velmora-services import FILE.csv --db FILE` adds profiles to the database.
+#include "StopSignals.h"
 #include "engine/Log.h"
 #include "profilesvc/ProfileImport.h"
 #include "profilesvc/ServicesServer.h"
 
 #include <CLI/CLI.hpp>
 
-#include <csignal>
 #include <cstdio>
-#include <pthread.h>
 
 namespace {
 
@@ -79,13 +78,7 @@ int main(int argc, char** argv) {
         }
     };
 
-    // The signals are taken by sigwait below; the server's threads inherit the mask.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-    std::signal(SIGPIPE, SIG_IGN);
+    velmora::app::StopSignals stopSignals; // before the server starts its threads
 
     velmora::profilesvc::ServicesServer server(options);
     if (auto problem = server.start()) {
@@ -96,9 +89,7 @@ int main(int argc, char** argv) {
     std::printf("listening on %s:%d\n", options.mBindAddress.c_str(), server.port());
     std::fflush(stdout);
 
-    int signal = 0;
-    sigwait(&stopSignals, &signal);
-    log.info("{}: stopping", signal == SIGTERM ? "SIGTERM" : "SIGINT");
+    log.info("{}: stopping", stopSignals.wait());
     server.stop();
     return 0;
 }
