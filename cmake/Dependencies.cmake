@@ -7,10 +7,14 @@ find_package(spdlog REQUIRED)
 find_package(CLI11 REQUIRED)
 find_package(tomlplusplus REQUIRED)
 find_package(CURL REQUIRED)
+# Text metrics of the engine, the same with a window and without one.
+find_package(Freetype REQUIRED)
 find_package(SQLite3 REQUIRED)
 # cpp-httplib ships only a pkg-config file on Debian.
 pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET GLOBAL cpp-httplib)
 add_library(httplib::httplib ALIAS PkgConfig::CPP_HTTPLIB)
+# stb (picture decoding, scaling, PNG writing, TrueType text) comes as one library.
+pkg_check_modules(STB REQUIRED IMPORTED_TARGET GLOBAL stb)
 find_package(Boost 1.74 REQUIRED)
 find_package(SDL2 REQUIRED)
 find_package(SDL2_ttf REQUIRED)

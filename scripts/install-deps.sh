@@ -10,8 +10,10 @@ packages=(
   libboost-dev
   nlohmann-json3-dev
   libcurl4-openssl-dev
+  libfreetype-dev
   libcpp-httplib-dev libssl-dev
-  libsqlite3-dev
+  libsqlite3-dev libstb-dev
+  redis-server libhiredis-dev
   libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core

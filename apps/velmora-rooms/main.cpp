@@ -1,6 +1,6 @@
 // velmora-rooms: the room-based realtime multiplayer service. Parses the command line,
-// runs a RoomServer until SIGTERM or SIGINT, then closes every connection with a close
-// frame and exits 0.
+// runs a RoomServer (alone, or as a node of a cluster with --cluster) until SIGTERM or
+// SIGINT, then closes every connection with a close frame and exits 0.
 #include "engine/Log.h"
 #include "rooms/server/RoomServer.h"
 
@@ -27,10 +27,33 @@ int main(int argc, char** argv) {
                    "seconds of silence before a connection is closed")
         ->check(CLI::Range(0.05, 3600.0))
         ->capture_default_str();
+    double helloSeconds = 5.0;
+    app.add_option("--hello-timeout", helloSeconds,
+                   "seconds a new connection has to say hello")
+        ->check(CLI::Range(0.05, 3600.0))
+        ->capture_default_str();
+    app.add_option("--max-connections", options.limits.maxConnections,
+                   "open connections in total (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-connections-per-address", options.limits.maxConnectionsPerAddress,
+                   "open connections from one IP address (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-rooms", options.limits.maxRooms, "rooms in total (0: no limit)")
+        ->capture_default_str();
+    app.add_option("--max-queue-bytes", options.limits.maxOutgoingBytes,
+                   "bytes waiting to be sent to one connection before it is dropped")
+        ->check(CLI::Range(std::size_t(64 * 1024), std::size_t(1) << 32))
+        ->capture_default_str();
+    app.add_option("--cluster", options.cluster.redisUrl,
+                   "redis://HOST:PORT: be one node of the cluster that shares this Redis");
+    app.add_option("--advertise", options.cluster.advertise,
+                   "ws://HOST:PORT/v1: where clients reach this node (default: the bound address)");
     app.add_flag("--quiet", quiet, "do not log connection events");
     CLI11_PARSE(app, argc, argv);
     options.limits.timeout =
         std::chrono::milliseconds(static_cast<long long>(timeoutSeconds * 1000.0));
+    options.limits.helloTimeout =
+        std::chrono::milliseconds(static_cast<long long>(helloSeconds * 1000.0));
 
     velmora::engine::Log log("velmora-rooms");
     if (!quiet) { // quiet: no callback at all, so no line is even formatted

@@ -3,15 +3,18 @@
 // the frame benchmark).
 #include "GameProgram.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/AtomicFile.h"
 #include "engine/DataFolder.h"
 #include "engine/InputScript.h"
 #include "engine/PictureDecoder.h"
 #include "engine/SceneObject.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/sdl/FrameBenchmark.h"
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
+#include "engine/sdl/SdlPlatformHooks.h"
 #include "profile/GameContext.h"
 #include "scenes/GameScene4P.h"
 #include "scenes/TitleScene.h"
@@ -71,6 +74,9 @@ std::optional<std::string> prepare(const GameOptions& options, Prepared& prepare
         if (auto problem = prepared.mSettings.applyOverride(assignment)) {
             return "--set " + assignment + ": " + *problem;
         }
+    }
+    if (options.mVerbose) {
+        prepared.mSettings.set("log.verbose", "true");
     }
     addDefaultSettings(prepared.mSettings);
     prepared.mDataFolder = options.mDataDir;
@@ -266,9 +272,15 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& errors)
     running = &app;
     if (window != nullptr) {
         window->attach(app);
+        engine::installPlatformHooks(app, window->window());
+    } else {
+        app.headless()->setScreenSize(
+            {static_cast<float>(options.mScreenWidth), static_cast<float>(options.mScreenHeight)});
     }
     setUpApp(app, options, prepared, atTable);
     addProgramObjects(app, options, prepared, trace.get());
+    // Last: the ad manager turns the log off unless --verbose asked to keep it.
+    AdHelper::of(app).StartAdManager();
     app.loadScene(atTable ? scenes::GAME_SCENE : scenes::TITLE_SCENE);
 
     int status = 0;

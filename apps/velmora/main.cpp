@@ -1,5 +1,6 @@
 // velmora: the game. Opens a window on the title scene (or, with --scene GameScene4P, straight
 // at a table); --headless runs the same game without a window in virtual time.
+#include "ArgumentChecks.h"
 #include "GameOptions.h"
 #include "GameProgram.h"
 
@@ -27,11 +28,12 @@ int main(int argc, char** argv) {
     cli.add_option("--data-dir", dataDir, "the folder of the player's data");
     cli.add_option("--settings", settingsFile, "settings file (TOML)");
     cli.add_option("--set", options.mSettingOverrides, "override a setting: key=value (repeatable)");
-    auto* seedOption = cli.add_option("--seed", seed, "seed of the shoe and the computer delays");
+    auto* seedOption = cli.add_option("--seed", seed, "seed of the shoe and the computer delays")
+                           ->check(velmora::app::seedNumber());
     auto* screenshotOption =
         cli.add_option("--screenshot", screenshot, "save the frame at --at seconds as a PNG, then exit");
     auto* atOption = cli.add_option("--at", options.mScreenshotAt, "seconds into the run of --screenshot")
-                         ->check(CLI::NonNegativeNumber);
+                         ->check(velmora::app::finiteSeconds());
     cli.add_option("--scene", options.mScene, "the scene to start in")
         ->check(CLI::IsMember({"TitleScene", "GameScene4P"}));
     cli.add_option("--mode", options.mMode, "game mode of a table started with --scene GameScene4P")
@@ -46,8 +48,16 @@ int main(int argc, char** argv) {
                    "time N frames of the table's deal in the software renderer, print them, exit")
         ->check(CLI::Range(1, 1000000));
     cli.add_option("--run-for", options.mRunFor, "stop after this many seconds (0: run until quit)")
-        ->check(CLI::NonNegativeNumber);
+        ->check(velmora::app::finiteSeconds());
     cli.add_flag("--software", options.mSoftware, "draw with the software renderer even with a GPU");
+    cli.add_flag("--verbose", options.mVerbose, "keep the log on (the game turns it off once the ads start)");
+    std::string screen;
+    auto* screenOption =
+        cli.add_option("--screen", screen,
+                       "with --headless: the virtual screen's size, e.g. 1440x1080 (the interface fits its "
+                       "shape; --screenshot saves at it)")
+            ->check(velmora::app::screenSize());
+    screenOption->needs("--headless");
     atOption->needs(screenshotOption);
     try {
         cli.parse(argc, argv);
@@ -59,6 +69,9 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() > 0) {
         options.mSeed = seed;
+    }
+    if (screenOption->count() > 0) {
+        velmora::app::parseScreenSize(screen, options.mScreenWidth, options.mScreenHeight);
     }
     options.mDataDir = dataDir;
     options.mSettingsFile = settingsFile;

@@ -14,18 +14,16 @@ namespace websocket = beast::websocket;
 using boost::asio::ip::tcp;
 using nlohmann::json;
 
-namespace {
 std::int64_t nowNanoseconds() {
     return std::chrono::duration_cast<std::chrono::nanoseconds>(
                std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
-} // namespace
 
 BenchClient::BenchClient(boost::asio::io_context& io, BenchStats& stats, std::uint16_t port,
-                         std::string room, std::function<void()> settled)
+                         std::string room, int roomSize, std::function<void()> settled)
     : mStream(boost::asio::make_strand(io)), mTimer(mStream.get_executor()), mStats(stats),
-      mPort(port), mRoom(std::move(room)), mSettled(std::move(settled)) {}
+      mPort(port), mRoom(std::move(room)), mRoomSize(roomSize), mSettled(std::move(settled)) {}
 
 void BenchClient::start() {
     boost::asio::post(mStream.get_executor(), [self = shared_from_this()] {
@@ -55,7 +53,7 @@ void BenchClient::start() {
                                    .dump());
                     self->send(json{{"op", "joinOrCreate"},
                                     {"room", self->mRoom},
-                                    {"maxPlayers", 4},
+                                    {"maxPlayers", self->mRoomSize},
                                     {"props", {{"RUMMY", 4}}},
                                     {"lobbyProps", {"RUMMY"}}}
                                    .dump());
@@ -88,10 +86,14 @@ void BenchClient::handle(const std::string& text) {
     }
     const std::string op = frame.value("op", "");
     if (op == "rpc") {
-        if (mStats.measuring.load(std::memory_order_relaxed)) {
-            std::int64_t sentAt = frame["args"][0].get<std::int64_t>();
-            mStats.latency.add((nowNanoseconds() - sentAt) / 1000);
+        std::int64_t sentAt = frame["args"][0].get<std::int64_t>();
+        if (mStats.inWindow(sentAt)) {
+            std::int64_t now = nowNanoseconds();
+            mStats.latency.add((now - sentAt) / 1000);
             mStats.delivered.fetch_add(1, std::memory_order_relaxed);
+            if (now >= mStats.windowEnd.load(std::memory_order_relaxed)) {
+                mStats.late.fetch_add(1, std::memory_order_relaxed);
+            }
         }
     } else if (op == "masterChanged") {
         mMaster = frame.value("actor", 0LL);
@@ -148,16 +150,23 @@ void BenchClient::tick() {
         return;
     }
     bool toMaster = std::exchange(mToMaster, !mToMaster);
+    std::int64_t now = nowNanoseconds();
+    bool counted = mStats.inWindow(now);
     if (toMaster && mMaster == mActor) {
         // The client library handles a master's call to the master inside the send.
-        mStats.local.fetch_add(1, std::memory_order_relaxed);
+        if (counted) {
+            mStats.local.fetch_add(1, std::memory_order_relaxed);
+        }
     } else {
         json call = {{"op", "rpc"},
                      {"target", toMaster ? "master" : "others"},
                      {"name", toMaster ? "cardAddedAck" : "onNewCardTaken"},
-                     {"args", {nowNanoseconds()}}};
+                     {"args", {now}}};
         send(call.dump());
-        mStats.sent.fetch_add(1, std::memory_order_relaxed);
+        if (counted) {
+            mStats.sent.fetch_add(1, std::memory_order_relaxed);
+            mStats.expected.fetch_add(toMaster ? 1 : mRoomSize - 1, std::memory_order_relaxed);
+        }
     }
     mTimer.expires_at(mTimer.expiry() + mPeriod);
     mTimer.async_wait([self = shared_from_this()](beast::error_code error) {

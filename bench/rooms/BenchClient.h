@@ -12,6 +12,7 @@
 #include <boost/beast/websocket.hpp>
 
 #include <atomic>
+#include <climits>
 #include <chrono>
 #include <cstdint>
 #include <deque>
@@ -21,22 +22,34 @@
 
 namespace velmora::rooms::bench {
 
+// The measuring window is defined by send time: every call sent inside it is counted
+// when it arrives, however late, and one that never arrives is missing.
 struct BenchStats {
     LatencyHistogram latency;     // µs from send to receipt
     LatencyHistogram joinLatency; // µs from connect to joined
     std::atomic<std::uint64_t> joined{0};
     std::atomic<std::uint64_t> failed{0};
     std::atomic<std::uint64_t> lost{0};
-    std::atomic<std::uint64_t> sent{0};
-    std::atomic<std::uint64_t> local{0}; // calls to the master made by the master itself
+    std::atomic<std::uint64_t> sent{0};     // inside the window
+    std::atomic<std::uint64_t> expected{0}; // deliveries those calls should make
+    std::atomic<std::uint64_t> local{0};    // calls to the master made by the master itself
     std::atomic<std::uint64_t> delivered{0};
-    std::atomic<bool> measuring{false};
+    std::atomic<std::uint64_t> late{0};     // delivered after the window had closed
+    std::atomic<std::int64_t> windowStart{INT64_MAX}; // steady clock, ns
+    std::atomic<std::int64_t> windowEnd{INT64_MAX};
+
+    bool inWindow(std::int64_t nanoseconds) const {
+        return nanoseconds >= windowStart.load(std::memory_order_relaxed) &&
+               nanoseconds < windowEnd.load(std::memory_order_relaxed);
+    }
 };
+
+std::int64_t nowNanoseconds();
 
 class BenchClient : public std::enable_shared_from_this<BenchClient> {
 public:
     BenchClient(boost::asio::io_context& io, BenchStats& stats, std::uint16_t port,
-                std::string room, std::function<void()> settled);
+                std::string room, int roomSize, std::function<void()> settled);
 
     void start();
     void startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset);
@@ -56,6 +69,7 @@ private:
     BenchStats& mStats;
     std::uint16_t mPort;
     std::string mRoom;
+    int mRoomSize;
     std::function<void()> mSettled;
     boost::beast::flat_buffer mBuffer;
     std::deque<std::string> mQueue;

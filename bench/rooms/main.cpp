@@ -1,8 +1,10 @@
 // velmora-rooms-bench: opens R rooms of 4 clients against a velmora-rooms child process
 // on loopback, has every client send a call every 0.5 s (alternating "others" and
 // "master"), holds the load for a while and prints connected clients, join time,
-// delivered calls per second, delivery latency percentiles and the server's resident
-// memory per connection (from /proc).
+// delivered calls per second, delivery latency percentiles (of every call sent inside
+// the window, late ones included), the server's CPU time per 1,000 delivered calls and
+// its resident memory per connection (from /proc). It pins nothing: run it under
+// taskset to pin the server.
 #include "BenchClient.h"
 #include "ServerProcess.h"
 
@@ -42,32 +44,68 @@ int main(int argc, char** argv) {
     double holdSeconds = 60;
     int threads = 4;
     int serverThreads = 4;
+    int nodes = 1;
     int inFlightLimit = 256;
+    double drainSeconds = 10;
     std::string serverProgram = VELMORA_ROOMS_PROGRAM;
     CLI::App app{"velmora-rooms-bench: load generator for velmora-rooms"};
     app.add_option("--rooms", rooms, "rooms of 4 clients")->capture_default_str();
     app.add_option("--seconds", holdSeconds, "seconds to hold the load")->capture_default_str();
     app.add_option("--threads", threads, "load generator threads")->capture_default_str();
     app.add_option("--server-threads", serverThreads, "server I/O threads")->capture_default_str();
+    app.add_option("--nodes", nodes, "server nodes; more than one share a redis-server of their own")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     app.add_option("--in-flight", inFlightLimit, "connections being set up at once")
+        ->capture_default_str();
+    app.add_option("--drain", drainSeconds,
+                   "seconds to wait after the window for calls sent inside it")
         ->capture_default_str();
     app.add_option("--server", serverProgram, "velmora-rooms program")->capture_default_str();
     CLI11_PARSE(app, argc, argv);
 
     int clients = rooms * 4;
-    // Both processes inherit the limit; each holds one descriptor per client.
+    // Every process inherits the limit; each holds one descriptor per client.
     raiseDescriptorLimit(static_cast<rlim_t>(clients) + 256);
 
-    ServerProcess server;
-    if (auto problem = server.start(serverProgram, serverThreads)) {
-        std::fprintf(stderr, "cannot start %s: %s\n", serverProgram.c_str(),
-                     problem->message.c_str());
-        return 1;
+    // With several nodes they share a redis-server of their own, and the rooms are
+    // spread over the nodes in turn (all four clients of a room on its node).
+    velmora::rooms::testing::RedisProcess redis;
+    if (nodes > 1) {
+        if (auto problem = redis.start()) {
+            std::fprintf(stderr, "cannot start redis-server: %s\n", problem->message.c_str());
+            return 1;
+        }
     }
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < nodes; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>());
+        if (auto problem = servers.back()->start(serverProgram, serverThreads,
+                                                 nodes > 1 ? redis.url() : std::string())) {
+            std::fprintf(stderr, "cannot start %s: %s\n", serverProgram.c_str(),
+                         problem->message.c_str());
+            return 1;
+        }
+    }
+    auto residentBytes = [&servers] {
+        std::uint64_t total = 0;
+        for (const auto& server : servers) {
+            total += server->residentBytes();
+        }
+        return total;
+    };
+    auto cpuSeconds = [&servers] {
+        double total = 0;
+        for (const auto& server : servers) {
+            total += server->cpuSeconds();
+        }
+        return total;
+    };
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let it settle before measuring
-    std::uint64_t baseline = server.residentBytes();
-    std::printf("server                %s on port %u, %d thread(s), child process\n",
-                serverProgram.c_str(), server.port(), serverThreads);
+    std::uint64_t baseline = residentBytes();
+    std::printf("server                %s, %d node(s) from port %u, %d thread(s) each, child "
+                "process(es)\n",
+                serverProgram.c_str(), nodes, servers.front()->port(), serverThreads);
 
     boost::asio::io_context io(threads);
     auto work = boost::asio::make_work_guard(io);
@@ -86,8 +124,9 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ++inFlight;
-        crowd.push_back(std::make_shared<BenchClient>(io, *stats, server.port(),
-                                                      "bench-" + std::to_string(i / 4),
+        std::uint16_t port = servers[static_cast<std::size_t>(i / 4 % nodes)]->port();
+        crowd.push_back(std::make_shared<BenchClient>(io, *stats, port,
+                                                      "bench-" + std::to_string(i / 4), 4,
                                                       [&inFlight] { --inFlight; }));
         crowd.back()->start();
     }
@@ -98,7 +137,7 @@ int main(int argc, char** argv) {
     }
     double rampSeconds = seconds(Clock::now() - rampStart);
     std::uint64_t joinedClients = stats->joined;
-    std::uint64_t loaded = server.residentBytes();
+    std::uint64_t loaded = residentBytes();
     std::printf("clients connected     %llu of %d (%llu failed) in %.2f s\n",
                 static_cast<unsigned long long>(joinedClients), clients,
                 static_cast<unsigned long long>(stats->failed.load()), rampSeconds);
@@ -112,29 +151,48 @@ int main(int argc, char** argv) {
         client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // every client is sending by now
-    std::uint64_t sentBefore = stats->sent;
-    stats->measuring = true;
+    double cpuBefore = cpuSeconds();
     Clock::time_point holdStart = Clock::now();
+    stats->windowEnd = nowNanoseconds() + static_cast<std::int64_t>(holdSeconds * 1e9);
+    stats->windowStart = nowNanoseconds();
     std::uint64_t peak = loaded;
     while (seconds(Clock::now() - holdStart) < holdSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        peak = std::max(peak, server.residentBytes());
+        peak = std::max(peak, residentBytes());
     }
-    stats->measuring = false;
     double held = seconds(Clock::now() - holdStart);
-    std::uint64_t sent = stats->sent - sentBefore;
+    double cpuDuring = cpuSeconds() - cpuBefore;
+    // Calls sent inside the window still count when they arrive after it.
+    Clock::time_point drainDeadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
+                                                         std::chrono::duration<double>(drainSeconds));
+    while (stats->delivered < stats->expected && Clock::now() < drainDeadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    std::uint64_t sent = stats->sent;
     std::uint64_t delivered = stats->delivered;
-    std::uint64_t during = server.residentBytes();
+    std::uint64_t expected = stats->expected;
+    std::uint64_t during = residentBytes();
 
     std::printf("held                  %.1f s with %llu clients (%llu lost)\n", held,
                 static_cast<unsigned long long>(joinedClients - stats->lost),
                 static_cast<unsigned long long>(stats->lost.load()));
     std::printf("calls sent            %.0f /s (plus %.0f /s to the master by the master, local)\n",
-                static_cast<double>(sent) / held, static_cast<double>(stats->local) / (held + 1));
-    std::printf("calls delivered       %.0f /s\n", static_cast<double>(delivered) / held);
-    std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms\n",
+                static_cast<double>(sent) / held, static_cast<double>(stats->local) / held);
+    std::printf("calls delivered       %.0f /s; %llu of %llu expected, %llu after the window, "
+                "%llu missing %.0f s later\n",
+                static_cast<double>(delivered) / held, static_cast<unsigned long long>(delivered),
+                static_cast<unsigned long long>(expected),
+                static_cast<unsigned long long>(stats->late.load()),
+                static_cast<unsigned long long>(expected > delivered ? expected - delivered : 0),
+                drainSeconds);
+    std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms, max %.3f ms\n",
                 stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
-                stats->latency.percentile(0.999) / 1000.0);
+                stats->latency.percentile(0.999) / 1000.0, stats->latency.maximum() / 1000.0);
+    std::printf("server cpu            %.2f s in %.1f s (%.0f%% of one core, all nodes); %.2f ms per 1,000 "
+                "delivered (%.1f us each)\n",
+                cpuDuring, held, 100.0 * cpuDuring / held,
+                delivered == 0 ? 0.0 : 1e6 * cpuDuring / static_cast<double>(delivered),
+                delivered == 0 ? 0.0 : 1e6 * cpuDuring / static_cast<double>(delivered));
     double perConnection = joinedClients == 0
                                ? 0.0
                                : static_cast<double>(std::max(peak, during) - baseline) /
@@ -152,7 +210,10 @@ int main(int argc, char** argv) {
         thread.join();
     }
     crowd.clear();
-    int status = server.stop();
+    int status = 0;
+    for (auto& server : servers) {
+        status = std::max(status, server->stop());
+    }
     std::printf("server exit status    %d after SIGTERM\n", status);
     return 0;
 }

@@ -31,6 +31,13 @@ Preferences& App::preferences() {
     return *mPreferences;
 }
 
+TextMetrics& App::textMetrics() {
+    if (!mTextMetrics) {
+        mTextMetrics = std::make_unique<TextMetrics>(mLog);
+    }
+    return *mTextMetrics;
+}
+
 HttpClient& App::http() {
     if (!mHttp) {
         mHttp = std::make_unique<HttpClient>(mQueue, mLog, mHttpSettings);

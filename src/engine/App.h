@@ -33,6 +33,7 @@
 #include "engine/SceneManager.h"
 #include "engine/SceneTree.h"
 #include "engine/Scheduler.h"
+#include "engine/TextMetrics.h"
 #include "engine/Tweens.h"
 
 #include <filesystem>
@@ -84,6 +85,9 @@ public:
     const std::filesystem::path& dataFolder() const { return mDataFolder; }
     // The local key-value store, dataFolder()/preferences.json, opened on first use.
     Preferences& preferences();
+
+    // How much room text takes (TextMetrics.h), made on first use.
+    TextMetrics& textMetrics();
 
     // HTTP GET; its worker threads start on first use. Settings apply to a client made
     // after the call.
@@ -177,6 +181,7 @@ private:
     std::unique_ptr<Clipboard> mClipboard;
     std::filesystem::path mDataFolder;
     std::unique_ptr<Preferences> mPreferences;
+    std::unique_ptr<TextMetrics> mTextMetrics;
     HttpSettings mHttpSettings;
     std::unique_ptr<HttpClient> mHttp; // after the queue it posts to, so it goes first
     std::vector<ContextEntry> mContexts;

@@ -24,6 +24,24 @@ void syncFolder(const std::filesystem::path& folder) {
     }
 }
 
+// Creates the missing parent folders of `target` and opens its temporary file for writing,
+// emptied; on failure a message naming the step.
+std::optional<std::string> openTemporary(const std::filesystem::path& target, int& descriptor) {
+    if (target.has_parent_path()) {
+        std::error_code error;
+        std::filesystem::create_directories(target.parent_path(), error);
+        if (error) {
+            return "cannot create folder " + target.parent_path().string() + ": " + error.message();
+        }
+    }
+    const std::filesystem::path temporary = temporaryPathFor(target);
+    descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (descriptor < 0) {
+        return describeErrno("cannot create", temporary);
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target) {
@@ -45,21 +63,23 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path) {
     return content.str();
 }
 
+std::optional<std::string> checkWritable(const std::filesystem::path& target) {
+    int descriptor = -1;
+    if (auto problem = openTemporary(target, descriptor)) {
+        return problem;
+    }
+    ::close(descriptor);
+    ::unlink(temporaryPathFor(target).c_str());
+    return std::nullopt;
+}
+
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& target,
                                                std::string_view content) {
-    std::error_code error;
-    if (target.has_parent_path()) {
-        std::filesystem::create_directories(target.parent_path(), error);
-        if (error) {
-            return "cannot create folder " + target.parent_path().string() + ": " +
-                   error.message();
-        }
+    int descriptor = -1;
+    if (auto problem = openTemporary(target, descriptor)) {
+        return problem;
     }
     const std::filesystem::path temporary = temporaryPathFor(target);
-    int descriptor = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (descriptor < 0) {
-        return describeErrno("cannot create", temporary);
-    }
     const char* data = content.data();
     std::size_t remaining = content.size();
     while (remaining > 0) {

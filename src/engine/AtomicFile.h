@@ -16,6 +16,11 @@ std::filesystem::path temporaryPathFor(const std::filesystem::path& target);
 // Returns the whole content, or nothing when the file does not exist or cannot be read.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 
+// Whether a write to `target` could take place: creates missing parent folders and makes
+// and removes the temporary file a write would go through. A message naming the step that
+// failed when it could not.
+std::optional<std::string> checkWritable(const std::filesystem::path& target);
+
 // Writes `content` to `target` atomically. Creates missing parent folders. On failure
 // returns a message naming the step that failed and leaves any previous file untouched.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& target,

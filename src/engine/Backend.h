@@ -5,6 +5,7 @@
 
 #include "engine/Audio.h"
 #include "engine/Clipboard.h"
+#include "engine/Vector.h"
 
 #include <memory>
 
@@ -25,6 +26,10 @@ public:
 
     // Shows the scene as it stands at the end of the frame.
     virtual void present(const SceneTree& scene) = 0;
+
+    // The size of the screen the scene is shown on, in pixels: its aspect ratio is the
+    // interface camera's.
+    virtual Vector2 screenSize() const = 0;
 
     // The app's one audio source and its clipboard. Without a platform of their own,
     // clips are only recorded and the clipboard is kept in memory.

@@ -66,6 +66,10 @@ void Input::deliver() {
         case InputEventKind::BackKey:
             backKey();
             break;
+        case InputEventKind::TextInput:
+        case InputEventKind::KeyDown:
+            text(event);
+            break;
         case InputEventKind::Pause:
         case InputEventKind::Resume:
         case InputEventKind::FocusGained:
@@ -143,6 +147,26 @@ void Input::backKey() {
         if (auto* handler = live<BackKeyHandler>(hearer)) {
             safely("back key", [&] { handler->onBackKey(); });
         }
+    }
+}
+
+void Input::setTextFocus(Component* component) {
+    mTextFocus = component;
+}
+
+Component* Input::textFocus() const {
+    return mTextFocus.get();
+}
+
+void Input::text(const InputEvent& event) {
+    auto* handler = live<TextInputHandler>(mTextFocus);
+    if (handler == nullptr) {
+        return;
+    }
+    if (event.mKind == InputEventKind::TextInput) {
+        safely("text input", [&] { handler->onTextInput(event.mText); });
+    } else {
+        safely("key", [&] { handler->onKeyDown(event.mKey); });
     }
 }
 

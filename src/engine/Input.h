@@ -1,5 +1,5 @@
-// Pointer, back-key and app events: the backend posts them, the frame delivers them all
-// in order (see App.h for when).
+// Pointer, back-key, text and app events: the backend posts them, the frame delivers them
+// all in order (see App.h for when).
 //
 // A press picks the top-most object under the pointer (HitTest.h). Moving the pressed
 // pointer at least the drag threshold begins a drag: onBeginDrag, then onDrag, go to
@@ -9,9 +9,11 @@
 #pragma once
 
 #include "engine/Handle.h"
+#include "engine/PointerHandlers.h"
 #include "engine/Vector.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmora::engine {
@@ -24,6 +26,8 @@ enum class InputEventKind : std::uint8_t {
     PointerMove,
     PointerUp,
     BackKey,
+    TextInput,
+    KeyDown,
     Pause,
     Resume,
     FocusGained,
@@ -33,7 +37,9 @@ enum class InputEventKind : std::uint8_t {
 
 struct InputEvent {
     InputEventKind mKind;
-    Vector2 mPosition; // pointer events only
+    Vector2 mPosition;         // pointer events only
+    std::string mText = {};    // TextInput: the typed text, UTF-8
+    Key mKey = Key::Backspace; // KeyDown
 };
 
 class Input {
@@ -50,6 +56,11 @@ public:
     bool pointerHeld() const { return mHeld; }
     bool dragging() const { return mDragging; }
 
+    // The component that hears typed text and editing keys (a TextInputHandler); null
+    // clears the focus.
+    void setTextFocus(Component* component);
+    Component* textFocus() const;
+
     float dragThreshold() const { return mDragThreshold; }
     void setDragThreshold(float units) { mDragThreshold = units; }
 
@@ -58,6 +69,7 @@ private:
     void move(Vector2 position);
     void release(Vector2 position);
     void backKey();
+    void text(const InputEvent& event);
     void appEvent(InputEventKind kind);
     template <typename Call> void safely(const char* what, Call&& call);
 
@@ -69,6 +81,7 @@ private:
     Vector2 mPressPosition;
     Handle<Component> mDragTarget; // at the press: the drag handler, then the drag's receiver
     Handle<Component> mTapTarget;
+    Handle<Component> mTextFocus;
     bool mHeld = false;
     bool mDragging = false;
     bool mBackKeyPressed = false;

@@ -71,6 +71,21 @@ std::string parseLine(const std::string& line, std::vector<ScriptedInput>& steps
             return "tap-object needs the path of a scene object";
         }
         steps.push_back(ScriptedInput{at, Action::TapObject, {}, path});
+    } else if (action == "text") {
+        std::string typed;
+        if (!(words >> typed)) {
+            return "text needs the text to type";
+        }
+        steps.push_back(ScriptedInput{at, Action::Text, {}, typed});
+    } else if (action == "key") {
+        std::string name;
+        words >> name;
+        if (name != "backspace" && name != "enter") {
+            return "key needs backspace or enter";
+        }
+        ScriptedInput step{at, Action::EditingKey, {}, {}};
+        step.mKey = name == "enter" ? Key::Enter : Key::Backspace;
+        steps.push_back(step);
     } else if (action == "back" || action == "quit") {
         steps.push_back(ScriptedInput{at, action == "back" ? Action::Back : Action::Quit, {}, {}});
     } else {
@@ -142,6 +157,18 @@ void InputScriptPlayer::play(const ScriptedInput& step) {
         const Vector3 at = target->position();
         input.post(InputEvent{InputEventKind::PointerDown, {at.x, at.y}});
         input.post(InputEvent{InputEventKind::PointerUp, {at.x, at.y}});
+        break;
+    }
+    case Action::Text: {
+        InputEvent typed{InputEventKind::TextInput, {}};
+        typed.mText = step.mObject;
+        input.post(std::move(typed));
+        break;
+    }
+    case Action::EditingKey: {
+        InputEvent key{InputEventKind::KeyDown, {}};
+        key.mKey = step.mKey;
+        input.post(std::move(key));
         break;
     }
     case Action::Back:

@@ -11,6 +11,8 @@
 //   4.0 drag X1 Y1 X2 Y2     press, moves over 0.3 s, release
 //   5.0 tap-object PATH      tap the object's position at that moment (skipped, with a log
 //                            line, when it is missing or inactive)
+//   5.5 text 4821            typed text (one word, UTF-8) for the field with the focus
+//   5.6 key backspace        an editing key: backspace or enter
 //   6.0 back                 the back key (Escape)
 //   9.0 quit                 the window's close button
 #pragma once
@@ -27,12 +29,13 @@
 namespace velmora::engine {
 
 struct ScriptedInput {
-    enum class Action { Down, Move, Up, TapObject, Back, Quit };
+    enum class Action { Down, Move, Up, TapObject, Text, EditingKey, Back, Quit };
 
     double mAt = 0.0;
     Action mAction = Action::Back;
     Vector2 mPosition;   // pointer actions
-    std::string mObject; // TapObject
+    std::string mObject; // TapObject; the typed text of Text
+    Key mKey = Key::Backspace; // EditingKey
 };
 
 struct InputScriptParse {

@@ -5,6 +5,9 @@
 
 #include "engine/Vector.h"
 
+#include <cstdint>
+#include <string_view>
+
 namespace velmora::engine {
 
 // Pointer positions are in reference units: the screen is 1920 x 1080, origin at its
@@ -36,6 +39,18 @@ class BackKeyHandler {
 public:
     virtual ~BackKeyHandler() = default;
     virtual void onBackKey() = 0;
+};
+
+// The editing keys a text field reacts to; typed characters arrive as text instead.
+enum class Key : std::uint8_t { Backspace, Enter };
+
+// Receives typed text (UTF-8, from the keyboard or an input method) and the editing keys
+// while it holds the text focus (Input::setTextFocus); nobody else hears them.
+class TextInputHandler {
+public:
+    virtual ~TextInputHandler() = default;
+    virtual void onTextInput(std::string_view text) = 0;
+    virtual void onKeyDown(Key key) = 0;
 };
 
 // App pause, focus and quit notifications, for the active components that want them.

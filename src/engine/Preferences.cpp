@@ -20,14 +20,27 @@ Preferences::Preferences(std::filesystem::path file, Log& log)
 }
 
 int Preferences::getInt(const std::string& key, int defaultValue) const {
+    const std::int64_t value = getInt64(key, defaultValue);
+    if (value < std::numeric_limits<int>::min() || value > std::numeric_limits<int>::max()) {
+        return defaultValue;
+    }
+    return static_cast<int>(value);
+}
+
+std::int64_t Preferences::getInt64(const std::string& key, std::int64_t defaultValue) const {
     auto found = mValues.find(key);
     if (found == mValues.end()) {
         return defaultValue;
     }
-    if (const int* value = std::get_if<int>(&found->second)) {
+    if (const std::int64_t* value = std::get_if<std::int64_t>(&found->second)) {
         return *value;
     }
     return defaultValue;
+}
+
+bool Preferences::isString(const std::string& key) const {
+    auto found = mValues.find(key);
+    return found != mValues.end() && std::holds_alternative<std::string>(found->second);
 }
 
 std::string Preferences::getString(const std::string& key, const std::string& defaultValue) const {
@@ -41,7 +54,7 @@ std::string Preferences::getString(const std::string& key, const std::string& de
     return defaultValue;
 }
 
-void Preferences::setInt(const std::string& key, int value) { mValues[key] = value; }
+void Preferences::setInt(const std::string& key, int value) { mValues[key] = std::int64_t{value}; }
 
 void Preferences::setString(const std::string& key, const std::string& value) {
     mValues[key] = value;
@@ -54,16 +67,33 @@ void Preferences::deleteKey(const std::string& key) { mValues.erase(key); }
 void Preferences::deleteAll() { mValues.clear(); }
 
 bool Preferences::flush() {
-    nlohmann::ordered_json values = nlohmann::ordered_json::object();
+    // The keys come in order, so each one goes in at the end of the object in constant
+    // time; "format" sorts before "values", which keeps the file's layout.
+    nlohmann::json values = nlohmann::json::object();
+    auto& members = values.get_ref<nlohmann::json::object_t&>();
     for (const auto& [key, value] : mValues) {
-        std::visit([&](const auto& held) { values[key] = held; }, value);
+        std::visit([&](const auto& held) { members.emplace_hint(members.end(), key, held); }, value);
     }
-    nlohmann::ordered_json document = {{"format", STORE_FORMAT}, {"values", values}};
-    if (auto failure = writeFileAtomically(mFile, document.dump(2) + "\n")) {
-        mLog.error("preferences: flush failed: {}", *failure);
-        return false;
+    nlohmann::json document = {{"format", STORE_FORMAT}, {"values", std::move(values)}};
+    return noteWrite(writeFileAtomically(mFile, document.dump(2) + "\n"));
+}
+
+bool Preferences::checkWritable() { return noteWrite(engine::checkWritable(mFile)); }
+
+bool Preferences::noteWrite(const std::optional<std::string>& failure) {
+    if (!failure) {
+        if (mSavingFails) {
+            mLog.info("preferences: {} can be written again", mFile.string());
+        }
+        mSavingFails = false;
+        return true;
     }
-    return true;
+    if (!mSavingFails) {
+        mLog.error("preferences: {} cannot be written ({}); the game goes on but nothing is saved",
+                   mFile.string(), *failure);
+    }
+    mSavingFails = true;
+    return false;
 }
 
 void Preferences::load() {
@@ -83,11 +113,14 @@ void Preferences::load() {
         return;
     }
     for (const auto& [key, value] : document["values"].items()) {
-        if (value.is_number_integer() && value.get<std::int64_t>() >= std::numeric_limits<int>::min() &&
-            value.get<std::int64_t>() <= std::numeric_limits<int>::max()) {
-            mValues[key] = value.get<int>();
+        // Integers are kept whole even beyond an int (an older game may have written them),
+        // so a flush writes them back unchanged.
+        if (value.is_number_integer() &&
+            (!value.is_number_unsigned() ||
+             value.get<std::uint64_t>() <= static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max()))) {
+            mValues.emplace_hint(mValues.end(), key, value.get<std::int64_t>());
         } else if (value.is_string()) {
-            mValues[key] = value.get<std::string>();
+            mValues.emplace_hint(mValues.end(), key, value.get<std::string>());
         } else {
             mLog.warn("preferences: ignoring key \"{}\" with a value of type {}", key,
                       value.type_name());

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
 #include <variant>
 
@@ -20,8 +21,12 @@ public:
     // Loads `file` if it exists. The log receives the lines about backups and failed flushes.
     Preferences(std::filesystem::path file, Log& log);
 
+    // An integer that does not fit an int reads as the default through getInt; getInt64
+    // reads every integer the file holds.
     int getInt(const std::string& key, int defaultValue = 0) const;
+    std::int64_t getInt64(const std::string& key, std::int64_t defaultValue = 0) const;
     std::string getString(const std::string& key, const std::string& defaultValue = "") const;
+    bool isString(const std::string& key) const;
     void setInt(const std::string& key, int value);
     void setString(const std::string& key, const std::string& value);
 
@@ -29,9 +34,17 @@ public:
     void deleteKey(const std::string& key);
     void deleteAll();
 
-    // Writes the store to its file. Returns false (and logs why) when it could not; the
-    // values stay in memory and the previous file stays as it was.
+    // Writes the store to its file. Returns false when it could not; the values stay in
+    // memory and the previous file stays as it was. The first failure is logged with its
+    // reason; failures after it stay quiet until a flush succeeds again.
     bool flush();
+
+    // Tries whether a flush could write the file (without writing it), with the same
+    // logging as a failed flush; false when it could not.
+    bool checkWritable();
+
+    // The last flush or check failed: nothing the player does is being kept.
+    bool savingFails() const { return mSavingFails; }
 
     const std::filesystem::path& file() const { return mFile; }
 
@@ -39,15 +52,18 @@ public:
     const std::filesystem::path& backupFile() const { return mBackupFile; }
 
 private:
-    using Value = std::variant<int, std::string>;
+    using Value = std::variant<std::int64_t, std::string>;
 
     void load();
     void moveAsideAsBackup(const std::string& reason);
+    // Records the outcome of a write or a check; false for a failure.
+    bool noteWrite(const std::optional<std::string>& failure);
 
     std::filesystem::path mFile;
     std::filesystem::path mBackupFile;
     Log& mLog;
     std::map<std::string, Value> mValues;
+    bool mSavingFails = false;
 };
 
 } // namespace velmora::engine

@@ -1,11 +1,15 @@
 // A line of text on a scene object, as data for the drawing backend. Labels let pointer
-// hits pass through to what lies beneath unless told otherwise.
+// hits pass through to what lies beneath unless told otherwise. A TextLayout on the same
+// object may break the text into lines; the backend draws shownText(). The text may carry
+// colour markup (TextMarkup.h); the backend draws its spans, never the tags.
 #pragma once
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/TextMarkup.h"
 
 #include <string>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -16,10 +20,21 @@ public:
 
     bool takesHits() const override { return mTakesHits; }
 
+    // The text in runs of one colour without its markup; text outside tags is in mColor.
+    std::vector<TextSpan> spans() const { return parseTextMarkup(mText, mColor); }
+
     std::string mText;
     Color mColor{0, 0, 0, 255};
     float mFontSize = 36.0f; // reference units
     bool mTakesHits = false;
+
+    // What a TextLayout made of mText (line breaks added); used while mText is unchanged.
+    std::string mLaidOut;
+    std::string mLaidOutFrom;
+
+    const std::string& shownText() const {
+        return !mLaidOut.empty() && mLaidOutFrom == mText ? mLaidOut : mText;
+    }
 };
 
 } // namespace velmora::engine

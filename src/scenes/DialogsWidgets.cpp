@@ -2,6 +2,8 @@
 
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
+#include "engine/TextLayout.h"
+#include "ui/SaveProblemHint.h"
 #include "ui/Toast.h"
 
 namespace velmora::scenes {
@@ -26,10 +28,17 @@ engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, e
     engine::SceneObject& banner = makeBackdrop(parent, std::move(name), "toast_bg", {400.0f, 75.0f}, position);
     banner.addComponent<engine::CanvasGroup>().mBlocksHits = false;
     engine::TextLabel& text = makeText(banner, "text", "", {}, 36.0f);
+    text.object().addComponent<engine::TextLayout>(true, false); // its size is its text's
     auto& toast = banner.addComponent<Toast>();
     toast.mSprite = banner.getComponent<engine::Image>();
     toast.mLabel = &text;
     banner.setActive(false);
+    return banner;
+}
+
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas) {
+    engine::SceneObject& banner = makeBanner(canvas, "SaveProblemHint", {0.0f, 490.0f, 0.0f});
+    canvas.addComponent<SaveProblemHint>().mToast = banner.getComponent<Toast>();
     return banner;
 }
 
@@ -48,6 +57,14 @@ engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::
     auto& label = line.addComponent<engine::TextLabel>(std::move(text));
     label.mFontSize = fontSize;
     label.mColor = color;
+    return label;
+}
+
+engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
+                                 engine::Vector3 position, float fontSize) {
+    engine::TextLabel& label = makeText(panel, std::move(name), std::move(text), position, fontSize);
+    label.object().setSize({panel.size().x - 2.0f * PANEL_TEXT_MARGIN, 0.0f});
+    label.object().addComponent<engine::TextLayout>(true, true);
     return label;
 }
 

@@ -42,6 +42,10 @@ engine::SceneObject& makeBackdrop(engine::SceneObject& parent, std::string name,
 // A hidden hint banner with its Toast: a see-through strip with a text line "text".
 engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, engine::Vector3 position);
 
+// The hint line near the top edge that says, once in a run, that nothing can be saved;
+// its component lives on `canvas`, which is always active.
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas);
+
 // A dialog's panel, active and parked where its dialog hides it, set as the dialog's panel.
 engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,
                                      Dialog& dialog);
@@ -50,6 +54,15 @@ engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string na
 engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::string text,
                             engine::Vector3 position, float fontSize,
                             engine::Color color = {255, 255, 255, 255});
+
+// Room kept between a panel's texts and its sides.
+inline constexpr float PANEL_TEXT_MARGIN = 60.0f;
+
+// A text of a panel (a dialog's title, message or question), centred at a local
+// position, that breaks into lines at spaces to stay PANEL_TEXT_MARGIN inside the
+// panel's sides; its object is as wide as that room and as tall as its lines.
+engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
+                                 engine::Vector3 position, float fontSize);
 
 // A button picture with a caption child "label".
 Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,

@@ -9,7 +9,9 @@
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/GameSceneLayout.h"
+#include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
@@ -68,9 +70,9 @@ SceneObject& makeTableButton(SceneObject& parent, std::string name, std::string 
 } // namespace
 
 GameManager& buildGameScene4P(engine::App& app) {
-    SceneObject& canvas = app.createObject("Canvas");
-    canvas.setSize(layout::SCREEN);
+    SceneObject& canvas = makeFittedCanvas(app, CanvasFitting::WhenEnabled);
     SceneObject& table = makeBackdrop(canvas, "Table", "table_felt", layout::SCREEN);
+    fillCanvas(table);
 
     SceneObject& controller = app.createObject("GameManager");
     GameManager& manager = controller.addComponent<GameManager>();
@@ -116,16 +118,20 @@ GameManager& buildGameScene4P(engine::App& app) {
     makePicture(sound, "sound", "sound_on", {70.0f, 70.0f});
     makePicture(sound, "mute", "sound_off", {70.0f, 70.0f}).setActive(false);
 
-    // Banners, the opponents' turn ring, the progress panel and the dim layer.
+    // Banners, the opponents' turn ring, the result screen, then over it the dim layer and
+    // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
+    makeSaveProblemHint(canvas);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
+    buildResultScreen(canvas, controller);
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", layout::SCREEN);
+    fillCanvas(dim);
     dim.setActive(false);
     SceneObject& progress = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f},
                                         layout::PROGRESS_PANEL);
-    makeText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));
@@ -139,9 +145,9 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& coinTemplate = makePicture(templates, "CoinAnimation", "coins_bg", {120.0f, 60.0f});
     makeText(coinTemplate, "coins", "", {}, 30.0f);
 
-    // Dialogs and the result screen, over everything.
+    // Dialogs, over everything; the info dialog and the quit question on top.
+    buildPrivateTableDialogs(canvas, controller);
     buildGameDialogs(canvas, controller);
-    buildResultScreen(canvas, controller);
 
     const art::GroupPalette groupColours;
     manager.mPureSequenceColor = groupColours.mPureSequence;

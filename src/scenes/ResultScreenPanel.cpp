@@ -3,6 +3,10 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
+#include "scenes/PrivateTableDialogs.h"
+#include "scenes/art/TextColours.h"
+#include "ui/PrivateTableLink.h"
 
 namespace velmora::scenes {
 
@@ -48,7 +52,9 @@ engine::SceneObject& buildResultRow(engine::SceneObject& parent) {
     // The winner's dark red winnings need a light plate to be read.
     makePicture(chipsInfo, "winnerPlate", "chips_bg_winner", {180.0f, 56.0f}).setActive(false);
     makeText(chipsInfo, "chips", "", {}, 34.0f);
-    row.createChild("cardsTarget").setLocalPosition({-440.0f, 0.0f, 0.0f});
+    // Cards are laid out 40 units below the target's line; raising the target by as much
+    // centres them on the row, inside its band.
+    row.createChild("cardsTarget").setLocalPosition({-440.0f, 40.0f, 0.0f});
     return row;
 }
 
@@ -56,6 +62,7 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     auto& screen = controller.addComponent<ResultScreen>();
 
     engine::SceneObject& panel = makePicture(canvas, "resultScreen", "result_bg", {1920.0f, 1080.0f});
+    fillCanvas(panel);
     panel.addComponent<engine::CanvasGroup>(); // the table under it takes no taps
     makeText(panel, "title", "RESULTS", {0.0f, 430.0f, 0.0f}, 60.0f);
     engine::SceneObject& view = panel.createChild("playersView");
@@ -64,10 +71,11 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     Button& playAgain = makeButton(panel, "playAgainBtn", "PLAY AGAIN", {340.0f, 100.0f},
                                    {0.0f, kControlsY, 0.0f},
                                    callOn(screen, &ResultScreen::StartNewGame));
-    // The rematch request belongs to private tables; its handler is wired with them.
-    Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f},
-                                 {0.0f, kControlsY, 0.0f}, nullptr);
-    engine::TextLabel& countdown = makeText(panel, "newGameText", "", {0.0f, kControlsY, 0.0f}, 40.0f);
+    Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f}, {0.0f, kControlsY, 0.0f},
+                                 onPrivateTable(controller, [](PrivateTableLink& table) { table.sendRematchRequest(); }));
+    // The words of the countdown line are white by their markup; the seconds are gold.
+    engine::TextLabel& countdown =
+        makeText(panel, "newGameText", "", {0.0f, kControlsY, 0.0f}, 40.0f, art::HIGHLIGHT_TEXT);
     // Tapping the countdown line holds the next game back.
     countdown.object().setSize({900.0f, 70.0f});
     countdown.object().addComponent<Button>(callOn(screen, &ResultScreen::stopCountdown));

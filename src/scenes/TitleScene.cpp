@@ -5,6 +5,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/TitleSceneDialogs.h"
 #include "ui/ConnectivityProbe.h"
 #include "ui/TitleSceneScript.h"
@@ -22,7 +23,7 @@ constexpr Vector2 kPlayButton{640.0f, 120.0f};
 constexpr Vector3 kProfilePanel{-700.0f, 360.0f, 0.0f};
 constexpr Vector3 kCoinPanel{700.0f, 440.0f, 0.0f};
 constexpr Vector3 kRewardButton{700.0f, 300.0f, 0.0f};
-constexpr Vector3 kHintLine{0.0f, -440.0f, 0.0f};
+constexpr Vector3 kHintLine{0.0f, -370.0f, 0.0f}; // clear of the banner strip at the bottom
 
 // The player's panel: picture (a tap opens the picker), name line and score line.
 SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller) {
@@ -41,7 +42,7 @@ SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller
 
 SceneObject& buildProgressPanel(SceneObject& canvas, TitleSceneScript& controller) {
     SceneObject& panel = makePicture(canvas, "ProgressDialog", "progress_bg", {700.0f, 300.0f});
-    makeText(panel, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
+    makePanelText(panel, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makeBackdrop(panel, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -50.0f, 0.0f});
     controller.mProgressBar = spinner;
     panel.setActive(false);
@@ -51,9 +52,8 @@ SceneObject& buildProgressPanel(SceneObject& canvas, TitleSceneScript& controlle
 } // namespace
 
 TitleSceneScript& buildTitleScene(engine::App& app) {
-    SceneObject& canvas = app.createObject("Canvas");
-    canvas.setSize(kScreen);
-    makeBackdrop(canvas, "Background", "title_bg", kScreen);
+    SceneObject& canvas = makeFittedCanvas(app, CanvasFitting::AtSceneStart);
+    fillCanvas(makeBackdrop(canvas, "Background", "title_bg", kScreen));
     makeText(canvas, "Logo", "VELMORA", {0.0f, 300.0f, 0.0f}, 120.0f);
 
     SceneObject& controllerObject = app.createObject("TitleController");
@@ -82,10 +82,12 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mVideoImage = videoIcon;
 
     controller.mHintToast = makeBanner(canvas, "HintToast", kHintLine).getComponent<Toast>();
+    makeSaveProblemHint(canvas);
 
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.
     SceneObject& dim = makePicture(canvas, "DialogBG", "dim", kScreen);
+    fillCanvas(dim);
     dim.setActive(false);
     controller.mDialogBG = dim;
     controller.mProgressDlg = buildProgressPanel(canvas, controller);

@@ -17,8 +17,8 @@ using engine::Vector3;
 constexpr Vector2 kPictureSize{200.0f, 200.0f};
 
 void addTexts(SceneObject& panel, Dialog& dialog, std::string title, std::string message, float top) {
-    dialog.mTitle = &makeText(panel, "title", std::move(title), {0.0f, top, 0.0f}, 56.0f);
-    dialog.mMessage = &makeText(panel, "message", std::move(message), {0.0f, top - 130.0f, 0.0f}, 36.0f);
+    dialog.mTitle = &makePanelText(panel, "title", std::move(title), {0.0f, top, 0.0f}, 56.0f);
+    dialog.mMessage = &makePanelText(panel, "message", std::move(message), {0.0f, top - 130.0f, 0.0f}, 36.0f);
 }
 
 void buildInfoDialog(SceneObject& canvas, TitleSceneScript& controller) {
@@ -44,7 +44,7 @@ void buildConfirmDialog(SceneObject& canvas, TitleSceneScript& controller) {
 void buildProfilePicker(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ProfilePickerDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "profilePicker", {1100.0f, 720.0f}, dialog);
-    makeText(panel, "title", "CHOOSE YOUR PICTURE", {0.0f, 300.0f, 0.0f}, 52.0f);
+    makePanelText(panel, "title", "CHOOSE YOUR PICTURE", {0.0f, 300.0f, 0.0f}, 52.0f);
     const int columns = 3;
     for (std::size_t i = 0; i < AVATAR_SPRITES.size(); ++i) {
         const int index = static_cast<int>(i);
@@ -82,7 +82,7 @@ void buildChoosePlayersDialog(SceneObject& canvas, TitleSceneScript& controller)
 void buildQuitDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<QuitDialog>();
     SceneObject& panel = makeDialogPanel(canvas, "quitDialog", {900.0f, 460.0f}, dialog);
-    makeText(panel, "question", "Do you want to quit the game?", {0.0f, 110.0f, 0.0f}, 44.0f);
+    makePanelText(panel, "question", "Do you want to quit the game?", {0.0f, 110.0f, 0.0f}, 44.0f);
     makeButton(panel, "yesButton", "YES", DIALOG_BUTTON_SIZE, {-180.0f, -120.0f, 0.0f},
                callOn(controller, &TitleSceneScript::onQuit));
     makeButton(panel, "noButton", "NO", DIALOG_BUTTON_SIZE, {180.0f, -120.0f, 0.0f},

@@ -3,6 +3,7 @@
 #include "table/GameManager.h"
 #include "table/TableTexts.h"
 
+#include "ads/AdHelper.h"
 #include "cards/CardNotation.h"
 #include "engine/App.h"
 #include "engine/Image.h"
@@ -11,6 +12,8 @@
 #include "table/CardView.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
+
+#include <utility>
 
 namespace velmora {
 
@@ -60,6 +63,12 @@ void GameManager::onEnable() {
     mSubscriptions.push_back(shared.onRotationComplete.connect(
         [this](engine::SceneObject& card) { onRotationComplete(card); }));
     mSubscriptions.push_back(shared.onTimeOut.connect([this](int id) { onTimedOut(id); }));
+    // Only an interstitial the table asked for leads on to the next game or the title.
+    mSubscriptions.push_back(AdHelper::of(app()).onInterstitialClosed.connect([this] {
+        if (std::exchange(mWaitingForInterstitial, false)) {
+            onInterstitialClosed();
+        }
+    }));
 }
 
 void GameManager::onDisable() {

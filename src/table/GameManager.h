@@ -66,6 +66,8 @@ public:
     static constexpr float INITIAL_POSX = 60.0f;
     static constexpr int CARD_DISTANCE = 75;
     static constexpr int COUNT_DOWN = 5;
+    static constexpr const char* LOADING_AD = "Loading Ad...";
+    static constexpr double AD_DELAY = 1.0; // "Loading Ad..." before the interstitial
     static constexpr int CARD_DEAL_SOUND = 0;
     static constexpr int CARD_DRAW_SOUND = 1;
     static constexpr int CARD_DROP_SOUND = 2;
@@ -108,6 +110,7 @@ public:
     bool mCreateRoom = false;
     bool animated = false;
     bool mQuittingGame = false;
+    bool mWaitingForInterstitial = false; // an interstitial the table asked for is on screen
     int mHand = 0;
     // Games dealt on this device, over all launches: read from "games" when the table
     // starts, one more at every deal, saved with the table's preferences.
@@ -307,6 +310,7 @@ public:
     void resetUIForNextGame() override;
     void resetAndDestroyAll();
     void startRematch() override;
+    void startNextGameAfterInterstitial() override;
     void showInterstitial();
     void showInterstitialAd();
     void onInterstitialClosed();
@@ -316,6 +320,7 @@ public:
     void showProgress(const std::string& msg, bool showQuit);
     void hideProgress();
     // Leaves the table: saves the preferences and loads "TitleScene".
+    // After an interstitial when one is due.
     void quitApp() override;
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;

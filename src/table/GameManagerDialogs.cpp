@@ -2,6 +2,7 @@
 // the info dialog of a wrong show, and leaving the table.
 #include "table/GameManager.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "table/SceneSwitches.h"
@@ -63,6 +64,14 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
 
 void GameManager::quitApp() {
     savePlayerPreferences();
+    if (isInvoking("showInterstitialAd")) {
+        return; // an interstitial is about to show; the title follows it
+    }
+    if (AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        mQuittingGame = true;
+        showInterstitial(); // the title scene follows when it closes
+        return;
+    }
     if (app().scenes().hasScene("TitleScene")) {
         app().loadScene("TitleScene");
     } else {

@@ -11,9 +11,7 @@ namespace velmora {
 
 std::int64_t GameManager::getPlayerChips() {
     engine::Preferences& preferences = app().preferences();
-    const std::int64_t stored =
-        parseChips(preferences.getString(Constants::PREF_CURRENCY, chipsToText(Constants::STARTING_CHIPS)));
-    const TableBonus bonus = applyLowBalanceBonus(stored);
+    const TableBonus bonus = applyLowBalanceBonus(storedChips(preferences));
     if (bonus.granted) {
         startHint(bonusHintText(), 5.0);
     }
@@ -32,9 +30,7 @@ void GameManager::savePlayerPreferences() {
         preferences.setString(Constants::PREF_CURRENCY, chipsToText(local->mChips));
         context().mUserChips = local->mChips;
     }
-    if (!preferences.flush()) {
-        app().log().error("savePlayerPreferences: the preferences could not be written");
-    }
+    preferences.flush(); // a store that cannot be written says so once itself
 }
 
 void GameManager::getSoundSettings() {

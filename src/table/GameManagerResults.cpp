@@ -4,10 +4,12 @@
 #include "table/GameManager.h"
 #include "table/TableTexts.h"
 
+#include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/CanvasGroup.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "profile/Chips.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
@@ -119,7 +121,7 @@ void GameManager::declareResults() {
         screen->prepareTable(shared.mGameMode);
     } else if (TablePlayer* local = getLocalPlayer(); local != nullptr && local->mID == shared.mRoundWinner) {
         // Without a result screen the table credits the winner itself.
-        local->mChips += shared.mRoundWinnings;
+        local->mChips = addChips(local->mChips, shared.mRoundWinnings);
         setChips();
     }
     if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
@@ -194,9 +196,18 @@ void GameManager::createNewGame() {
 }
 
 void GameManager::createPlatformSpecificNewGame() {
-    // No interstitial is offered here: the table starts the next game at once.
     savePlayerPreferences();
-    startNextGame();
+    startNextGameAfterInterstitial();
+}
+
+void GameManager::startNextGameAfterInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        startNextGame();
+        return;
+    }
+    // The next game starts when the interstitial closes (onInterstitialClosed).
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
 }
 
 void GameManager::startCountdown() {
@@ -288,10 +299,26 @@ void GameManager::startRematch() {
     startNextGame();
 }
 
-void GameManager::showInterstitial() {}
+void GameManager::showInterstitial() {
+    if (!AdHelper::of(app()).goodTimeToShowInterstitial()) {
+        return;
+    }
+    if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {
+        screen->hide();
+    }
+    showProgress(LOADING_AD, false);
+    invoke("showInterstitialAd", [this] { showInterstitialAd(); }, AD_DELAY);
+}
 
 void GameManager::showInterstitialAd() {
+    AdHelper& ads = AdHelper::of(app());
+    const bool shown = ads.goodTimeToShowInterstitial() && ads.ShowInterstitial(false);
     hideProgress();
+    mWaitingForInterstitial = shown;
+    if (!shown) {
+        // The game never waits on an ad: without one the flow goes on as after it.
+        onInterstitialClosed();
+    }
 }
 
 void GameManager::onInterstitialClosed() {
@@ -303,9 +330,9 @@ void GameManager::onInterstitialClosed() {
     app().loadScene("TitleScene");
 }
 
-void GameManager::showAds() {}
+void GameManager::showAds() { AdHelper::of(app()).ShowBanner(); }
 
-void GameManager::hideAds() {}
+void GameManager::hideAds() { AdHelper::of(app()).HideBanner(); }
 
 void GameManager::hideResultScreen() {
     if (ResultScreen* screen = mResultScreen.get(); screen != nullptr && screen->isShowing) {

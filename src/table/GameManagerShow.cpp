@@ -7,6 +7,7 @@
 #include "cards/CardNotation.h"
 #include "engine/App.h"
 #include "engine/SceneObject.h"
+#include "profile/Chips.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
@@ -181,7 +182,7 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     }
     const bool first = mNoOfPlayersDeclared == 0;
     const int points = first ? WRONG_SHOW_PENALTY : getLosingPoints(*local);
-    local->mChips -= points;
+    local->mChips = addChips(local->mChips, -points);
     local->mRoundPoints = points;
     markDeclared(*local);
     stopTimer(local->mID);

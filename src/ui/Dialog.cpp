@@ -3,6 +3,8 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 std::string toUpperText(std::string_view text) {
@@ -24,6 +26,7 @@ void Dialog::show() {
     if (dims()) {
         setDimmed(true);
     }
+    onShow();
     isShowing = true;
     slideTo(shownPosition());
 }
@@ -34,9 +37,34 @@ void Dialog::show(std::string_view title, std::string_view message) {
 }
 
 void Dialog::hide() {
-    setDimmed(false);
+    if (dims()) {
+        setDimmed(false);
+    }
+    onHide();
     isShowing = false;
-    slideTo(hiddenPosition());
+    slideTo(parkedPosition());
+}
+
+engine::Vector3 Dialog::parkedPosition() const {
+    engine::Vector3 parked = hiddenPosition();
+    const engine::SceneObject* panel = mDialog.get();
+    if (panel != nullptr && panel->parent() != nullptr) {
+        const float clear = (panel->parent()->size().y + panel->size().y) * 0.5f;
+        parked.y = std::max(parked.y, clear);
+    }
+    return parked;
+}
+
+void Dialog::update() {
+    engine::SceneObject* panel = mDialog.get();
+    if (isShowing || panel == nullptr || app().tweens().isTweening(*panel)) {
+        return;
+    }
+    const engine::Vector3 parked = parkedPosition();
+    const float at = panel->localPosition().y;
+    if (at >= hiddenPosition().y && at != parked.y) {
+        panel->setLocalPosition(parked);
+    }
 }
 
 void Dialog::setTexts(std::string_view title, std::string_view message) {

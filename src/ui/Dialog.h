@@ -35,12 +35,22 @@ public:
 
     engine::Vector3 shownPosition() const { return {0.0f, 0.0f, 0.0f}; }
     virtual engine::Vector3 hiddenPosition() const { return {0.0f, 1000.0f, 0.0f}; }
+    // Where hiding parks the panel: the hidden position, raised when the canvas is taller
+    // than the layout (a 4:3 screen shows more of what lies above it) until the panel
+    // clears the canvas's top edge.
+    engine::Vector3 parkedPosition() const;
 
 protected:
     void start() override;
+    // A parked panel follows the canvas's top edge when the screen changes shape.
+    void update() override;
 
-    // Whether showing also shows the table's dim layer.
+    // Whether showing shows the table's dim layer and hiding hides it. Dialogs that never
+    // dim leave the dim layer to their controller both ways.
     virtual bool dims() const { return true; }
+    // What a member does beyond the family when it is shown or hidden (before the slide).
+    virtual void onShow() {}
+    virtual void onHide() {}
     // The family writes the title upper-cased and the message unchanged.
     virtual void setTexts(std::string_view title, std::string_view message);
 

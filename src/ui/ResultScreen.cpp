@@ -3,6 +3,7 @@
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
+#include "profile/Chips.h"
 #include "profile/Constants.h"
 #include "profile/GameContext.h"
 #include "ui/ResultRows.h"
@@ -51,7 +52,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
     RulesPlayer* local = findLocalSeat(players);
     // The only place where the winner's chips are credited.
     if (local != nullptr && local->mID == context.mRoundWinner) {
-        local->mChips += context.mRoundWinnings;
+        local->mChips = addChips(local->mChips, context.mRoundWinnings);
         if (link != nullptr) {
             link->setChips();
         }
@@ -205,7 +206,7 @@ void ResultScreen::StartNewGame() {
     switch (app().context<GameContext>().mGameMode) {
     case Constants::OFFLINE:
         link->resetUIForNextGame();
-        link->startNextGame();
+        link->startNextGameAfterInterstitial();
         break;
     case Constants::MULTIPLAYER:
     case Constants::PRIVATE_TABLE:

@@ -4,8 +4,7 @@
 // scene's dialogs, tests).
 #pragma once
 
-#include "engine/Component.h"
-#include "engine/Handle.h"
+#include "ui/LinkRef.h"
 
 #include <string>
 
@@ -33,6 +32,8 @@ public:
     virtual void setChips() = 0;
     virtual void resetUIForNextGame() = 0;
     virtual void startNextGame() = 0;
+    // The next game, after an interstitial when one is due.
+    virtual void startNextGameAfterInterstitial() { startNextGame(); }
     virtual void startRematch() = 0;
     // Whether this client starts the next game of an online table.
     virtual bool isMasterClient() const = 0;
@@ -50,16 +51,6 @@ public:
 };
 
 // A weak reference to the component that implements TableLink.
-class TableRef {
-public:
-    // The first component of the object that implements TableLink, if any.
-    void findOn(const engine::SceneObject& object);
-    void bind(engine::Component* component) { mComponent = component; }
-    TableLink* get() const;
-    explicit operator bool() const { return get() != nullptr; }
-
-private:
-    engine::Handle<engine::Component> mComponent;
-};
+using TableRef = LinkRef<TableLink>;
 
 } // namespace velmora

@@ -43,8 +43,7 @@ void TitleSceneScript::start() {
         // A later start of this launch (back from a game): the balance came from the table
         // (onEnable); the picture is the one chosen earlier in the launch.
         if (shared.mUserChips == 0) {
-            mChips = parseChips(app().preferences().getString(Constants::PREF_CURRENCY,
-                                                              chipsToText(Constants::STARTING_CHIPS)));
+            mChips = storedChips(app().preferences());
             showChips();
         }
         for (std::size_t i = 0; i < mProfilePics.size(); ++i) {
@@ -195,8 +194,9 @@ void TitleSceneScript::onBack() {
         // The quit question follows when the interstitial closes (onInterstitialClosed).
         showProgress(LOADING_AD);
         invoke("interstitial", [this] {
-            if (ads().interstitialAdReady()) {
-                ads().ShowInterstitial();
+            // The panel never stays up: without an ad the quit question comes at once.
+            if (!ads().interstitialAdReady() || !ads().ShowInterstitial()) {
+                onInterstitialClosed();
             }
         }, AD_DELAY);
         return;

@@ -6,6 +6,7 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "profile/Chips.h"
+#include "profile/Counters.h"
 #include "profile/GameContext.h"
 #include "ui/ResultRows.h"
 
@@ -63,9 +64,7 @@ void TitleSceneScript::updateLocalPlayerInfo() {
 
 void TitleSceneScript::getPlayerPrefs() {
     engine::Preferences& store = app().preferences();
-    const std::string stored =
-        store.getString(Constants::PREF_CURRENCY, chipsToText(Constants::STARTING_CHIPS));
-    mChips = applyTitleRefill(parseChips(stored));
+    mChips = applyTitleRefill(storedChips(store));
     showChips();
     savePlayerPrefs();
 
@@ -86,16 +85,14 @@ void TitleSceneScript::getPlayerPrefs() {
 void TitleSceneScript::saveAppLaunchAdPrefs() {
     GameContext& shared = context();
     engine::Preferences& store = app().preferences();
-    store.setInt(Constants::APP_OPEN_AD, shared.mAppOpenCount + 1);
+    store.setInt(Constants::APP_OPEN_AD, countOneMore(shared.mAppOpenCount));
     store.flush();
     // On a fresh install the key was missing, so the counter stays -1 and this launch's
     // next title start reads the 0 just written and writes 1.
 }
 
 std::int64_t TitleSceneScript::getPlayerChips() {
-    const std::string stored = app().preferences().getString(Constants::PREF_CURRENCY,
-                                                             chipsToText(Constants::STARTING_CHIPS));
-    const TableBonus bonus = applyLowBalanceBonus(parseChips(stored));
+    const TableBonus bonus = applyLowBalanceBonus(storedChips(app().preferences()));
     if (bonus.granted) {
         showHint(bonusHintText(), BONUS_HINT_SECONDS);
     }
@@ -119,7 +116,7 @@ void TitleSceneScript::onRewardAdClosed(int rewarded) {
         return; // closed before the end: nothing earned
     }
     mRewarded = true;
-    mChips = getPlayerChips() + Constants::REWARD_CHIPS;
+    mChips = addChips(getPlayerChips(), Constants::REWARD_CHIPS);
     showHint(REWARDED_HINT, REWARDED_HINT_SECONDS);
     showChips();
     savePlayerPrefs();

@@ -1,6 +1,7 @@
 #include "ui/Toast.h"
 
 #include "engine/SceneObject.h"
+#include "engine/TextLayout.h"
 
 namespace velmora {
 
@@ -17,6 +18,10 @@ void Toast::resize() {
     engine::TextLabel* label = mLabel.get();
     if (!mIsEnableResize || background == nullptr || label == nullptr) {
         return;
+    }
+    // A label that measures its text does so now, so the background fits this frame.
+    if (auto* layout = label->object().getComponent<engine::TextLayout>()) {
+        layout->layOut();
     }
     background->object().setSize(label->object().size() + MARGIN);
 }

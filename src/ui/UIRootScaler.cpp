@@ -9,17 +9,17 @@ namespace velmora {
 void UIRootScaler::start() { fit(); }
 
 bool UIRootScaler::fit() {
-    UICamera* camera = uiCam.get();
+    engine::UICamera* camera = uiCam.get();
     if (camera == nullptr) {
         onMissingCamera();
         return false;
     }
-    CanvasScaler* scaler = canvasScaler.get();
+    engine::CanvasScaler* scaler = canvasScaler.get();
     if (scaler == nullptr) {
         return false;
     }
     scaler->setReferenceHeight(chooseReferenceHeight(
-        camera->mAspect, AspectHeights{tenXNinHeight, tenXSixtenHeight, fourXThreeHeight}));
+        camera->aspect(), AspectHeights{tenXNinHeight, tenXSixtenHeight, fourXThreeHeight}));
     return true;
 }
 

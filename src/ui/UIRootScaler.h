@@ -5,18 +5,18 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "ui/CanvasScaler.h"
-#include "ui/UICamera.h"
+#include "engine/CanvasScaler.h"
+#include "engine/UICamera.h"
 
 namespace velmora {
 
 class UIRootScaler : public engine::Component {
 public:
-    engine::Handle<UICamera> uiCam;
+    engine::Handle<engine::UICamera> uiCam;
     float tenXNinHeight = 1080.0f;
     float tenXSixtenHeight = 1200.0f;
     float fourXThreeHeight = 1440.0f;
-    engine::Handle<CanvasScaler> canvasScaler;
+    engine::Handle<engine::CanvasScaler> canvasScaler;
 
     // Applies the choice now; false when the camera or the scaler is missing.
     bool fit();

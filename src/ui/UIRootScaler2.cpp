@@ -3,13 +3,13 @@
 namespace velmora {
 
 bool UIRootScaler2::fit() {
-    UICamera* camera = uiCam.get();
-    CanvasScaler* scaler = canvasScaler.get();
+    engine::UICamera* camera = uiCam.get();
+    engine::CanvasScaler* scaler = canvasScaler.get();
     if (camera == nullptr || scaler == nullptr) {
         return false;
     }
     const std::optional<float> height = chooseShapeHeight(
-        camera->mAspect, orientation,
+        camera->aspect(), orientation,
         ShapeHeights{Eighteen_X_Nine, Sixteen_X_Nine, Sixteen_X_Ten, Four_X_Three, Three_X_Two},
         addSafeAreaMultiplier);
     if (!height) {

@@ -4,22 +4,22 @@
 
 #include "engine/Component.h"
 #include "engine/Handle.h"
-#include "ui/CanvasScaler.h"
+#include "engine/CanvasScaler.h"
 #include "ui/ScreenFitting.h"
-#include "ui/UICamera.h"
+#include "engine/UICamera.h"
 
 namespace velmora {
 
 class UIRootScaler2 : public engine::Component {
 public:
-    engine::Handle<UICamera> uiCam;
+    engine::Handle<engine::UICamera> uiCam;
     int orientation = static_cast<int>(Orientation::Landscape);
     float Eighteen_X_Nine = 1080.0f;
     float Sixteen_X_Nine = 1080.0f;
     float Sixteen_X_Ten = 1200.0f;
     float Four_X_Three = 1440.0f;
     float Three_X_Two = 1280.0f;
-    engine::Handle<CanvasScaler> canvasScaler;
+    engine::Handle<engine::CanvasScaler> canvasScaler;
     bool addSafeAreaMultiplier = false;
 
     // Applies the choice now; false when nothing was changed.

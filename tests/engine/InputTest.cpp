@@ -230,5 +230,68 @@ TEST_F(InputTest, PauseFocusAndQuitReachTheComponentsThatAskForThem) {
     EXPECT_THAT(take(), ElementsAre("quit"));
 }
 
+// Writes down the text and keys it hears.
+class Typist : public Component, public TextInputHandler {
+public:
+    Typist(Journal& journal, std::string tag) : mJournal(journal), mTag(std::move(tag)) {}
+    void onTextInput(std::string_view text) override {
+        mJournal.push_back(mTag + " text " + std::string(text));
+    }
+    void onKeyDown(Key key) override {
+        mJournal.push_back(mTag + (key == Key::Backspace ? " backspace" : " enter"));
+    }
+
+private:
+    Journal& mJournal;
+    std::string mTag;
+};
+
+TEST_F(InputTest, TypedTextAndKeysGoOnlyToTheTextFocusInOrder) {
+    auto& first = mApp.createObject("first").addComponent<Typist>(mJournal, "first");
+    auto& second = mApp.createObject("second").addComponent<Typist>(mJournal, "second");
+    headless().textInput("12");
+    mApp.step();
+    EXPECT_THAT(take(), IsEmpty()) << "without a focus, typing goes nowhere";
+
+    mApp.input().setTextFocus(&first);
+    headless().textInput("1");
+    headless().keyDown(Key::Backspace);
+    headless().textInput("é");
+    headless().keyDown(Key::Enter);
+    mApp.step();
+    EXPECT_THAT(take(),
+                ElementsAre("first text 1", "first backspace", "first text é", "first enter"));
+
+    mApp.input().setTextFocus(&second);
+    headless().textInput("7");
+    mApp.step();
+    EXPECT_THAT(take(), ElementsAre("second text 7"));
+}
+
+TEST_F(InputTest, AFocusThatIsInactiveOrGoneHearsNothing) {
+    SceneObject& holder = mApp.createObject("field");
+    auto& typist = holder.addComponent<Typist>(mJournal, "field");
+    mApp.input().setTextFocus(&typist);
+    holder.setActive(false);
+    headless().textInput("5");
+    mApp.step();
+    EXPECT_THAT(take(), IsEmpty());
+
+    holder.setActive(true);
+    holder.destroy();
+    mApp.step();
+    EXPECT_EQ(mApp.input().textFocus(), nullptr);
+    headless().textInput("5");
+    headless().keyDown(Key::Enter);
+    mApp.step();
+    EXPECT_THAT(take(), IsEmpty());
+
+    // A focus on a component that takes no text is no focus either.
+    mApp.input().setTextFocus(mCard1->getComponent<PointerRecorder>());
+    headless().textInput("5");
+    mApp.step();
+    EXPECT_THAT(take(), IsEmpty());
+}
+
 } // namespace
 } // namespace velmora::engine

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -116,23 +117,101 @@ TEST_F(PreferencesTest, SecondCorruptionGetsItsOwnBackup) {
 
 TEST_F(PreferencesTest, ValuesOfUnknownTypesAreSkippedWithALogLine) {
     writeRaw(storeFile(),
-             R"({"format":1,"values":{"chips":"900","sound":1,"odd":[1],"huge":99999999999}})");
+             R"({"format":1,"values":{"chips":"900","sound":1,"odd":[1],"real":1.5,"vast":18446744073709551615}})");
     Preferences store(storeFile(), mLog);
     EXPECT_EQ(store.getString("chips"), "900");
     EXPECT_EQ(store.getInt("sound"), 1);
     EXPECT_FALSE(store.hasKey("odd"));
-    EXPECT_FALSE(store.hasKey("huge"));
-    EXPECT_EQ(mLines.size(), 2u);
+    EXPECT_FALSE(store.hasKey("real"));
+    EXPECT_FALSE(store.hasKey("vast")) << "beyond any 64-bit signed integer";
+    EXPECT_EQ(mLines.size(), 3u);
 }
 
-TEST_F(PreferencesTest, FailedFlushReportsAndKeepsValues) {
+TEST_F(PreferencesTest, IntegersBeyondAnIntAreKeptWholeAndWrittenBack) {
+    writeRaw(storeFile(), R"({"format":1,"values":{"huge":99999999999,"low":-9223372036854775808}})");
+    {
+        Preferences store(storeFile(), mLog);
+        EXPECT_EQ(store.getInt("huge", 7), 7) << "not an int";
+        EXPECT_EQ(store.getInt64("huge"), 99999999999);
+        EXPECT_EQ(store.getInt64("low"), std::numeric_limits<std::int64_t>::min());
+        EXPECT_FALSE(store.isString("huge"));
+        store.setString("chips", "1");
+        ASSERT_TRUE(store.flush());
+    }
+    Preferences reopened(storeFile(), mLog);
+    EXPECT_EQ(reopened.getInt64("huge"), 99999999999);
+    EXPECT_TRUE(reopened.isString("chips"));
+    EXPECT_TRUE(mLines.empty());
+}
+
+TEST_F(PreferencesTest, TheFileListsTheKeysInOrderUnderItsFormat) {
+    Preferences store(storeFile(), mLog);
+    store.setString("sound", "on");
+    store.setInt("chips", 5000);
+    store.setInt("appOpenAd", -1);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(readWholeFile(storeFile()).value_or(""),
+              "{\n  \"format\": 1,\n  \"values\": {\n    \"appOpenAd\": -1,\n    \"chips\": 5000,\n"
+              "    \"sound\": \"on\"\n  }\n}\n");
+}
+
+TEST_F(PreferencesTest, ManyKeysSurviveAFlushAndALoad) {
+    constexpr int keys = 20000;
+    {
+        Preferences store(storeFile(), mLog);
+        for (int key = 0; key < keys; ++key) {
+            if (key % 2 == 0) {
+                store.setInt("k" + std::to_string(key), key);
+            } else {
+                store.setString("k" + std::to_string(key), std::to_string(key));
+            }
+        }
+        ASSERT_TRUE(store.flush());
+    }
+    Preferences reopened(storeFile(), mLog);
+    for (int key = 0; key < keys; key += 997) {
+        SCOPED_TRACE(key);
+        if (key % 2 == 0) {
+            EXPECT_EQ(reopened.getInt("k" + std::to_string(key), -1), key);
+        } else {
+            EXPECT_EQ(reopened.getString("k" + std::to_string(key)), std::to_string(key));
+        }
+    }
+    EXPECT_TRUE(reopened.hasKey("k" + std::to_string(keys - 1)));
+}
+
+TEST_F(PreferencesTest, FailedFlushesKeepTheValuesAndAreLoggedOnce) {
     // The data folder's place is taken by a plain file, so nothing can be written under it.
     writeRaw(mFolder.path() / "blocked", "x");
     Preferences store(mFolder.path() / "blocked" / "preferences.json", mLog);
+    EXPECT_FALSE(store.savingFails()) << "nothing was tried yet";
     store.setInt("profile", 2);
     EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_FALSE(store.flush());
+    EXPECT_FALSE(store.checkWritable());
     EXPECT_EQ(store.getInt("profile"), 2);
-    EXPECT_FALSE(mLines.empty());
+    ASSERT_EQ(mLines.size(), 1u);
+    EXPECT_NE(mLines[0].find("blocked"), std::string::npos) << mLines[0];
+
+    // Writable again: the store says so, and a new failure is told again.
+    std::filesystem::remove(mFolder.path() / "blocked");
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(Preferences(mFolder.path() / "blocked" / "preferences.json", mLog).getInt("profile"), 2);
+    std::filesystem::remove_all(mFolder.path() / "blocked");
+    writeRaw(mFolder.path() / "blocked", "x");
+    EXPECT_FALSE(store.checkWritable());
+    EXPECT_EQ(mLines.size(), 3u);
+}
+
+TEST_F(PreferencesTest, CheckingAWritableFolderLeavesNoFileBehind) {
+    Preferences store(mFolder.path() / "new" / "preferences.json", mLog);
+    EXPECT_TRUE(store.checkWritable());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_TRUE(std::filesystem::is_directory(mFolder.path() / "new"));
+    EXPECT_TRUE(std::filesystem::is_empty(mFolder.path() / "new"));
+    EXPECT_TRUE(mLines.empty());
 }
 
 TEST_F(PreferencesTest, FlushCreatesTheDataFolder) {

@@ -63,7 +63,12 @@ TEST_F(BadInputTest, BeforeHelloEverythingButHelloIsRefused) {
         EXPECT_EQ((*error)["code"], "notHello") << op;
         EXPECT_EQ((*error)["request"], op);
     }
-    raw.hello();
+    // A hello with a nick that is not fit to show is refused; a proper one then works.
+    raw.sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", "v6.0"}, {"nick", "a\nb"}});
+    auto badNick = raw.readOp("error");
+    ASSERT_TRUE(badNick);
+    EXPECT_EQ((*badNick)["code"], "badName");
+    ASSERT_TRUE(raw.hello());
     raw.sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", "v6.0"}});
     auto again = raw.readOp("error");
     ASSERT_TRUE(again);
@@ -83,6 +88,12 @@ TEST_F(BadInputTest, EveryMalformedRequestGetsItsErrorCode) {
         {"nick not a string", json{{"op", "setNick"}, {"nick", 5}}.dump(), "badField"},
         {"nick too long", json{{"op", "setNick"}, {"nick", std::string(65, 'n')}}.dump(),
          "badName"},
+        {"nick with NUL", json{{"op", "setNick"}, {"nick", std::string("a\0b", 3)}}.dump(),
+         "badName"},
+        {"nick with a newline", json{{"op", "setNick"}, {"nick", "a\nb"}}.dump(), "badName"},
+        {"nick with a right-to-left override",
+         json{{"op", "setNick"}, {"nick", "abc\u202Etxt.exe"}}.dump(), "badName"},
+        {"nick with DEL", json{{"op", "setNick"}, {"nick", "a\x7f"}}.dump(), "badName"},
         {"room name with a space", json{{"op", "joinRoom"}, {"room", "a b"}}.dump(), "badRoomName"},
         {"empty room name", json{{"op", "joinRoom"}, {"room", ""}}.dump(), "badRoomName"},
         {"room name of 65", json{{"op", "createRoom"}, {"room", std::string(65, 'r')}}.dump(),
@@ -199,18 +210,31 @@ TEST_F(FloodTest, AClientSendingTooFastIsDisconnected) {
     expectOthersServed();
 }
 
-class StalledReaderTest : public BadInputTest {
-protected:
-    static Limits queueLimits() {
-        Limits limits;
-        limits.messagesPerSecond = 0;
-        limits.maxOutgoingMessages = 64;
-        return limits;
-    }
-    StalledReaderTest() : BadInputTest(queueLimits()) {}
+struct QueueCap {
+    const char* what;
+    std::size_t messages;
+    std::size_t bytes;
 };
 
-TEST_F(StalledReaderTest, APeerThatStopsReadingIsDropped) {
+// The outgoing queue is capped by count and by bytes, whichever is reached first.
+class StalledReaderTest : public BadInputTest, public ::testing::WithParamInterface<QueueCap> {
+protected:
+    static Limits queueLimits(const QueueCap& cap) {
+        Limits limits;
+        limits.messagesPerSecond = 0;
+        limits.maxOutgoingMessages = cap.messages;
+        limits.maxOutgoingBytes = cap.bytes;
+        return limits;
+    }
+    StalledReaderTest() : BadInputTest(queueLimits(GetParam())) {}
+};
+
+INSTANTIATE_TEST_SUITE_P(Caps, StalledReaderTest,
+                         ::testing::Values(QueueCap{"count", 64, std::size_t(1) << 30},
+                                           QueueCap{"bytes", 1'000'000, 640 * 1024}),
+                         [](const auto& info) { return std::string(info.param.what); });
+
+TEST_P(StalledReaderTest, APeerThatStopsReadingIsDropped) {
     RawClient stalled(mServer.port(), "/v1", 4096);
     stalled.hello();
     stalled.sendJson({{"op", "joinRoom"}, {"room", "steady"}});

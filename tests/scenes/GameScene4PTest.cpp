@@ -9,22 +9,37 @@
 #include "table/Draggable.h"
 #include "table/GameManager.h"
 #include "table/Timer.h"
+#include "ui/ChoosePlayersDialog.h"
+#include "ui/JoinRoomDialog.h"
+#include "ui/PrivateTableDialog.h"
 #include "ui/QuitDialog.h"
+#include "ui/RematchRequestDialog.h"
 #include "ui/ResultDialog.h"
 #include "ui/ResultScreen.h"
+#include "ui/ShareRoomCodeDialog.h"
+#include "ui/ShareSheet.h"
+#include "ui/TableBackKey.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace velmora::scenes {
 namespace {
 
-TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {
-    engine::App app("scene-test");
+// The scene loaded by name and run for a frame; its table, or null.
+GameManager* loadGameScene(engine::App& app) {
     app.log().setEnabled(false);
     registerGameScene4P(app);
-    ASSERT_TRUE(app.loadScene(GAME_SCENE));
+    if (!app.loadScene(GAME_SCENE)) {
+        return nullptr;
+    }
     app.step();
-    GameManager* table = GameManager::instance(app);
+    return GameManager::instance(app);
+}
+
+TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {
+    engine::App app("scene-test");
+    GameManager* table = loadGameScene(app);
     ASSERT_NE(table, nullptr);
     for (const engine::ObjectHandle* handle :
          {&table->mDealButton, &table->mShowBtn, &table->mDeclareBtn, &table->mGroupBtn, &table->mSortBtn,
@@ -52,6 +67,30 @@ TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {
     EXPECT_TRUE(static_cast<bool>(table->mInfoDialog));
     EXPECT_TRUE(static_cast<bool>(table->mQuitDialog));
     EXPECT_TRUE(static_cast<bool>(table->mResultScreen));
+}
+
+TEST(GameScene4P, TheDialogsAreDrawnInTheOrderTheBackKeyClosesThem) {
+    engine::App app("scene-order-test");
+    GameManager* table = loadGameScene(app);
+    ASSERT_NE(table, nullptr);
+    const TableDialogs dialogs = TableDialogs::lookup(table->object());
+    const std::vector<const Dialog*> closingLast = {
+        dialogs.mChoosePlayerDialog.get(), dialogs.mRematchRequestDialog.get(),
+        dialogs.mJoinRoomDialog.get(),     dialogs.mShareDialog.get(),
+        dialogs.mPrivateTableDialog.get(), dialogs.mInfoDialog.get()};
+    std::vector<std::size_t> order;
+    for (const Dialog* dialog : closingLast) {
+        ASSERT_NE(dialog, nullptr);
+        order.push_back(dialog->mDialog->siblingIndex());
+    }
+    EXPECT_TRUE(std::is_sorted(order.begin(), order.end()))
+        << "the dialog that closes first is drawn on top";
+    // A rematch is asked for over the result screen: the dim layer and the dialogs cover it.
+    const std::size_t results = dialogs.mResultScreen->mResultScreen->siblingIndex();
+    EXPECT_LT(results, table->mDialogBG->siblingIndex());
+    EXPECT_LT(results, table->mProgressDlg->siblingIndex());
+    EXPECT_LT(table->mDialogBG->siblingIndex(), order.front());
+    EXPECT_NE(table->object().getComponent<ShareSheet>(), nullptr);
 }
 
 TEST(CardTemplate, HasTheChildrenOfACard) {

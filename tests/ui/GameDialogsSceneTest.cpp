@@ -8,11 +8,15 @@
 #include "profile/Constants.h"
 #include "profile/GameContext.h"
 #include "rules/RulesPlayer.h"
+#include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/ResultScreenPanel.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 namespace velmora {
 namespace {
@@ -133,6 +137,67 @@ TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     parts.screen->setPlayers(list);
     EXPECT_EQ(parts.screen->mPlayerRows.front()->localPosition().y, 255.0f);
     EXPECT_EQ(parts.screen->mPlayerRows.back()->localPosition().y, -255.0f);
+}
+
+// The rectangle an object covers in world units: its size times its world scale.
+struct Extent {
+    float left, right, bottom, top;
+};
+Extent extentOf(const engine::SceneObject& object) {
+    const engine::Vector3 at = object.position();
+    const engine::Vector3 scale = object.lossyScale();
+    const float halfWidth = object.size().x * std::fabs(scale.x) / 2.0f;
+    const float halfHeight = object.size().y * std::fabs(scale.y) / 2.0f;
+    return {at.x - halfWidth, at.x + halfWidth, at.y - halfHeight, at.y + halfHeight};
+}
+
+TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
+    GameSceneParts parts;
+    JokerContext jokers;
+    std::vector<std::unique_ptr<RulesPlayer>> seats;
+    std::vector<std::unique_ptr<Card>> cards;
+    std::vector<RulesPlayer*> list;
+    engine::SceneObject& table = parts.app.createObject("Table");
+    for (int id = 1; id <= 4; ++id) {
+        seats.push_back(std::make_unique<RulesPlayer>(jokers, id != 1));
+        RulesPlayer& seat = *seats.back();
+        seat.mID = id;
+        seat.mNetPlayer.mIsLocal = id == 1;
+        seat.mRoundPoints = id == 1 ? 0 : 10 * id;
+        // Thirteen cards in four groups, as a declared hand.
+        CardList meld;
+        for (int index = 0; index < 13; ++index) {
+            cards.push_back(std::make_unique<Card>());
+            setCardIdentity(*cards.back(), static_cast<FaceCards>(2 + index), CardSymbols::Heart, id % 2);
+            parts.table->mCardObjects[cards.back().get()] = scenes::buildCard(table);
+            meld.push_back(cards.back().get());
+            if (index == 2 || index == 6 || index == 9 || index == 12) {
+                seat.mPlayerMelds.push_back(Meld(meld));
+                meld.clear();
+            }
+        }
+        list.push_back(&seat);
+    }
+    GameContext& context = parts.app.context<GameContext>();
+    context.mRoundWinner = 2;
+    context.mRoundWinnings = 90;
+
+    parts.screen->setPlayers(list);
+    ASSERT_EQ(parts.screen->mPlayerRows.size(), 4u);
+    for (const engine::ObjectHandle& row : parts.screen->mPlayerRows) {
+        SCOPED_TRACE("row at " + std::to_string(row->localPosition().y));
+        // The winner's band marks every row's extent, shown or not.
+        const Extent band = extentOf(*row->find("winnerBg"));
+        const engine::SceneObject* target = row->find("cardsTarget");
+        ASSERT_EQ(target->childCount(), 13u);
+        for (std::size_t index = 0; index < target->childCount(); ++index) {
+            const Extent card = extentOf(target->child(index));
+            EXPECT_GE(card.bottom, band.bottom) << "card " << index << " hangs below its row";
+            EXPECT_LE(card.top, band.top) << "card " << index << " sticks out above its row";
+            EXPECT_GE(card.left, band.left);
+            EXPECT_LE(card.right, band.right);
+        }
+    }
 }
 
 TEST(GameDialogsSceneTest, TappingTheCountdownHoldsTheNextGameBack) {

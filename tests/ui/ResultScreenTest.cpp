@@ -15,6 +15,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <memory>
 
 namespace velmora {
@@ -168,6 +169,16 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
     scene.screen->setPlayers(scene.seatList()); // the table never does; still no second credit
     EXPECT_EQ(scene.seats[0]->mChips, 1042);
     EXPECT_EQ(scene.screen->mPlayerRows.size(), 3u);
+}
+
+TEST(ResultScreenTest, AWinNearTheLargestBalanceStopsThere) {
+    ResultScene scene;
+    RulesPlayer& local = scene.addSeat(1, "You", true, 0);
+    local.mChips = std::numeric_limits<std::int64_t>::max() - 10;
+    scene.addSeat(2, "Lily", false, 42);
+    scene.finishGame(1, 42);
+    scene.screen->setPlayers(scene.seatList());
+    EXPECT_EQ(local.mChips, std::numeric_limits<std::int64_t>::max());
 }
 
 TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {

@@ -1,8 +1,8 @@
 // The reference-height choices of the three fitters, as functions and as components.
 #include "engine/App.h"
-#include "ui/CanvasScaler.h"
+#include "engine/CanvasScaler.h"
 #include "ui/ScreenFitting.h"
-#include "ui/UICamera.h"
+#include "engine/UICamera.h"
 #include "ui/UIRootScaler.h"
 #include "ui/UIRootScaler2.h"
 
@@ -68,16 +68,16 @@ TEST(ScreenFittingTest, SafeAreaAddsTwoHundredAndOtherOrientationsChangeNothing)
 struct FitScene {
     FitScene() {
         engine::SceneObject& canvas = app.createObject("canvas");
-        scaler = &canvas.addComponent<CanvasScaler>();
+        scaler = &canvas.addComponent<engine::CanvasScaler>();
         scaler->mReferenceResolution = {1920.0f, 1};
-        camera = &app.createObject("uiCamera").addComponent<UICamera>();
+        camera = &app.createObject("uiCamera").addComponent<engine::UICamera>();
         app.log().setSink([this](engine::LogLevel, std::string_view text) {
             lines.emplace_back(text);
         });
     }
     engine::App app;
-    CanvasScaler* scaler = nullptr;
-    UICamera* camera = nullptr;
+    engine::CanvasScaler* scaler = nullptr;
+    engine::UICamera* camera = nullptr;
     std::vector<std::string> lines;
 };
 

@@ -3,6 +3,7 @@
 // the reward, the wiggle and quitting.
 #include "TitleTestSupport.h"
 
+#include "ScriptedAdNetwork.h"
 #include "ads/AdHelper.h"
 #include "engine/Image.h"
 #include "profile/Constants.h"
@@ -10,6 +11,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <optional>
 
 namespace velmora {
@@ -82,6 +84,20 @@ TEST(TitleSceneTest, ALaterLaunchReadsTheCounterAndWritesItOneUp) {
     EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), 7);
     scenario.loadTitle();
     EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), 7);
+}
+
+TEST(TitleSceneTest, ABalanceStoredAsAWholeNumberIsReadAndWrittenBackAsText) {
+    TitleScenario scenario([](engine::Preferences& store) { store.setInt(Constants::PREF_CURRENCY, 123456); });
+    EXPECT_EQ(scenario.title().mChips, 123456);
+    EXPECT_EQ(scenario.text("CoinPanel/coins"), "$123456");
+    EXPECT_EQ(scenario.storedPreferences().getString(Constants::PREF_CURRENCY), "123456");
+}
+
+TEST(TitleSceneTest, TheLaunchCounterStopsAtTheLargestInt) {
+    constexpr int largest = std::numeric_limits<int>::max();
+    TitleScenario scenario([](engine::Preferences& store) { store.setInt(Constants::APP_OPEN_AD, largest); });
+    EXPECT_EQ(scenario.shared().mAppOpenCount, largest);
+    EXPECT_EQ(scenario.storedPreferences().getInt(Constants::APP_OPEN_AD), largest);
 }
 
 TEST(TitleSceneTest, ReturningFromAGameShowsTheTablesBalanceWithoutReadingTheStore) {
@@ -281,6 +297,10 @@ TEST(TitleSceneTest, AWatchedVideoPaysFiveHundredWithTheLowBalanceRule) {
                       std::to_string(entry.paid));
             EXPECT_TRUE(scenario.find("HintToast").activeSelf());
             EXPECT_EQ(scenario.text("HintToast/text"), "You have been rewarded 500 coins");
+            // The line's background is sized from the measured text.
+            EXPECT_EQ(scenario.find("HintToast").size(),
+                      scenario.app().textMetrics().measure("You have been rewarded 500 coins", 36.0f, false) +
+                          Toast::MARGIN);
             scenario.steps(209); // 3 s and half a second more, less a frame
             EXPECT_TRUE(scenario.find("HintToast").activeSelf());
             scenario.steps(1);
@@ -335,26 +355,15 @@ TEST(TitleSceneTest, YesQuitsAfterAMomentAndNoStays) {
     EXPECT_TRUE(scenario.app().hasQuit());
 }
 
-// A kit that always has an interstitial and writes down what it was asked.
-class ReadyInterstitials : public AdNetwork {
-public:
-    explicit ReadyInterstitials(int& shown) : mShown(shown) {}
-    void setBannerVisible(bool) override {}
-    bool interstitialReady() const override { return true; }
-    void showInterstitial() override { ++mShown; }
-    bool rewardReady() const override { return false; }
-    void showReward() override {}
-
-private:
-    int& mShown;
-};
-
 TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     TitleScenario scenario;
-    int shown = 0;
     AdHelper& ads = AdHelper::of(scenario.app());
-    ads.setNetwork(std::make_unique<ReadyInterstitials>(shown));
+    auto owned = std::make_unique<testing::ScriptedAdNetwork>();
+    testing::ScriptedAdNetwork& network = *owned;
+    ads.StartAdManager(AdsConfig{}, std::move(owned), nullptr);
+    network.answer(placement::INTERSTITIAL, true);
     scenario.app().runFor(61.0); // the first interstitial may come a minute after start
+    const auto shown = [&network] { return network.showsOf(placement::INTERSTITIAL); };
 
     scenario.backKey();
     EXPECT_TRUE(scenario.find("ProgressDialog").activeSelf());
@@ -362,10 +371,10 @@ TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     EXPECT_FALSE(scenario.title().mQuitDialog->isShowing);
     scenario.backKey(); // a second press while it loads changes nothing
     scenario.app().runFor(1.0);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown(), 1);
     EXPECT_FALSE(scenario.title().mQuitDialog->isShowing);
 
-    ads.onInterstitialClosed.emit();
+    network.close(placement::INTERSTITIAL, true);
     EXPECT_FALSE(scenario.find("ProgressDialog").activeSelf());
     EXPECT_TRUE(scenario.title().mQuitDialog->isShowing);
     EXPECT_TRUE(scenario.dimmed());
@@ -374,7 +383,7 @@ TEST(TitleSceneTest, ADueInterstitialComesBeforeTheQuitQuestion) {
     scenario.backKey();
     scenario.backKey();
     EXPECT_TRUE(scenario.title().mQuitDialog->isShowing);
-    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(shown(), 1);
 }
 
 TEST(TitleSceneTest, ALoadedLaunchAdShowsOnlyOnItsLaunches) {
@@ -383,7 +392,10 @@ TEST(TitleSceneTest, ALoadedLaunchAdShowsOnlyOnItsLaunches) {
         TitleScenario scenario(
             [counter](engine::Preferences& store) { store.setInt(Constants::APP_OPEN_AD, counter); });
         AdHelper& ads = AdHelper::of(scenario.app());
-        ads.appOpenAdLoaded(AppOpenAd{7});
+        auto owned = std::make_unique<testing::ScriptedAdNetwork>();
+        testing::ScriptedAdNetwork& network = *owned;
+        ads.StartAdManager(AdsConfig{}, std::move(owned), nullptr);
+        network.answer(placement::APP_OPEN, true);
         const bool due = counter % ads.adsConfig.interstitialLaunchFrequncy == 0;
         EXPECT_EQ(scenario.find("ProgressDialog").activeSelf(), due);
         scenario.app().runFor(1.0);

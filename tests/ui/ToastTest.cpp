@@ -2,6 +2,7 @@
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
+#include "engine/TextLayout.h"
 #include "ui/Toast.h"
 
 #include <gtest/gtest.h>
@@ -43,6 +44,18 @@ TEST(ToastTest, TheBackgroundFollowsTheLabelEveryFrame) {
     scene.label->object().setSize({512.0f, 48.0f}); // the text was measured again
     scene.app.step();
     EXPECT_EQ(scene.backgroundSize(), (engine::Vector2{562.0f, 83.0f}));
+}
+
+TEST(ToastTest, ALabelThatMeasuresItsTextSizesTheBackgroundAtOnce) {
+    ToastScene scene;
+    scene.label->object().addComponent<engine::TextLayout>(true, false);
+    engine::TextMetrics& metrics = scene.app.textMetrics();
+    for (const char* text : {"Show Correct", "Congratulations, you got a bonus of 5000 chips"}) {
+        SCOPED_TRACE(text);
+        scene.toast->setText(text);
+        EXPECT_EQ(scene.backgroundSize(), metrics.measure(text, scene.label->mFontSize, false) + Toast::MARGIN);
+    }
+    EXPECT_GT(scene.backgroundSize().x, 700.0f) << "a long line gets a long background";
 }
 
 TEST(ToastTest, ResizingSwitchedOffOrAPartMissingLeavesTheBackground) {

@@ -1,6 +1,7 @@
 // The --script input: reading a script (taps and drags become their parts, mistakes are
 // named by line) and playing it into an app at its times: taps on positions and on named
-// objects, a drag that reaches its handler, the back key and the quit request.
+// objects, a drag that reaches its handler, typed text and editing keys, the back key and
+// the quit request.
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/InputScript.h"
@@ -47,6 +48,10 @@ TEST(InputScriptParse, AMistakeIsNamedWithItsLine) {
         {"1 tap-object\n", "line 1: tap-object needs the path"},
         {"1 back now\n", "line 1: unexpected \"now\""},
         {"1 tap nan 4\n", "line 1: tap needs a position"},
+        {"1 text\n", "line 1: text needs the text to type"},
+        {"1 key escape\n", "line 1: key needs backspace or enter"},
+        {"1 key\n", "line 1: key needs backspace or enter"},
+        {"1 text 12 34\n", "line 1: unexpected \"34\""},
     };
     for (const auto& [text, message] : cases) {
         const InputScriptParse parsed = parseInputScript(text);
@@ -103,6 +108,31 @@ TEST(InputScriptPlayer, PlaysEachStepWhenItsTimeComes) {
     EXPECT_TRUE(app.runUntil([&] { return app.hasQuit(); }, 2.0));
     EXPECT_TRUE(player.finished());
     EXPECT_NEAR(app.clock().unscaledTime(), 3.0, 3.0 / 60.0);
+}
+
+TEST(InputScriptPlayer, TypesTextAndEditingKeysIntoTheFocus) {
+    struct Typist : Component, TextInputHandler {
+        void onTextInput(std::string_view text) override { mHeard += std::string(text) + " "; }
+        void onKeyDown(Key key) override { mHeard += key == Key::Enter ? "enter " : "backspace "; }
+        std::string mHeard;
+    };
+    App app("typing script");
+    app.log().setEnabled(false);
+    auto& typist = app.createObject("field").addComponent<Typist>();
+    app.input().setTextFocus(&typist);
+    const InputScriptParse parsed =
+        parseInputScript("1.0 key enter\n0.5 text 48\n0.6 key backspace\n");
+    ASSERT_TRUE(parsed) << parsed.mError;
+    ASSERT_EQ(parsed.mSteps.size(), 3u);
+    EXPECT_EQ(parsed.mSteps[0].mAction, Action::Text);
+    EXPECT_EQ(parsed.mSteps[0].mObject, "48");
+    EXPECT_EQ(parsed.mSteps[2].mKey, Key::Enter);
+    auto& player = app.createObject("player").addComponent<InputScriptPlayer>();
+    player.setSteps(parsed.mSteps);
+    app.runFor(0.55);
+    EXPECT_EQ(typist.mHeard, "48 ");
+    app.runFor(0.6);
+    EXPECT_EQ(typist.mHeard, "48 backspace enter ");
 }
 
 } // namespace

@@ -1,21 +1,79 @@
 // Pixels of saved screenshots and of sprites.
 #include "PictureCheck.h"
 
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
 #include "engine/sdl/Letterbox.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <stdexcept>
 
 namespace velmora::testing {
 
-std::optional<Screenshot> Screenshot::load(const std::filesystem::path& file, std::string* error) {
+std::optional<Screenshot> Screenshot::load(const std::filesystem::path& file, std::string* error,
+                                           engine::Vector2 canvas) {
     engine::SurfacePointer loaded = engine::loadPicture(file, error);
     if (!loaded) {
         return std::nullopt;
     }
     Screenshot shot;
     shot.mSurface = std::shared_ptr<SDL_Surface>(loaded.release(), SDL_FreeSurface);
+    shot.mCanvas = canvas;
     return shot;
+}
+
+engine::Vector2 Screenshot::toWindow(engine::Vector2 reference) const {
+    return engine::Letterbox::fit(width(), height(), mCanvas).toWindow(reference);
+}
+
+Pixel Screenshot::pixel(int x, int y) const {
+    x = std::clamp(x, 0, width() - 1);
+    y = std::clamp(y, 0, height() - 1);
+    const auto* row = static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch;
+    Uint32 value = 0;
+    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<std::uint8_t*>(&value));
+    Pixel result;
+    SDL_GetRGBA(value, mSurface->format, &result.r, &result.g, &result.b, &result.a);
+    return result;
+}
+
+namespace {
+
+void keep(const std::filesystem::path& file) {
+    if (const char* folder = std::getenv("VELMORA_KEEP_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / file.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+} // namespace
+
+Screenshot readScreenshot(const std::filesystem::path& file, int width, int height, engine::Vector2 canvas) {
+    std::string error;
+    std::optional<Screenshot> shot = Screenshot::load(file, &error, canvas);
+    EXPECT_TRUE(shot) << error;
+    if (!shot) {
+        throw std::runtime_error("no screenshot " + file.string());
+    }
+    EXPECT_EQ(shot->width(), width);
+    EXPECT_EQ(shot->height(), height);
+    keep(file);
+    return *shot;
+}
+
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
+    const auto* image = object.getComponent<engine::Image>();
+    const engine::Sprite* sprite =
+        image != nullptr ? app.context<engine::SpriteLibrary>().find(image->mSprite) : nullptr;
+    if (sprite == nullptr) {
+        throw std::runtime_error("no sprite for " + object.name());
+    }
+    return *sprite;
 }
 
 int Screenshot::width() const {
@@ -27,15 +85,8 @@ int Screenshot::height() const {
 }
 
 Pixel Screenshot::at(engine::Vector2 reference) const {
-    const engine::Vector2 window = engine::Letterbox::fit(width(), height()).toWindow(reference);
-    const int x = std::clamp(static_cast<int>(window.x), 0, width() - 1);
-    const int y = std::clamp(static_cast<int>(window.y), 0, height() - 1);
-    const auto* row = static_cast<const std::uint8_t*>(mSurface->pixels) + y * mSurface->pitch;
-    Uint32 value = 0;
-    std::copy(row + x * 4, row + x * 4 + 4, reinterpret_cast<std::uint8_t*>(&value));
-    Pixel pixel;
-    SDL_GetRGBA(value, mSurface->format, &pixel.r, &pixel.g, &pixel.b, &pixel.a);
-    return pixel;
+    const engine::Vector2 window = toWindow(reference);
+    return pixel(static_cast<int>(window.x), static_cast<int>(window.y));
 }
 
 Pixel Screenshot::average(engine::Vector2 reference, float half) const {

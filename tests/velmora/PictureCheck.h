@@ -2,6 +2,8 @@
 // colour there, whether it is a card's white, and the colour a sprite should give there.
 #pragma once
 
+#include "engine/CanvasScaler.h"
+#include "engine/App.h"
 #include "engine/Color.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Vector.h"
@@ -18,19 +20,35 @@ using engine::Pixel;
 
 class Screenshot {
 public:
-    // Null with the reason in `error` when the file is not a picture.
-    static std::optional<Screenshot> load(const std::filesystem::path& file, std::string* error);
+    // Null with the reason in `error` when the file is not a picture. `canvas` is the size
+    // of the canvas the scene was drawn on (the reference size unless the scene fitted it).
+    static std::optional<Screenshot> load(const std::filesystem::path& file, std::string* error,
+                                          engine::Vector2 canvas = engine::kReferenceSize);
 
     int width() const;
     int height() const;
-    // The pixel where a reference point (1920 x 1080 units, origin at the centre, y up) lands.
+    // The pixel at window coordinates (origin top left), clamped to the picture.
+    Pixel pixel(int x, int y) const;
+    // Where a canvas point (origin at the centre, y up) lands in the picture.
+    engine::Vector2 toWindow(engine::Vector2 reference) const;
+    // The pixel where a canvas point lands.
     Pixel at(engine::Vector2 reference) const;
     // The mean colour of the square of `half` units around a reference point.
     Pixel average(engine::Vector2 reference, float half) const;
 
 private:
     std::shared_ptr<SDL_Surface> mSurface;
+    engine::Vector2 mCanvas = engine::kReferenceSize;
 };
+
+// Reads a screenshot the test saved (a picture of the given size, checked; the scene was
+// drawn on `canvas`), keeping a copy in the folder VELMORA_KEEP_SCREENSHOTS names, if any;
+// throws when there is none.
+Screenshot readScreenshot(const std::filesystem::path& file, int width = 1920, int height = 1080,
+                          engine::Vector2 canvas = engine::kReferenceSize);
+
+// The sprite of the object's image, from the app's sprite library; throws without one.
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object);
 
 // A card face's white: bright and without a strong hue (the felt is green, backs are blue).
 bool isCardWhite(Pixel pixel);

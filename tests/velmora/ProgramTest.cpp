@@ -4,6 +4,7 @@
 #include "TemporaryFolder.h"
 
 #include "engine/AtomicFile.h"
+#include "engine/sdl/OffscreenCanvas.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -70,6 +71,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{{"--local", "robot"}, "--local"},
                       RefusedLine{{"--at", "3"}, "--screenshot"},
                       RefusedLine{{"--seed", "many"}, "--seed"},
+                      RefusedLine{{"--seed", "-1"}, "--seed"},
+                      RefusedLine{{"--seed", "12345678901234567890123"}, "--seed"},
+                      RefusedLine{{"--seed", "18446744073709551616"}, "--seed"},
+                      RefusedLine{{"--seed", "0x10"}, "--seed"},
+                      RefusedLine{{"--screenshot", "FOLDER/x.png", "--at", "nan"}, "--at"},
+                      RefusedLine{{"--screenshot", "FOLDER/x.png", "--at", "inf"}, "--at"},
+                      RefusedLine{{"--screenshot", "FOLDER/x.png", "--at", "-0.5"}, "--at"},
+                      RefusedLine{{"--run-for", "nan"}, "--run-for"},
+                      RefusedLine{{"--run-for", "-3"}, "--run-for"},
+                      RefusedLine{{"--screen", "2400"}, "--screen"},
+                      RefusedLine{{"--screen", "0x1080"}, "--screen"},
+                      RefusedLine{{"--screen", "1440x99999"}, "--screen"},
                       RefusedLine{{"--bench-frames", "0"}, "--bench-frames"},
                       RefusedLine{{"--wobble"}, "--wobble"},
                       RefusedLine{{"--settings", "FOLDER/missing.toml"}, "missing.toml"},
@@ -112,6 +125,46 @@ TEST(Program, AHeadlessTableWithTheBotPlaysAGameToItsResultsInTheTrace) {
     }));
     // The preferences were written to the data folder asked for.
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "preferences.json"));
+}
+
+TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {
+    TemporaryFolder folder;
+    const auto trace = folder.path() / "trace.jsonl";
+    // --verbose: the game turns its log off once the ads start.
+    std::vector<std::string> line = {velmoraProgram(), "--headless", "--verbose", "--data-dir", "/dev/null", "--scene",
+                                     "GameScene4P", "--players", "2", "--seed", "5", "--local", "bot",
+                                     "--trace", trace.string(), "--run-for", "900"};
+    for (const std::string& setting : loopbackSettings()) {
+        line.push_back(setting);
+    }
+    const ProgramRun run = runProgram(line, {}, DEADLINE);
+    ASSERT_FALSE(run.mTimedOut);
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    std::istringstream errors(run.mErr);
+    int told = 0;
+    for (std::string text; std::getline(errors, text);) {
+        told += text.find("cannot be written") != std::string::npos ? 1 : 0;
+    }
+    EXPECT_EQ(told, 1) << run.mErr;
+    const std::vector<nlohmann::json> events = jsonLines(engine::readWholeFile(trace).value_or(""));
+    EXPECT_TRUE(std::any_of(events.begin(), events.end(), [](const nlohmann::json& event) {
+        return event.is_object() && event.value("ev", "") == "results";
+    })) << "the game went on to its results";
+}
+
+TEST(Program, AHeadlessScreenOfAnotherShapeGivesScreenshotsOfItsSize) {
+    TemporaryFolder folder;
+    const auto file = folder.path() / "narrow.png";
+    const ProgramRun run = runProgram(
+        command(folder, {"--headless", "--screen", "1440x1080", "--screenshot", file.string(), "--at", "0.5"}), {},
+        DEADLINE);
+    ASSERT_FALSE(run.mTimedOut);
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    std::string error;
+    const engine::SurfacePointer picture = engine::loadPicture(file, &error);
+    ASSERT_NE(picture, nullptr) << error;
+    EXPECT_EQ(picture->w, 1440);
+    EXPECT_EQ(picture->h, 1080);
 }
 
 TEST(Program, TheSameSeedPlaysTheSameTable) {

@@ -17,8 +17,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 namespace velmora::testing {
 namespace {
 
@@ -26,28 +24,6 @@ using engine::Vector2;
 
 constexpr double PROGRAM_DEADLINE = 120.0;
 constexpr int COLOUR_TOLERANCE = 30;
-
-void keep(const std::filesystem::path& file) {
-    if (const char* folder = std::getenv("VELMORA_KEEP_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        std::filesystem::copy_file(file, std::filesystem::path(folder) / file.filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-}
-
-Screenshot readBack(const std::filesystem::path& file) {
-    std::string error;
-    std::optional<Screenshot> shot = Screenshot::load(file, &error);
-    EXPECT_TRUE(shot) << error;
-    if (!shot) {
-        throw std::runtime_error("no screenshot " + file.string());
-    }
-    EXPECT_EQ(shot->width(), 1920);
-    EXPECT_EQ(shot->height(), 1080);
-    keep(file);
-    return *shot;
-}
 
 // velmora --headless with `arguments`, saving the frame at `at` seconds.
 Screenshot programScreenshot(const TemporaryFolder& folder, const std::string& name,
@@ -63,20 +39,11 @@ Screenshot programScreenshot(const TemporaryFolder& folder, const std::string& n
     const ProgramRun run = runProgram(command, {}, PROGRAM_DEADLINE);
     EXPECT_FALSE(run.mTimedOut);
     EXPECT_EQ(run.mStatus, 0) << run.mErr;
-    return readBack(file);
+    return readScreenshot(file);
 }
 
 Vector2 flat(engine::Vector3 position) {
     return {position.x, position.y};
-}
-
-const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
-    const auto* image = object.getComponent<engine::Image>();
-    const engine::Sprite* sprite = app.context<engine::SpriteLibrary>().find(image->mSprite);
-    if (sprite == nullptr) {
-        throw std::runtime_error("no sprite " + image->mSprite + " for " + object.name());
-    }
-    return *sprite;
 }
 
 TEST(TitleScreenshot, ThePlayButtonsShowWhereTheSceneLaysThemOut) {
@@ -200,7 +167,7 @@ protected:
     Screenshot screenshot(const std::string& name) {
         const auto file = folder.path() / name;
         EXPECT_FALSE(engine::saveScreenshot(scenario.app(), file));
-        return readBack(file);
+        return readScreenshot(file);
     }
 
     TemporaryFolder folder;

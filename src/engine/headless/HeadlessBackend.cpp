@@ -49,6 +49,18 @@ void HeadlessBackend::backKey() {
     add(InputEventKind::BackKey);
 }
 
+void HeadlessBackend::textInput(std::string text) {
+    InputEvent event{InputEventKind::TextInput, {}};
+    event.mText = std::move(text);
+    mPending.push_back(std::move(event));
+}
+
+void HeadlessBackend::keyDown(Key key) {
+    InputEvent event{InputEventKind::KeyDown, {}};
+    event.mKey = key;
+    mPending.push_back(std::move(event));
+}
+
 void HeadlessBackend::pause(bool paused) {
     add(paused ? InputEventKind::Pause : InputEventKind::Resume);
 }

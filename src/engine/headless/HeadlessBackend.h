@@ -7,6 +7,7 @@
 #include "engine/Input.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace velmora::engine {
@@ -30,11 +31,19 @@ public:
     // A press at `from`, `moves` evenly spaced moves ending at `to`, and a release there.
     void drag(Vector2 from, Vector2 to, int moves = 4);
     void backKey();
+    // Typed text (UTF-8) and editing keys, for the component holding the text focus.
+    void textInput(std::string text);
+    void keyDown(Key key);
     void pause(bool paused);
     void focus(bool focused);
     void requestQuit();
 
     std::uint64_t presentedFrames() const { return mPresented; }
+
+    // The virtual screen (1920 x 1080 unless set): its shape is what the interface fits
+    // to, and a screenshot of the run is taken at its size.
+    void setScreenSize(Vector2 size) { mScreen = size; }
+    Vector2 screenSize() const override { return mScreen; }
 
     double frameDelta() override { return mStep; }
     void pollEvents(Input& input) override;
@@ -46,6 +55,7 @@ private:
     double mStep;
     std::vector<InputEvent> mPending;
     std::uint64_t mPresented = 0;
+    Vector2 mScreen{1920.0f, 1080.0f};
 };
 
 } // namespace velmora::engine

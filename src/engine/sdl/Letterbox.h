@@ -1,14 +1,14 @@
-// Fitting the reference space (1920 x 1080 units, origin at the centre, y up) into a
-// window of any size: the largest picture that keeps the aspect ratio, centred, with black
-// bars on the two remaining sides. Maps window pixels (origin top left, y down) to
-// reference units and back, for drawing and for pointer input alike.
+// Fitting a canvas (the reference space of 1920 x 1080 units unless a canvas scaler makes
+// it follow the window's shape; origin at the centre, y up) into a window of any size: the
+// largest picture that keeps the aspect ratio, centred, with black bars on the two
+// remaining sides (none when the canvas has the window's shape). Maps window pixels
+// (origin top left, y down) to canvas units and back, for drawing and for pointer input.
 #pragma once
 
+#include "engine/CanvasScaler.h"
 #include "engine/Vector.h"
 
 namespace velmora::engine {
-
-inline constexpr Vector2 kReferenceSize{1920.0f, 1080.0f};
 
 struct Letterbox {
     Vector2 mReference = kReferenceSize;

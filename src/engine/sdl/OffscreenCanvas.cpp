@@ -63,7 +63,8 @@ Pixel OffscreenCanvas::pixel(int x, int y) const {
 }
 
 Pixel OffscreenCanvas::pixelAt(Vector2 reference) const {
-    const Letterbox box = Letterbox::fit(width(), height());
+    // Where the last frame drew that point.
+    const Letterbox box = Letterbox::fit(width(), height(), mDrawing->letterbox().mReference);
     const Vector2 at = box.toWindow(reference);
     return pixel(static_cast<int>(std::floor(at.x)), static_cast<int>(std::floor(at.y)));
 }
@@ -136,6 +137,11 @@ std::optional<Sprite> decodePicture(const std::string& bytes, std::string* error
                   sprite.mPixels.begin() + static_cast<std::ptrdiff_t>(y) * surface->w * 4);
     }
     return sprite;
+}
+
+std::optional<std::string> saveScreenshot(App& app, const std::filesystem::path& file) {
+    const Vector2 screen = app.backend().screenSize();
+    return saveScreenshot(app, file, static_cast<int>(std::lround(screen.x)), static_cast<int>(std::lround(screen.y)));
 }
 
 std::optional<std::string> saveScreenshot(App& app, const std::filesystem::path& file, int width,

@@ -70,9 +70,9 @@ SurfacePointer loadPicture(const std::filesystem::path& file, std::string* error
 // Decodes downloaded picture bytes into a sprite (RGBA), for avatars and the like.
 std::optional<Sprite> decodePicture(const std::string& bytes, std::string* error = nullptr);
 
-// Draws the app's current scene with its sprite library into a PNG of the given size
-// through the software renderer; a message on failure.
-std::optional<std::string> saveScreenshot(App& app, const std::filesystem::path& file,
-                                          int width = 1920, int height = 1080);
+// Draws the app's current scene with its sprite library into a PNG of the given size (the
+// backend's screen size unless given) through the software renderer; a message on failure.
+std::optional<std::string> saveScreenshot(App& app, const std::filesystem::path& file);
+std::optional<std::string> saveScreenshot(App& app, const std::filesystem::path& file, int width, int height);
 
 } // namespace velmora::engine

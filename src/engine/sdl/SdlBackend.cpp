@@ -123,11 +123,18 @@ double SdlBackend::frameDelta() {
     return mTimer.next();
 }
 
-Letterbox SdlBackend::windowLetterbox() const {
+Vector2 SdlBackend::screenSize() const {
     int width = 0;
     int height = 0;
     SDL_GetWindowSize(mWindow.get(), &width, &height);
-    return Letterbox::fit(width, height);
+    return {static_cast<float>(width), static_cast<float>(height)};
+}
+
+Letterbox SdlBackend::windowLetterbox() const {
+    const Vector2 window = screenSize();
+    // Pointer positions land on the canvas the last frame was drawn on.
+    const Vector2 canvas = mDrawing ? mDrawing->letterbox().mReference : kReferenceSize;
+    return Letterbox::fit(static_cast<int>(window.x), static_cast<int>(window.y), canvas);
 }
 
 void SdlBackend::pollEvents(Input& input) {

@@ -63,6 +63,7 @@ public:
     double frameDelta() override;
     void pollEvents(Input& input) override;
     void present(const SceneTree& scene) override;
+    Vector2 screenSize() const override;
     std::unique_ptr<AudioSource> createAudioSource() override;
     std::unique_ptr<Clipboard> createClipboard() override;
 

@@ -1,5 +1,7 @@
 #include "engine/sdl/SdlEvents.h"
 
+#include <cstring>
+
 namespace velmora::engine {
 
 std::optional<InputEvent> SdlEvents::pointer(InputEventKind kind, Vector2 windowPoint,
@@ -13,6 +15,24 @@ std::optional<InputEvent> SdlEvents::pause(bool paused) {
     }
     mPaused = paused;
     return InputEvent{paused ? InputEventKind::Pause : InputEventKind::Resume, {}};
+}
+
+std::optional<InputEvent> SdlEvents::editingKey(const SDL_KeyboardEvent& key) {
+    InputEvent event{InputEventKind::KeyDown, {}};
+    switch (key.keysym.scancode) {
+    case SDL_SCANCODE_BACKSPACE:
+        event.mKey = Key::Backspace; // held down, it repeats
+        return event;
+    case SDL_SCANCODE_RETURN:
+    case SDL_SCANCODE_KP_ENTER:
+        if (key.repeat != 0) {
+            return std::nullopt;
+        }
+        event.mKey = Key::Enter;
+        return event;
+    default:
+        return std::nullopt;
+    }
 }
 
 std::optional<InputEvent> SdlEvents::translate(const SDL_Event& event, const Letterbox& window) {
@@ -66,7 +86,17 @@ std::optional<InputEvent> SdlEvents::translate(const SDL_Event& event, const Let
                                       event.key.keysym.scancode == SDL_SCANCODE_AC_BACK)) {
             return InputEvent{InputEventKind::BackKey, {}};
         }
-        return std::nullopt;
+        return editingKey(event.key);
+    case SDL_TEXTINPUT: {
+        InputEvent typed{InputEventKind::TextInput, {}};
+        // SDL ends the text within its fixed buffer; a text without an end is dropped.
+        const std::size_t length = ::strnlen(event.text.text, sizeof(event.text.text));
+        if (length == 0 || length == sizeof(event.text.text)) {
+            return std::nullopt;
+        }
+        typed.mText.assign(event.text.text, length);
+        return typed;
+    }
     case SDL_WINDOWEVENT:
         switch (event.window.event) {
         case SDL_WINDOWEVENT_MINIMIZED:

@@ -1,6 +1,7 @@
 // Turns SDL's events into the engine's input events: the left mouse button and the first
 // finger on a touch screen as the one pointer (in reference units, through the window's
-// letterbox), Escape and the Android back key as the back key, minimising and restoring
+// letterbox), Escape and the Android back key as the back key, typed text and the
+// Backspace and Enter keys as text input, minimising and restoring
 // the window (or the app going to the background and back) as pause and resume, focus as
 // focus, and closing the window as quit.
 #pragma once
@@ -27,6 +28,7 @@ private:
     std::optional<InputEvent> pointer(InputEventKind kind, Vector2 windowPoint,
                                       const Letterbox& window);
     std::optional<InputEvent> pause(bool paused);
+    std::optional<InputEvent> editingKey(const SDL_KeyboardEvent& key);
 
     std::optional<SDL_FingerID> mFinger; // the finger that acts as the pointer
     bool mMouseHeld = false;

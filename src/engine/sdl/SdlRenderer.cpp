@@ -1,15 +1,19 @@
 #include "engine/sdl/SdlRenderer.h"
 
 #include "engine/CanvasGroup.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/SceneTree.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/TextLabel.h"
+#include "engine/TextMarkup.h"
 #include "engine/TextStyle.h"
 #include "engine/sdl/TextRasterizer.h"
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <vector>
 
 namespace velmora::engine {
 
@@ -35,7 +39,9 @@ int textPixelSize(float exact, bool atOwnScale) {
 void SdlRenderer::draw(const SceneTree& scene, const SpriteLibrary& sprites) {
     mStatistics = {};
     const SDL_Point output = mPainter.outputSize();
-    mLetterbox = Letterbox::fit(output.x, output.y);
+    const Vector2 canvas =
+        sceneCanvasSize(scene, {static_cast<float>(output.x), static_cast<float>(output.y)});
+    mLetterbox = Letterbox::fit(output.x, output.y, canvas);
     // The bars stay black whatever the scene puts beyond the reference space.
     const SDL_Rect picture{static_cast<int>(std::lround(mLetterbox.mLeft)),
                            static_cast<int>(std::lround(mLetterbox.mTop)),
@@ -159,13 +165,8 @@ void SdlRenderer::drawSliced(std::string_view id, const Sprite& sprite, Vector2 
 
 void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
                            const WorldPlacement& placement, float opacity) {
-    if (label.mText.empty() || !(label.mFontSize > 0.0f)) {
-        return;
-    }
-    const Color colour = label.mColor;
-    const SDL_Color tint{colour.r, colour.g, colour.b,
-                         channel(static_cast<float>(colour.a) / 255.0f * opacity)};
-    if (tint.a == 0) {
+    const std::string& text = label.shownText();
+    if (text.empty() || !(label.mFontSize > 0.0f)) {
         return;
     }
     const float ownScale = std::fabs(placement.mScale.y);
@@ -178,23 +179,79 @@ void SdlRenderer::drawText(const SceneObject& object, const TextLabel& label,
     const bool bold = styled && style->mBold;
     const int pixelSize = std::min(textPixelSize(exact, std::fabs(ownScale - 1.0f) < 0.01f),
                                    TextRasterizer::kLargestPixelSize);
-    const TextLine line = mPainter.renderText(label.mText, pixelSize, bold);
-    if (line.mHandle == nullptr) {
-        return;
-    }
     const float unitsPerPixel = label.mFontSize / static_cast<float>(pixelSize);
-    const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
-                       static_cast<float>(line.mHeight) * unitsPerPixel};
+    const auto tintOf = [opacity](Color colour) {
+        return SDL_Color{colour.r, colour.g, colour.b,
+                         channel(static_cast<float>(colour.a) / 255.0f * opacity)};
+    };
     const TextAlignment alignment = styled ? style->mAlignment : TextAlignment::Centre;
     const float room = object.size().x;
-    float centreX = 0.0f;
-    if (alignment == TextAlignment::Left) {
-        centreX = (size.x - room) * 0.5f;
-    } else if (alignment == TextAlignment::Right) {
-        centreX = (room - size.x) * 0.5f;
+    // Where a line of `width` units starts, left to right, in the label's rectangle.
+    const auto lineStart = [&](float width) {
+        if (alignment == TextAlignment::Left) {
+            return -room * 0.5f;
+        }
+        if (alignment == TextAlignment::Right) {
+            return room * 0.5f - width;
+        }
+        return -width * 0.5f;
+    };
+    const bool marked = hasTextMarkup(text);
+
+    // Line by line, each aligned on its own, the block centred on the object; a line with
+    // colour markup is drawn as its spans side by side.
+    std::vector<std::string_view> lines;
+    for (std::size_t start = 0;;) {
+        const std::size_t end = text.find('\n', start);
+        lines.emplace_back(std::string_view(text).substr(
+            start, end == std::string::npos ? std::string::npos : end - start));
+        if (end == std::string::npos) {
+            break;
+        }
+        start = end + 1;
     }
-    ++mStatistics.mDraws;
-    mPainter.drawText(line, projectRect(placement, {centreX, 0.0f}, size, mLetterbox), tint);
+    float lineHeight = 0.0f;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        if (lines[index].empty()) {
+            continue;
+        }
+        const std::vector<TextSpan> spans =
+            marked ? parseTextMarkup(lines[index], label.mColor)
+                   : std::vector<TextSpan>{TextSpan{std::string(lines[index]), label.mColor}};
+        // Spans are measured first (a rendered line lasts only until the next one is
+        // rendered; the painter's cache makes the second rendering cheap), then drawn.
+        std::vector<float> widths;
+        widths.reserve(spans.size());
+        float total = 0.0f;
+        for (const TextSpan& span : spans) {
+            const TextLine line = mPainter.renderText(span.mText, pixelSize, bold);
+            widths.push_back(line.mHandle != nullptr ? static_cast<float>(line.mWidth) * unitsPerPixel
+                                                     : 0.0f);
+            if (line.mHandle != nullptr && lineHeight == 0.0f) {
+                lineHeight = static_cast<float>(line.mHeight) * unitsPerPixel; // one font, one height
+            }
+            total += widths.back();
+        }
+        const float centreY = lineHeight * (static_cast<float>(lines.size()) - 1.0f) * 0.5f -
+                              lineHeight * static_cast<float>(index);
+        float left = lineStart(total);
+        for (std::size_t i = 0; i < spans.size(); ++i) {
+            const SDL_Color tint = tintOf(spans[i].mColor);
+            if (tint.a != 0 && widths[i] > 0.0f) {
+                const TextLine line = mPainter.renderText(spans[i].mText, pixelSize, bold);
+                if (line.mHandle != nullptr) {
+                    const Vector2 size{static_cast<float>(line.mWidth) * unitsPerPixel,
+                                       static_cast<float>(line.mHeight) * unitsPerPixel};
+                    ++mStatistics.mDraws;
+                    mPainter.drawText(line,
+                                      projectRect(placement, {left + size.x * 0.5f, centreY}, size,
+                                                  mLetterbox),
+                                      tint);
+                }
+            }
+            left += widths[i];
+        }
+    }
 }
 
 } // namespace velmora::engine

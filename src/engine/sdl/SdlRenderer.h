@@ -10,7 +10,8 @@
 //    none; nine-sliced when the sprite has a border; tinted by the image colour; a filled
 //    image with a fill amount below 1 shows only the sector from the top, clockwise;
 //  - a text label: one line (or several at line breaks) in DejaVu Sans, regular or bold
-//    (TextStyle), aligned in the rectangle, centred vertically;
+//    (TextStyle), aligned in the rectangle, centred vertically; a text with colour markup
+//    is drawn as its spans side by side, each in its own colour, without the tags;
 // each with the opacity of every canvas group above, turned about the view axis, squeezed
 // by the flip about the vertical axis, and scaled by the world scale.
 #pragma once

@@ -80,29 +80,4 @@ SurfacePointer TextRasterizer::render(const std::string& text, int pixelSize, bo
     return SurfacePointer(SDL_ConvertSurfaceFormat(rendered.get(), SDL_PIXELFORMAT_ARGB8888, 0));
 }
 
-SDL_Point TextRasterizer::measure(const std::string& text, int pixelSize, bool bold) {
-    SDL_Point size{0, 0};
-    TTF_Font* face = text.empty() ? nullptr : font(bold, pixelSize);
-    if (face == nullptr) {
-        return size;
-    }
-    // As wide as the widest line, as tall as the lines together.
-    std::size_t start = 0;
-    int lines = 0;
-    while (start <= text.size()) {
-        const std::size_t end = std::min(text.find('\n', start), text.size());
-        const std::string line = text.substr(start, end - start);
-        int width = 0;
-        int height = 0;
-        if (!line.empty()) {
-            TTF_SizeUTF8(face, line.c_str(), &width, &height);
-        }
-        size.x = std::max(size.x, width);
-        ++lines;
-        start = end + 1;
-    }
-    size.y = lines == 1 ? TTF_FontHeight(face) : lines * TTF_FontLineSkip(face);
-    return size;
-}
-
 } // namespace velmora::engine

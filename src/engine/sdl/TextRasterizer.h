@@ -3,6 +3,7 @@
 // other wrapping.
 #pragma once
 
+#include "engine/FontFiles.h"
 #include "engine/sdl/SdlHandles.h"
 
 #include <filesystem>
@@ -11,11 +12,6 @@
 namespace velmora::engine {
 
 class Log;
-
-struct FontFiles {
-    std::filesystem::path mRegular = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
-    std::filesystem::path mBold = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf";
-};
 
 class TextRasterizer {
 public:
@@ -29,9 +25,6 @@ public:
     // The text in white on transparent, 32-bit ARGB; null when the text is empty or no
     // font could be opened (logged once).
     SurfacePointer render(const std::string& text, int pixelSize, bool bold);
-
-    // The size the text takes, without drawing it; {0, 0} without a font.
-    SDL_Point measure(const std::string& text, int pixelSize, bool bold);
 
     // The key a rendered text is cached under.
     static std::string key(const std::string& text, int pixelSize, bool bold);

@@ -28,12 +28,18 @@ inline constexpr const char* inRoom = "inRoom";
 inline constexpr const char* notMaster = "notMaster";
 inline constexpr const char* noSuchActor = "noSuchActor";
 inline constexpr const char* rateLimited = "rateLimited";
+inline constexpr const char* helloTimeout = "helloTimeout";
+inline constexpr const char* tooManyConnections = "tooManyConnections";
+inline constexpr const char* tooManyFromAddress = "tooManyFromAddress";
 // Join failures, carried by joinRandomFailed / createFailed / joinFailed.
 inline constexpr const char* noMatch = "noMatch";
 inline constexpr const char* exists = "exists";
 inline constexpr const char* notFound = "notFound";
 inline constexpr const char* full = "full";
 inline constexpr const char* closed = "closed";
+inline constexpr const char* tooManyRooms = "tooManyRooms";
+inline constexpr const char* badTicket = "badTicket";                   // joinRoom after a redirect
+inline constexpr const char* clusterUnavailable = "clusterUnavailable"; // Redis cannot be reached
 } // namespace code
 
 struct Problem {

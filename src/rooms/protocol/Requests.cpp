@@ -43,6 +43,35 @@ bool nestingWithin(std::string_view text, int limit) {
     return true;
 }
 
+// Code points that would let a nick break a line, hide itself or turn the text around
+// it: C0 and C1 controls, DEL, line and paragraph separators, and the bidirectional
+// marks, embeddings, overrides and isolates.
+bool isControlCodePoint(char32_t point) {
+    return point < 0x20 || (point >= 0x7F && point <= 0x9F) || point == 0x061C ||
+           point == 0x200E || point == 0x200F || point == 0x2028 || point == 0x2029 ||
+           (point >= 0x202A && point <= 0x202E) || (point >= 0x2066 && point <= 0x2069);
+}
+
+// `text` is valid UTF-8 (the JSON parser refuses anything else).
+bool hasControlCharacters(std::string_view text) {
+    for (std::size_t i = 0; i < text.size();) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        char32_t point = length == 1 ? lead
+                         : length == 2 ? lead & 0x1F
+                         : length == 3 ? lead & 0x0F
+                                       : lead & 0x07;
+        for (std::size_t k = 1; k < length && i + k < text.size(); ++k) {
+            point = (point << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+        }
+        if (isControlCodePoint(point)) {
+            return true;
+        }
+        i += length;
+    }
+    return false;
+}
+
 Problem badField(std::string_view field, std::string_view wanted) {
     return {code::badField, fmt::format("field \"{}\" must be {}", field, wanted)};
 }
@@ -163,7 +192,13 @@ public:
         return name;
     }
 
-    std::string nick() { return text("nick", 0, mLimits.maxNameLength, code::badName); }
+    std::string nick() {
+        std::string nick = text("nick", 0, mLimits.maxNameLength, code::badName);
+        if (!mProblem && hasControlCharacters(nick)) {
+            fail({code::badName, "field \"nick\" must not hold control or direction characters"});
+        }
+        return nick;
+    }
 
 private:
     const json& mObject;
@@ -217,7 +252,10 @@ Result<Request> readRequest(const std::string& op, Fields& fields) {
     } else if (op == "createRoom") {
         request = request::CreateRoom{readSettings(fields, true)};
     } else if (op == "joinRoom") {
-        request = request::JoinRoom{fields.roomName(false)};
+        request::JoinRoom join;
+        join.name = fields.roomName(false);
+        join.ticket = fields.text("ticket", 0, limits.maxNameLength, code::badField);
+        request = std::move(join);
     } else if (op == "joinOrCreate") {
         request = request::JoinOrCreate{readSettings(fields, false)};
     } else if (op == "leaveRoom") {

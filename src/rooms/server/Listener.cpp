@@ -52,7 +52,7 @@ void Listener::acceptNext() {
     }
     mAcceptor.async_accept(net::make_strand(mIo), [self = shared_from_this()](
                                                       boost::beast::error_code error,
-                                                      tcp::socket socket) {
+                                                      Session::Socket socket) {
         if (error == net::error::operation_aborted || !self->mAcceptor.is_open()) {
             return;
         }

@@ -23,6 +23,7 @@
 
 namespace velmora::rooms {
 
+class ClusterDirectory;
 class Room;
 class Session;
 
@@ -43,8 +44,9 @@ struct Listing {
 };
 
 struct Seating {
-    std::shared_ptr<Room> room; // null: the name is taken (createRoom)
+    std::shared_ptr<Room> room; // null: refused, see `refusal`
     bool created = false;
+    const char* refusal = nullptr; // code::exists (createRoom) or code::tooManyRooms
 };
 
 class Lobby {
@@ -52,9 +54,12 @@ public:
     Lobby(boost::asio::any_io_executor executor, Limits limits);
 
     const Limits& limits() const { return mLimits; }
+    // In a cluster, rooms also tell the shared lobby of their changes and freed seats.
+    void setCluster(ClusterDirectory* cluster) { mCluster = cluster; }
+    ClusterDirectory* cluster() const { return mCluster; }
 
-    // Makes the room with its creator as first member unless the name is taken; an
-    // empty name gets a unique one. The creator hears of its seat through onJoined.
+    // Makes the room with its creator as first member unless the name is taken or the
+    // server holds as many rooms as it may; an empty name gets a unique one. The creator hears of its seat through onJoined.
     Seating createRoom(const SpaceKey& key, RoomSettings settings,
                        const std::shared_ptr<Session>& creator, const std::string& nick);
     // The existing room of that name (the caller then joins it), or a new one as above.
@@ -68,6 +73,8 @@ public:
     // From the room's strand.
     void publish(const Room& room, Listing listing);
     void removeRoom(const Room& room);
+    // A seat of the room was given up (a member left, or a claimed seat was not used).
+    void releaseSeat(const Room& room);
     std::size_t roomCount() const;
 
     void addSession(const std::shared_ptr<Session>& session);
@@ -90,11 +97,13 @@ private:
         std::map<std::uint64_t, std::string> nameBySerial; // creation order
     };
 
+    bool removeRoomLocally(const Room& room); // false when it was not listed (any more)
     Seating addRoomLocked(const SpaceKey& key, RoomSettings settings,
                           const std::shared_ptr<Session>& creator, const std::string& nick);
 
     boost::asio::any_io_executor mExecutor;
     const Limits mLimits;
+    ClusterDirectory* mCluster = nullptr;
     mutable std::mutex mMutex;
     std::condition_variable mSessionsGone;
     std::map<SpaceKey, Space> mSpaces;

@@ -46,6 +46,7 @@ void Room::seatCreator(std::shared_ptr<Session> session, std::string nick) {
 void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
     onStrand([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
         if (const char* code = room.refusal(ticket)) {
+            room.mLobby.releaseSeat(room); // in a cluster the seat was claimed beforehand
             session->onJoinRefused(std::move(ticket), code);
             return;
         }
@@ -110,6 +111,7 @@ void Room::leave(long long actor, std::string reason, bool answer) {
         }
         Member leaving = std::move(*it);
         room.mMembers.erase(it);
+        room.mLobby.releaseSeat(room);
         if (answer) {
             leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", room.mSettings.name}}));
         }
@@ -186,14 +188,21 @@ void Room::call(long long actor, request::Rpc call) {
         if (!room.member(actor)) {
             return;
         }
-        Frame frame = makeFrame(
-            {{"op", "rpc"}, {"from", actor}, {"name", call.name}, {"args", call.args}});
+        Frame frame = callFrame(actor, call.name, call.args);
         if (call.target == CallTarget::Others) {
             room.broadcast(frame, actor);
         } else if (Member* master = room.member(room.mMaster)) {
             // Resolved now, at delivery: a sender that became master meanwhile gets its
             // own call, since it did not handle it when sending.
             master->session->deliver(frame);
+        }
+    });
+}
+
+void Room::reply(long long actor, Frame frame) {
+    onStrand([actor, frame = std::move(frame)](Room& room) mutable {
+        if (Member* sender = room.member(actor)) {
+            sender->session->deliver(std::move(frame));
         }
     });
 }

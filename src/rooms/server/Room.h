@@ -54,6 +54,9 @@ public:
     void setProps(long long actor, nlohmann::json props);
     void setMaster(long long actor, long long target);
     void call(long long actor, request::Rpc call);
+    // An answer the connection made itself (a pong, an error), sent behind everything
+    // the member's earlier requests caused, so answers keep the order of the requests.
+    void reply(long long actor, Frame frame);
 
     // Breaks the member <-> session references once the server's threads have stopped.
     void releaseMembers() { mMembers.clear(); }

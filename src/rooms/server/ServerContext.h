@@ -2,7 +2,9 @@
 #pragma once
 
 #include "rooms/protocol/Limits.h"
+#include "rooms/server/Admission.h"
 #include "rooms/server/Lobby.h"
+#include "rooms/server/cluster/ClusterDirectory.h"
 
 #include <fmt/format.h>
 
@@ -19,7 +21,8 @@ using LogCallback = std::function<void(std::string_view line)>;
 struct ServerContext {
     ServerContext(boost::asio::any_io_executor executor, Limits limitsIn, std::string name,
                   LogCallback logIn)
-        : lobby(std::move(executor), limitsIn), limits(limitsIn), serverName(std::move(name)),
+        : lobby(std::move(executor), limitsIn), admission(limitsIn), limits(limitsIn),
+          serverName(std::move(name)),
           log(std::move(logIn)) {}
 
     template <typename... Args>
@@ -30,6 +33,8 @@ struct ServerContext {
     }
 
     Lobby lobby;
+    Admission admission;
+    ClusterDirectory* cluster = nullptr; // set when the server is a node of a cluster
     const Limits limits;
     const std::string serverName;
     const LogCallback log;

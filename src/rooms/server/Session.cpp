@@ -6,6 +6,13 @@
 #include "rooms/server/ServerContext.h"
 
 #include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
+
+#include <limits>
+
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <sys/socket.h>
 
 namespace velmora::rooms {
 
@@ -18,15 +25,38 @@ namespace {
 constexpr std::size_t kReadChunk = 4096;
 } // namespace
 
-Session::Session(boost::asio::ip::tcp::socket socket, ServerContext& context, std::uint64_t id)
+Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
     : mStream(std::move(socket)), mContext(context), mId(id),
-      mRate(context.limits.messagesPerSecond) {
+      mRate(context.limits.messagesPerSecond), mHelloDeadline(mStream.get_executor()) {
     beast::error_code ignored;
     auto& tcpSocket = beast::get_lowest_layer(mStream).socket();
     // Small frames must not wait for the peer's delayed acknowledgement.
     tcpSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
     auto endpoint = tcpSocket.remote_endpoint(ignored);
-    mPeer = endpoint.address().to_string() + ":" + std::to_string(endpoint.port());
+    mAddress = endpoint.address().to_string();
+    mPeer = mAddress + ":" + std::to_string(endpoint.port());
+}
+
+std::size_t CloseWatch::available_write_bytes() const noexcept {
+    if (mSession) {
+        mSession->onTransportWrite();
+    }
+    return kAll;
+}
+
+void Session::onTransportWrite() {
+    if (!mStream.is_open() && !mClosing && !mFinished) {
+        mContext.note("connection {}: failed by a broken frame", mId);
+        mClosing = true; // the WebSocket layer finishes the close; the read then ends
+        mHelloDeadline.cancel();
+        giveUpSeat("closed");
+    }
+}
+
+Session::~Session() {
+    if (mAdmitted) {
+        mContext.admission.release(mAddress);
+    }
 }
 
 void Session::start() {
@@ -50,6 +80,7 @@ void Session::onUpgradeRequest(beast::error_code error) {
         refuseUpgrade(http::status::upgrade_required, "this server speaks WebSocket only\n");
         return;
     }
+    // The whole target must be the path: a query string is refused like any other path.
     if (mUpgrade->target() != kProtocolPath) {
         refuseUpgrade(http::status::not_found, "unknown path; use /v1\n");
         return;
@@ -64,7 +95,18 @@ void Session::onUpgradeRequest(beast::error_code error) {
         [name = mContext.serverName](websocket::response_type& response) {
             response.set(http::field::server, name);
         }));
-    mStream.read_message_max(kHardFrameLimit);
+    // The frame size limit is enforced by the read loop, so that the connection it
+    // closes leaves its room at once instead of after the close handshake.
+    mStream.read_message_max(std::numeric_limits<std::uint64_t>::max());
+    // Pings and pongs cost as much as messages; they are counted by the same limit.
+    mStream.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        if (kind != websocket::frame_type::close && !mFlooded && !mRate.allow()) {
+            mFlooded = true;
+            // No stream operation may start inside the callback.
+            boost::asio::post(mStream.get_executor(),
+                              [self = shared_from_this()] { self->onFlood(); });
+        }
+    });
     mStream.async_accept(*mUpgrade, [self = shared_from_this()](beast::error_code acceptError) {
         self->onAccepted(acceptError);
     });
@@ -96,12 +138,44 @@ void Session::onAccepted(beast::error_code error) {
                       error.message());
         return;
     }
+    // From here on the handshake timeout is the wait for the peer's close frame.
+    websocket::stream_base::timeout timeout;
+    timeout.handshake_timeout = mContext.limits.closeGrace;
+    timeout.idle_timeout = mContext.limits.timeout;
+    timeout.keep_alive_pings = true;
+    mStream.set_option(timeout);
+    beast::get_lowest_layer(mStream).rate_policy().watch(this); // the stream is open now
     mContext.lobby.addSession(shared_from_this());
+    if (auto refusal = mContext.admission.admit(mAddress)) {
+        mContext.note("connection {} from {}: refused, {}", mId, mPeer, refusal->message);
+        queue(errorFrame(refusal->code, refusal->message, {}));
+        closeGracefully(websocket::close_code::try_again_later);
+        readNext();
+        return;
+    }
+    mAdmitted = true;
     mContext.note("connection {} from {}: open", mId, mPeer);
     if (mContext.stopping) {
         closeGracefully(websocket::close_code::going_away);
+    } else {
+        mHelloDeadline.expires_after(mContext.limits.helloTimeout);
+        mHelloDeadline.async_wait([self = shared_from_this()](beast::error_code waitError) {
+            if (!waitError) {
+                self->onHelloDeadline();
+            }
+        });
     }
     readNext();
+}
+
+void Session::onHelloDeadline() {
+    if (mStage != Stage::Greeting || mClosing) {
+        return;
+    }
+    mContext.note("connection {}: no hello within {} ms, disconnecting", mId,
+                  mContext.limits.helloTimeout.count());
+    queue(errorFrame(code::helloTimeout, "hello must come first, and soon", {}));
+    closeGracefully(websocket::close_code::policy_error);
 }
 
 void Session::readNext() {
@@ -115,20 +189,27 @@ void Session::readNext() {
                             });
 }
 
-void Session::onRead(beast::error_code error, std::size_t) {
+void Session::onRead(beast::error_code error, std::size_t bytes) {
     mReading = false;
     if (error) {
         finish(error == beast::error::timeout ? "timeout" : "closed");
         return;
     }
+    mMessageBytes += bytes;
     if (mBuffer.size() > mContext.limits.maxFrameBytes) {
         mOversize = true; // keep reading the frame, but not keeping it
         mBuffer.consume(mBuffer.size());
+    }
+    if (mMessageBytes > kHardFrameLimit && !mClosing) {
+        mContext.note("connection {}: a frame over {} bytes, disconnecting", mId,
+                      kHardFrameLimit);
+        closeGracefully(websocket::close_code::too_big);
     }
     if (!mStream.is_message_done()) {
         readNext();
         return;
     }
+    mMessageBytes = 0;
     bool oversize = std::exchange(mOversize, false);
     bool text = mStream.got_text();
     std::string message = beast::buffers_to_string(mBuffer.data());
@@ -140,11 +221,8 @@ void Session::onRead(beast::error_code error, std::size_t) {
         readNext(); // only the peer's close frame matters now
         return;
     }
-    if (!mRate.allow()) {
-        mContext.note("connection {}: more than {} messages a second, disconnecting", mId,
-                      mContext.limits.messagesPerSecond);
-        refuse(code::rateLimited, "too many messages per second", {});
-        closeGracefully(websocket::close_code::policy_error);
+    if (!countMessage()) {
+        // the close is under way
     } else if (oversize) {
         refuse(code::tooLarge,
                "frames may be at most " + std::to_string(mContext.limits.maxFrameBytes) +
@@ -156,6 +234,26 @@ void Session::onRead(beast::error_code error, std::size_t) {
         handleMessage(message);
     }
     readNext();
+}
+
+bool Session::countMessage() {
+    if (mFlooded || !mRate.allow()) {
+        mFlooded = true;
+        onFlood();
+        return false;
+    }
+    return true;
+}
+
+void Session::onFlood() {
+    if (mClosing) {
+        return;
+    }
+    mContext.note("connection {}: more than {} messages a second, disconnecting", mId,
+                  mContext.limits.messagesPerSecond);
+    // Straight onto the queue, not behind the room: the close follows right away.
+    queue(errorFrame(code::rateLimited, "too many messages per second", {}));
+    closeGracefully(websocket::close_code::policy_error);
 }
 
 void Session::handleMessage(std::string_view text) {
@@ -181,31 +279,74 @@ void Session::resumeReading() {
     readNext();
 }
 
-void Session::deliver(Frame frame) {
-    boost::asio::dispatch(mStream.get_executor(),
-                          [self = shared_from_this(), frame = std::move(frame)]() mutable {
-                              self->queue(std::move(frame));
-                          });
+void Session::answer(Frame frame) {
+    if (mStage == Stage::InRoom) {
+        mRoom->reply(mActor, std::move(frame));
+    } else {
+        queue(std::move(frame));
+    }
 }
 
-void Session::queue(Frame frame) {
-    if (mClosing || mFinished) {
-        return;
+void Session::deliver(Frame frame) {
+    bool first = false;
+    {
+        std::lock_guard lock(mInboxMutex);
+        first = mInbox.empty();
+        mInbox.push_back(std::move(frame));
     }
-    mQueue.push_back(std::move(frame));
-    if (mQueue.size() > mContext.limits.maxOutgoingMessages) {
-        abort("its outgoing queue is full (it does not read)");
-        return;
+    if (first) {
+        boost::asio::post(mStream.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
     }
-    if (!mWriting) {
+}
+
+void Session::drainInbox() {
+    {
+        std::lock_guard lock(mInboxMutex);
+        mArrived.swap(mInbox);
+    }
+    bool queued = false;
+    for (Frame& frame : mArrived) {
+        queued = enqueue(std::move(frame)) || queued;
+    }
+    mArrived.clear();
+    // All of them are queued before the first write, so they can leave together.
+    if (queued && !mWriting && !mQueue.empty()) {
         writeNext();
     }
 }
 
+void Session::queue(Frame frame) {
+    if (enqueue(std::move(frame)) && !mWriting) {
+        writeNext();
+    }
+}
+
+bool Session::enqueue(Frame frame) {
+    if (mClosing || mFinished) {
+        return false;
+    }
+    mQueuedBytes += frame->size();
+    mQueue.push_back(std::move(frame));
+    if (mQueue.size() > mContext.limits.maxOutgoingMessages ||
+        mQueuedBytes > mContext.limits.maxOutgoingBytes) {
+        abort("its outgoing queue is full (it does not read)");
+        return false;
+    }
+    return true;
+}
+
 void Session::writeNext() {
     mWriting = true;
-    writeFirstFrame(mStream, mQueue,
-                    [self = shared_from_this()](beast::error_code error) { self->onWrite(error); });
+    if (mQueue.size() > 1 && !mCorked) {
+        setCorked(true); // what this wake-up queued leaves in as few segments as fit
+    }
+    writeFirstFrame(mStream, mQueue, [self = shared_from_this(),
+                                      bytes = mQueue.front()->size()](beast::error_code error) {
+        if (!error) {
+            self->mQueuedBytes -= bytes;
+        }
+        self->onWrite(error);
+    });
 }
 
 void Session::onWrite(beast::error_code error) {
@@ -219,9 +360,21 @@ void Session::onWrite(beast::error_code error) {
     }
     if (!mQueue.empty()) {
         writeNext();
-    } else if (mClosing && !mFinished) {
-        closeGracefully(mCloseCode);
+        return;
     }
+    if (mCorked) {
+        setCorked(false);
+    }
+    if (mClosing) {
+        continueClosing();
+    }
+}
+
+void Session::setCorked(bool corked) {
+    mCorked = corked;
+    int value = corked ? 1 : 0;
+    auto& socket = beast::get_lowest_layer(mStream).socket();
+    ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
 }
 
 void Session::shutdown() {
@@ -230,13 +383,20 @@ void Session::shutdown() {
     });
 }
 
-// Sends what is queued (an error saying why, say), then the close frame.
+// Sends what is queued (an error saying why, say), then the close frame. The seat goes
+// at once: the others must not wait for a peer that may never answer the close.
 void Session::closeGracefully(websocket::close_code code) {
-    if (mFinished) {
+    if (mFinished || mClosing) {
         return;
     }
     mClosing = true;
     mCloseCode = code;
+    mHelloDeadline.cancel();
+    giveUpSeat("closed");
+    continueClosing();
+}
+
+void Session::continueClosing() {
     if (mWriting) {
         return; // onWrite comes back here once the queue is written
     }
@@ -245,9 +405,18 @@ void Session::closeGracefully(websocket::close_code code) {
         return;
     }
     mWriting = true; // the close frame is the last write
-    mStream.async_close(code, [self = shared_from_this()](beast::error_code) {
+    mStream.async_close(mCloseCode, [self = shared_from_this()](beast::error_code) {
         self->finish("closed");
     });
+}
+
+void Session::giveUpSeat(const char* reason) {
+    if (mRoom && mStage == Stage::InRoom) {
+        mRoom->leave(mActor, reason, false);
+        mRoom.reset();
+        mActor = 0;
+        mStage = Stage::Lobby;
+    }
 }
 
 // For a peer that cannot be told: drop everything and close the socket.
@@ -269,9 +438,8 @@ void Session::finish(const char* reason) {
     }
     mFinished = true;
     mClosing = true;
-    if (mRoom && mStage == Stage::InRoom) {
-        mRoom->leave(mActor, reason, false);
-    }
+    mHelloDeadline.cancel();
+    giveUpSeat(reason);
     mRoom.reset();
     mCandidates.clear();
     mContext.lobby.removeSession(this);

@@ -16,7 +16,7 @@ constexpr int kJoinOrCreateAttempts = 3;
 } // namespace
 
 void Session::refuse(const char* code, std::string message, const std::string& op) {
-    queue(errorFrame(code, message, op));
+    answer(errorFrame(code, message, op));
 }
 
 void Session::handle(request::Hello& hello) {
@@ -24,6 +24,7 @@ void Session::handle(request::Hello& hello) {
         refuse(code::alreadyHello, "hello was sent already", "hello");
         return;
     }
+    mHelloDeadline.cancel();
     mKey = {std::move(hello.app), std::move(hello.version)};
     mNick = std::move(hello.nick);
     mStage = Stage::Lobby;
@@ -59,6 +60,10 @@ void Session::handle(request::JoinRandom& join) {
     if (!mayJoin("joinRandom")) {
         return;
     }
+    if (mContext.cluster) {
+        joinRandomInCluster(join);
+        return;
+    }
     mCandidates = mContext.lobby.matchCandidates(mKey, join.maxPlayers, join.expected,
                                                  kMatchCandidates);
     mNextCandidate = 0;
@@ -84,7 +89,14 @@ void Session::tryNextCandidate(JoinTicket ticket) {
 
 void Session::awaitSeat(const Seating& seating, JoinTicket ticket, const char* failureOp) {
     if (!seating.room) {
-        queue(failureFrame(failureOp, code::exists, "a room of that name exists"));
+        if (seating.refusal == std::string_view(code::tooManyRooms)) {
+            mContext.note("connection {}: no room created, the server holds {} rooms", mId,
+                          mContext.limits.maxRooms);
+            queue(failureFrame(failureOp, code::tooManyRooms, "the server holds all the rooms it may"));
+        } else {
+            queue(failureFrame(failureOp, code::exists, "a room of that name exists"));
+        }
+        resumeReading(); // held when this is a second attempt of joinOrCreate
         return;
     }
     mStage = Stage::Joining;
@@ -98,6 +110,10 @@ void Session::handle(request::CreateRoom& create) {
     if (!mayJoin("createRoom")) {
         return;
     }
+    if (mContext.cluster) {
+        createInCluster(std::move(create.settings));
+        return;
+    }
     awaitSeat(mContext.lobby.createRoom(mKey, std::move(create.settings), shared_from_this(),
                                         mNick),
               {}, "createFailed");
@@ -105,6 +121,10 @@ void Session::handle(request::CreateRoom& create) {
 
 void Session::handle(request::JoinRoom& join) {
     if (!mayJoin("joinRoom")) {
+        return;
+    }
+    if (mContext.cluster) {
+        joinInCluster(join);
         return;
     }
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, join.name);
@@ -122,6 +142,10 @@ void Session::handle(request::JoinOrCreate& join) {
     if (!mayJoin("joinOrCreate")) {
         return;
     }
+    if (mContext.cluster) {
+        joinOrCreateInCluster(std::move(join.settings));
+        return;
+    }
     JoinTicket ticket;
     ticket.kind = JoinKind::OrCreate;
     ticket.nick = mNick;
@@ -135,7 +159,7 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
     boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this(),
                                                    room = std::move(room), actor,
                                                    joined = std::move(joined)]() mutable {
-        if (self->mFinished) {
+        if (self->mClosing) {
             room->leave(actor, "closed", false); // it went away while the seat was taken
             return;
         }
@@ -227,7 +251,7 @@ void Session::handle(request::Rpc& call) {
 }
 
 void Session::handle(request::Ping& ping) {
-    queue(makeFrame({{"op", "pong"}, {"t", std::move(ping.t)}}));
+    answer(makeFrame({{"op", "pong"}, {"t", std::move(ping.t)}}));
 }
 
 } // namespace velmora::rooms

@@ -1,6 +1,6 @@
 // The window backend on SDL's dummy video and audio drivers (no display needed): software
-// renderer fallback, the remembered window size, events into the app, frames presented and
-// captured, clipboard.
+// renderer fallback, the remembered window size, events (typed text too) into the app, frames
+// presented and captured, clipboard.
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/PointerHandlers.h"
@@ -13,6 +13,8 @@
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
 
 namespace velmora::engine {
 namespace {
@@ -118,6 +120,31 @@ TEST_F(SdlBackendTest, EventsReachTheAppInReferenceUnits) {
     push(quit);
     app->step();
     EXPECT_TRUE(app->hasQuit());
+}
+
+TEST_F(SdlBackendTest, TypedTextAndEditingKeysReachTheTextFocus) {
+    struct Typist : Component, TextInputHandler {
+        void onTextInput(std::string_view text) override { mHeard += std::string(text) + " "; }
+        void onKeyDown(Key key) override { mHeard += key == Key::Enter ? "enter " : "backspace "; }
+        std::string mHeard;
+    };
+    auto app = start(options());
+    ASSERT_TRUE(app);
+    auto& typist = app->createObject("field").addComponent<Typist>();
+    app->input().setTextFocus(&typist);
+
+    SDL_Event typed{};
+    typed.type = SDL_TEXTINPUT;
+    std::strncpy(typed.text.text, "48", sizeof(typed.text.text) - 1);
+    push(typed);
+    SDL_Event key{};
+    key.type = SDL_KEYDOWN;
+    key.key.keysym.scancode = SDL_SCANCODE_BACKSPACE;
+    push(key);
+    key.key.keysym.scancode = SDL_SCANCODE_RETURN;
+    push(key);
+    app->step();
+    EXPECT_EQ(typist.mHeard, "48 backspace enter ");
 }
 
 TEST_F(SdlBackendTest, PresentedFramesCanBeCaptured) {

@@ -1,8 +1,11 @@
 // SDL events as the engine's input: pointer positions through the letterbox, one pointer
-// from mouse or first finger, the back key, pause and resume, focus and quit.
+// from mouse or first finger, the back key, typed text and editing keys, pause and resume,
+// focus and quit.
 #include "engine/sdl/SdlEvents.h"
 
+#include <cstring>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace velmora::engine {
 namespace {
@@ -116,6 +119,45 @@ TEST_F(SdlEventsTest, EscapeAndTheAndroidBackKeyAreTheBackKey) {
     expectEvent(mEvents.translate(key(SDL_SCANCODE_AC_BACK), mWindow), InputEventKind::BackKey);
     EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_ESCAPE, 1), mWindow)); // held down
     EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_SPACE), mWindow));
+}
+
+SDL_Event typed(const char* text) {
+    SDL_Event event{};
+    event.type = SDL_TEXTINPUT;
+    std::strncpy(event.text.text, text, sizeof(event.text.text) - 1);
+    return event;
+}
+
+TEST_F(SdlEventsTest, TypedTextAndTheEditingKeysAreTextInput) {
+    const auto text = mEvents.translate(typed("4"), mWindow);
+    ASSERT_TRUE(text);
+    EXPECT_EQ(text->mKind, InputEventKind::TextInput);
+    EXPECT_EQ(text->mText, "4");
+    EXPECT_EQ(mEvents.translate(typed("\xc3\xa9"), mWindow)->mText,
+              "\xc3\xa9"); // an accented letter
+
+    for (const auto& [scancode, repeat, expected] :
+         {std::tuple{SDL_SCANCODE_BACKSPACE, 0, Key::Backspace},
+          {SDL_SCANCODE_BACKSPACE, 1, Key::Backspace},
+          {SDL_SCANCODE_RETURN, 0, Key::Enter},
+          {SDL_SCANCODE_KP_ENTER, 0, Key::Enter}}) {
+        SCOPED_TRACE(SDL_GetScancodeName(scancode));
+        const auto event = mEvents.translate(key(scancode, static_cast<Uint8>(repeat)), mWindow);
+        ASSERT_TRUE(event);
+        EXPECT_EQ(event->mKind, InputEventKind::KeyDown);
+        EXPECT_EQ(event->mKey, expected);
+    }
+    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_RETURN, 1), mWindow))
+        << "a held Enter submits once";
+    EXPECT_FALSE(mEvents.translate(key(SDL_SCANCODE_4), mWindow))
+        << "digits come as text, not as keys";
+    EXPECT_FALSE(mEvents.translate(typed(""), mWindow));
+
+    // A text without its end inside SDL's buffer is not read past the buffer.
+    SDL_Event unended{};
+    unended.type = SDL_TEXTINPUT;
+    std::memset(unended.text.text, '7', sizeof(unended.text.text));
+    EXPECT_FALSE(mEvents.translate(unended, mWindow));
 }
 
 TEST_F(SdlEventsTest, MinimiseAndRestoreArePauseAndResumeOnce) {

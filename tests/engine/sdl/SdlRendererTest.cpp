@@ -308,6 +308,59 @@ TEST_P(RendererTest, TextOfAScaledLabelShrinksWithIt) {
     EXPECT_EQ(litPixels({-200, 0}, {60, 200}), 0);
 }
 
+// The left- and right-most columns of a rectangle with a pixel that `counts`.
+template <typename Counts>
+std::pair<float, float> inkExtent(const OffscreenCanvas& canvas, Vector2 centre, Vector2 size,
+                                  Counts counts) {
+    float left = 1e9f;
+    float right = -1e9f;
+    for (float x = centre.x - size.x / 2; x < centre.x + size.x / 2; x += 1.0f) {
+        for (float y = centre.y - size.y / 2; y < centre.y + size.y / 2; y += 2.0f) {
+            if (counts(canvas.pixelAt({x, y}))) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+            }
+        }
+    }
+    return {left, right};
+}
+
+TEST_P(RendererTest, ColourMarkupIsDrawnAsColouredSpansWithoutItsTags) {
+    SceneObject& label = mApp.createObject("label");
+    label.setSize({1600, 120});
+    auto& text = label.addComponent<TextLabel>("HHHH");
+    text.mColor = kBlue;
+    text.mFontSize = 80;
+    const auto anyInk = [](Pixel p) {
+        return p.r + p.g + p.b > 120;
+    };
+    draw();
+    const auto [plainLeft, plainRight] = inkExtent(*mCanvas, {0, 0}, {1600, 120}, anyInk);
+    ASSERT_LT(plainLeft, plainRight);
+
+    // The same letters, the first two red by markup: as wide as the plain text (the tags
+    // are not drawn), red on the left, the label's blue on the right, nothing else.
+    text.mText = "<color=\"red\">HH</color>HH";
+    draw();
+    const auto [left, right] = inkExtent(*mCanvas, {0, 0}, {1600, 120}, anyInk);
+    EXPECT_NEAR(left, plainLeft, 6.0f);
+    EXPECT_NEAR(right, plainRight, 6.0f);
+    const auto red =
+        inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.r > 120 && p.b < 60; });
+    const auto blue =
+        inkExtent(*mCanvas, {0, 0}, {1600, 120}, [](Pixel p) { return p.b > 120 && p.r < 60; });
+    EXPECT_NEAR(red.first, left, 6.0f);
+    EXPECT_LT(red.second, (left + right) / 2 + 6.0f);
+    EXPECT_GT(blue.first, (left + right) / 2 - 6.0f);
+    EXPECT_NEAR(blue.second, right, 6.0f);
+    EXPECT_LT(red.second, blue.first);
+
+    // Alignment takes the spans as one line.
+    label.addComponent<TextStyle>(false, TextAlignment::Left);
+    draw();
+    EXPECT_NEAR(inkExtent(*mCanvas, {0, 0}, {1600, 120}, anyInk).first, -800.0f, 12.0f);
+}
+
 VELMORA_FOR_BOTH_PAINTERS(RendererTest);
 
 } // namespace

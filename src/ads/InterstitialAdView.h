@@ -1,0 +1,30 @@
+// A full-screen ad between two moments of the game (an interstitial, the launch ad, the
+// secondary network's video): the close button appears once the ad's duration has
+// passed; until then a countdown says when.
+#pragma once
+
+#include "ads/ModalAdView.h"
+
+namespace velmora {
+
+namespace engine {
+class TextLabel;
+}
+
+class InterstitialAdView : public ModalAdView {
+public:
+    static InterstitialAdView& open(AdLayer& layer, std::string name, const ModalAdContent& content,
+                                    double closeAfter);
+
+    bool closable() const { return elapsed() + 1e-9 >= mCloseAfter; }
+
+protected:
+    void tick() override;
+
+private:
+    double mCloseAfter = 0.0;
+    engine::TextLabel* mCountdown = nullptr;
+    engine::SceneObject* mCloseButton = nullptr;
+};
+
+} // namespace velmora

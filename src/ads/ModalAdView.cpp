@@ -1,0 +1,53 @@
+#include "ads/ModalAdView.h"
+
+#include "ads/AdLayer.h"
+#include "ads/AdViewParts.h"
+#include "engine/App.h"
+#include "engine/Image.h"
+#include "engine/SceneObject.h"
+#include "ui/Button.h"
+
+namespace velmora {
+
+engine::SceneObject& openModalObject(AdLayer& layer, std::string name) {
+    engine::SceneObject& root = layer.object().createChild(std::move(name));
+    root.setSize(AdLayer::SCREEN);
+    layer.bringToFront();
+    return root;
+}
+
+void ModalAdView::buildShared(const ModalAdContent& content) {
+    engine::SceneObject& root = object();
+    auto& backdrop = root.addComponent<engine::Image>();
+    backdrop.mColor = adview::BACKDROP;
+    engine::SceneObject& picture =
+        adview::creative(root, content.mSprite, content.mPictureSize, CREATIVE_BOX, CREATIVE_PLACE);
+    picture.addComponent<Button>(content.mOnClick);
+    const engine::Vector2 shown = picture.size();
+    adview::tag(root, content.mTest,
+                {CREATIVE_PLACE.x - shown.x / 2.0f, CREATIVE_PLACE.y + shown.y / 2.0f + 20.0f, 0.0f});
+}
+
+void ModalAdView::update() {
+    if (mClosed) {
+        return;
+    }
+    if (!mClockHeld && !mFirstFrame) {
+        mElapsed += app().clock().unscaledDeltaTime();
+    }
+    mFirstFrame = false;
+    tick();
+}
+
+void ModalAdView::closeView(bool completed) {
+    if (mClosed) {
+        return;
+    }
+    mClosed = true;
+    object().destroy();
+    if (mOnClose) {
+        mOnClose(completed);
+    }
+}
+
+} // namespace velmora

@@ -1,0 +1,199 @@
+// The table's online-play component: it connects to the room service with the game
+// version, finds or creates a random room for the seats wanted, waits up to 20 s (on
+// the master client, in the app's time) for the table to fill, and then has every client
+// seat the table and deal the master client's shoe order. Afterwards every table message
+// passes through here both ways: the table calls a send operation for every local move,
+// and every message that arrives is decoded, checked against its sender and the table,
+// and handed to the table (NetTable). The master client's turn authority (deal, draw
+// and discard acknowledgements, passing the turn, computer seats) and the counting of
+// declarations live here too.
+//
+// Its implementation is split by concern:
+//   NetManager.cpp           life cycle, connection, matchmaking and its wait, failures
+//   NetManagerReceive.cpp    incoming calls: decode, check, dispatch, the handlers
+//   NetManagerSend.cpp       the send operations the table calls, the computer seats
+//   NetManagerDepartures.cpp a player leaving the room
+//
+// Sending: the room client hands every call to its writer at once, so nothing waits for
+// a send interval; outgoing calls leave within the frame that made them, also in the
+// frames of a pause or a resume. While the app is in the background the notifications
+// that arrive are held and dispatched, in order, when it comes back, as a suspended
+// device would; the room client keeps checking the background timeout meanwhile.
+#pragma once
+
+#include "engine/Component.h"
+#include "engine/PointerHandlers.h"
+#include "net/AckCount.h"
+#include "net/NetTable.h"
+#include "net/TableMessages.h"
+#include "rooms/client/RoomClient.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class NetManager : public engine::Component, public engine::AppEventHandler {
+public:
+    static constexpr int MIN_PLAYERS = 2;
+    static constexpr int TIME_OUT = 20;
+    static constexpr int MAX_PLAYERS = 4;
+
+    NetManager();
+    ~NetManager() override;
+
+    // The app's one live component (class-wide in the app's context); null when none. A
+    // component made while another is registered destroys its own object.
+    static NetManager* instance(engine::App& app);
+
+    int mExpectedPlayerCount = 0;
+    int mNumOfActivePlayers = 0;
+    int mTimer = 0;
+    bool mIsTimeout = false;
+    bool mIsNewGame = false;
+    bool mErrorShown = false;
+    std::string mReasonToDisconnect;
+    std::string mRoomCode;
+    // Acknowledgements counted by the master client, one per client (AckCount.h).
+    AckCount mDealAck;
+    AckCount mCardAddedAck;
+    AckCount mCardDiscarded;
+    int mNumOfPlayersDeclared = 0;
+    int mNoOfResponsesReceived = 0;
+    int mNoOfRematchAccepted = 0;
+    // The table; found on the own object at start unless set before.
+    NetTable* mGameComp = nullptr;
+
+    // ---- Connection and matchmaking (NetManager.cpp) ---------------------------------------
+    void initNetwork(bool isTesting);
+    void initiateConnection();
+    void connectToRandomRoom();
+    void connectToOrCreateRoom();
+    void startWaitTimer();
+    void disconnect(const std::string& reason, bool isNewGame);
+    void leaveRoom();
+    void setBackgroundTimeout(double seconds);
+    // At the end of a game: open and listed again, so people may join between games.
+    void openRoom();
+    // Writes the player property "reason" for the local player (sent to the room).
+    void setLeavingReason(const std::string& reason);
+    // Makes the first person of the table who is neither master client nor computer-
+    // played the master client, when the local client is master client and there is one.
+    void handMasterToAnotherPerson();
+
+    bool isConnected() const { return mClient && mClient->isConnected(); }
+    bool isMasterClient() const { return mClient && mClient->isMaster(); }
+    long long localActor() const { return mClient ? mClient->localActor() : 0; }
+    int roomPlayerCount() const;
+    std::vector<NetIdentity> roomPlayers() const;
+    // The room client itself, for the wiring and for tests that speak as a peer would.
+    rooms::RoomClient& roomClient() { return *mClient; }
+
+    // ---- Send operations the table calls (NetManagerSend.cpp) ------------------------------
+    void setPlayerInfo(int playerId, int picID, const std::string& name,
+                       const std::string& avatarUrl);
+    void onDealComplete();
+    void setTurn();
+    void processTurn(int playerId);
+    void setNextTurn(int playerId) { processTurn(playerId); }
+    void onDeckCardTaken(int playerID);
+    void discardCardTaken(int playerID);
+    void onCardDrop(int playerId, const WireCard& card);
+    void declareShow(int playerID, const WireMelds& melds);
+    void announceAllDeclarations();
+    void kickPlayerOutOfRoom(int playerID, const WireMelds& melds, const std::string& reason);
+    void setPlayerAsAi(int playerId, bool pause);
+    void getCurrentStateOfGame(int playerId);
+    void sendRematchRequest(int playerID);
+    void broadcastRematchRequest(int playerID);
+    void sendRematchResponse(bool response, int playerID);
+    // The next game in the same room: the master client seats the room again, tells the
+    // others and sends a new shoe order.
+    void updateJoinedPlayers();
+
+    // A player left the room (NetManagerDepartures.cpp): the seat is dropped, handed to
+    // the computer or the rematch is settled, by the reason the player gave.
+    void handlePlayerLeftinMultiplayerMode(const TableSeat& seat);
+    void startRematchNow();
+    // The master client starts the rematch 2 s after everyone accepted.
+    void startRematchSoon();
+
+    // Acknowledgements a draw or discard needs: the people at the table less the paused
+    // and dropped seats.
+    int getAckReqdCount() const;
+
+    void onApplicationPause(bool paused) override;
+
+protected:
+    void awake() override;
+    void start() override;
+    void update() override;
+    void onDestroy() override;
+
+private:
+    // NetManager.cpp
+    void findTable(); // the NetTable on the own object, unless one was set
+    void onRoomEvent(const rooms::RoomEvent& event);
+    void handleServiceEvent(const rooms::RoomEvent& event);
+    void onConnected();
+    void onJoinedRoom();
+    void onPlayerEnteredRoom();
+    void onDisconnected(const rooms::RoomEvent& event);
+    void closeAndHideRoom();
+    void setRoomOpenAndListed(bool openAndListed);
+
+    // NetManagerReceive.cpp
+    void receive(const rooms::RoomEvent& call);
+    void apply(const TableMessage& message, long long from);
+    void handle(const OnPlayersFound&, long long from);
+    void handle(const SetCardIndices& message, long long from);
+    void handle(const SendPlayerInfo& message, long long from);
+    void handle(const DealACK& message, long long from);
+    void handle(const SetFirstTurn& message, long long from);
+    void handle(const SetPlayerTurn& message, long long from);
+    void handle(const OnNewCardTaken& message, long long from);
+    void handle(const OnDiscardCardTaken& message, long long from);
+    void handle(const CardAddedAck& message, long long from);
+    void handle(const OnCardDroppedByOtherPlayer& message, long long from);
+    void handle(const CardDiscardedAck& message, long long from);
+    void handle(const DeclarePlayer& message, long long from);
+    void handle(const AnnounceResults& message, long long from);
+    void handle(const SetPlayerMelds& message, long long from);
+    void handle(const ChangePlayerStatus& message, long long from);
+    void handle(const RematchRequest& message, long long from);
+    void handle(const BroadcastRematchRequest& message, long long from);
+    void handle(const RematchResponse& message, long long from);
+    void handle(const UpdateAllPlayers& message, long long from);
+    void applyDraw(int playerID, long long from, bool fromStock);
+    // A turn was given: the counts restart, and the turn's computer steps may run again.
+    void beginTurn();
+    bool isComputerPlayed(int playerID) const;
+
+    // NetManagerSend.cpp
+    void send(const TableMessage& message);
+    // The master client's computer steps for the seat holding the turn: its draw and its
+    // discard each start at most once per turn, however many events ask for them.
+    void playComputerSeat(int playerID);
+    void startComputerTurn(int playerID);
+    void makeComputerDiscard(int playerID);
+
+    // NetManagerDepartures.cpp
+    void onPlayerLeftRoom(const rooms::RoomEvent& event);
+    void onSeatLeftToComputer(const TableSeat* seat, long long actor);
+    void restartAfterDeparture(int seatId);
+    bool turnAwaitsOnlyThePassing() const;
+    void onMasterClientChanged(long long actor);
+
+    std::unique_ptr<rooms::RoomClient> mClient;
+    std::vector<rooms::RoomEvent> mHeldEvents; // arrived while in the background
+    bool mPaused = false;
+    bool mSending = false;  // a send is running: its local copy is handled at once
+    bool mTurnGiven = false; // a turn has been given in this game
+    bool mComputerDrawStarted = false;
+    bool mComputerDiscardStarted = false;
+    int mSeatLeftByMaster = 0; // the departed master client's seat, until a new one is named
+    int mLastRoomPlayers = 0;
+};
+
+} // namespace velmora

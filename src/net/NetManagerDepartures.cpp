@@ -1,0 +1,193 @@
+// A player left the room. Every remaining client reads why (the player property
+// "reason" as the player last wrote it) and drops the seat, hands it to the computer or
+// settles a pending rematch; the master client then re-starts whatever the departure
+// interrupted: the acknowledgements it waited for, the first turn, or the seat's turn.
+#include "engine/App.h"
+#include "net/NetManager.h"
+#include "net/RoomSettings.h"
+#include "profile/Constants.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+std::string leavingReason(const nlohmann::json& props) {
+    const auto reason = props.find(REASON_PROPERTY);
+    return reason != props.end() && reason->is_string() ? reason->get<std::string>() : "";
+}
+
+bool contains(const std::string& text, const char* part) {
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
+    const long long actor = event.player.actor;
+    app().log().info("actor {} left the room ({})", actor, event.reason);
+    --mNumOfActivePlayers;
+    // Whatever the departed client acknowledged no longer counts; the required count
+    // falls with it.
+    mDealAck.forget(actor);
+    mCardAddedAck.forget(actor);
+    mCardDiscarded.forget(actor);
+    if (mGameComp == nullptr) {
+        return;
+    }
+    const nlohmann::json& props = event.player.props;
+    const std::string reason = leavingReason(props);
+    if (reason.empty() && !props.empty() && mNumOfActivePlayers <= 0) {
+        disconnect("", false);
+    }
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, static_cast<int>(actor));
+
+    if (contains(reason, "wrong") || contains(reason, "drop")) {
+        if (!mGameComp->gameBegun()) {
+            return;
+        }
+        mGameComp->removePlayer(static_cast<int>(actor), reason);
+        if (mNumOfActivePlayers <= 0) {
+            return;
+        }
+        if (mNumOfActivePlayers == 1 && !(mGameComp->gameMode() == Constants::MULTIPLAYER &&
+                                          mGameComp->totalPlayers() >= 2)) {
+            return;
+        }
+        if (seat != nullptr && seat->hasTurn) {
+            setNextTurn(seat->id);
+        }
+        return;
+    }
+    if (contains(reason, "gameover")) {
+        if (mGameComp->rematchRequested()) {
+            startRematchNow();
+        }
+        return;
+    }
+    if (contains(reason, "rematch")) {
+        startRematchNow();
+        return;
+    }
+    if (mNumOfActivePlayers <= 0) {
+        if (!mGameComp->gameBegun()) {
+            mGameComp->startFakeMultiPlayerGame();
+        }
+        return;
+    }
+    onSeatLeftToComputer(seat, actor);
+}
+
+void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
+    if (seat != nullptr) {
+        mGameComp->changePlayerState(seat->id, true);
+    }
+    const bool rematchPending = mGameComp->rematchRequested();
+    if (!rematchPending) {
+        mGameComp->opponentLeftTable(NetIdentity{actor, ""});
+    }
+    const int mode = mGameComp->gameMode();
+    if (mode == Constants::PRIVATE_TABLE) {
+        // A private table drops the seat rather than playing it.
+        if (seat != nullptr) {
+            mGameComp->changePlayerState(seat->id, false);
+        }
+        if (isMasterClient() && mTurnGiven) {
+            const int current = mGameComp->currentPlayerTurn();
+            if (seat != nullptr && current == seat->id) {
+                processTurn(seat->id);
+            } else if (turnAwaitsOnlyThePassing()) {
+                processTurn(current);
+            }
+        } else if (isMasterClient() && mDealAck.count() == mNumOfActivePlayers) {
+            setTurn();
+        }
+        if (rematchPending) {
+            startRematchNow();
+        }
+        return;
+    }
+    if (mode == Constants::MULTIPLAYER && seat != nullptr) {
+        if (actor == mClient->room().master) {
+            // The master client itself left: the service names the next one right after
+            // the departure, and that client re-starts the turn then.
+            mSeatLeftByMaster = seat->id;
+            return;
+        }
+        restartAfterDeparture(seat->id);
+    }
+}
+
+void NetManager::restartAfterDeparture(int seatId) {
+    // The seat as the table holds it now, played by the computer.
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    if (const TableSeat* now = findSeat(seats, seatId)) {
+        handlePlayerLeftinMultiplayerMode(*now);
+    }
+}
+
+void NetManager::onMasterClientChanged(long long actor) {
+    app().log().info("the master client is now actor {}", actor);
+    const int seatId = mSeatLeftByMaster;
+    mSeatLeftByMaster = 0;
+    if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+        restartAfterDeparture(seatId);
+    }
+}
+
+bool NetManager::turnAwaitsOnlyThePassing() const {
+    // Every remaining client acknowledged the discard (the departed one's was missing),
+    // or the turn ended with nothing counted and no seat holding the turn.
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const bool anyTurn =
+        std::any_of(seats.begin(), seats.end(), [](const TableSeat& s) { return s.hasTurn; });
+    return mCardDiscarded.count() >= getAckReqdCount() ||
+           (mCardAddedAck.count() == 0 && !anyTurn && mCardDiscarded.count() == 0);
+}
+
+void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
+    if (!isMasterClient()) {
+        return;
+    }
+    if (!mTurnGiven) {
+        // Before the first turn only the deal acknowledgements decide, so exactly one
+        // first turn is given.
+        if (mDealAck.count() == mNumOfActivePlayers) {
+            setTurn();
+        }
+        return;
+    }
+    if (turnAwaitsOnlyThePassing()) {
+        processTurn(mGameComp->currentPlayerTurn());
+    }
+    if (mCardDiscarded.count() != 0 || mNumOfPlayersDeclared != 0) {
+        return;
+    }
+    if (seat.hasTurn) {
+        playComputerSeat(seat.id);
+        return;
+    }
+    playComputerSeat(mGameComp->currentPlayerTurn());
+}
+
+void NetManager::startRematchSoon() {
+    mNoOfResponsesReceived = 0;
+    invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
+}
+
+void NetManager::startRematchNow() {
+    if (mNoOfResponsesReceived < getAckReqdCount()) {
+        return;
+    }
+    if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted == roomPlayerCount()) {
+        if (isMasterClient()) {
+            startRematchSoon();
+        }
+    } else if (mNoOfRematchAccepted == 1) {
+        mGameComp->allDeclinedRematch();
+    }
+}
+
+} // namespace velmora

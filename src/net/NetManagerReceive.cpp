@@ -1,0 +1,263 @@
+// Incoming table messages: decoded, checked against their sender and the table, then
+// handled. A message that fails any check is ignored with one log line and the game
+// goes on.
+#include "engine/App.h"
+#include "net/BackgroundTimeouts.h"
+#include "net/NetManager.h"
+#include "net/TableMessageCodec.h"
+#include "profile/Constants.h"
+
+#include <string_view>
+
+namespace velmora {
+
+namespace {
+
+// A peer's call name as it can stand in a log line: printable characters only.
+std::string printable(std::string_view text) {
+    std::string shown;
+    for (char c : text.substr(0, 64)) {
+        shown += (c >= 0x20 && c < 0x7f) ? c : '?';
+    }
+    return shown;
+}
+
+} // namespace
+
+void NetManager::receive(const rooms::RoomEvent& call) {
+    auto ignore = [&](const std::string& reason) {
+        app().log().warn("table message \"{}\" from actor {} ignored: {}", printable(call.name),
+                         call.actor, reason);
+    };
+    DecodedMessage decoded = decodeTableMessage(call.name, call.args);
+    if (const auto* refusal = std::get_if<MessageRefusal>(&decoded)) {
+        ignore(refusal->reason);
+        return;
+    }
+    const TableMessage& message = std::get<TableMessage>(decoded);
+    if (mGameComp == nullptr) {
+        ignore("no table");
+        return;
+    }
+    const long long master = mClient->room().master;
+    if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
+        ignore(*why);
+        return;
+    }
+    // The sender's own table applied its move before sending it; only a peer's move is
+    // checked against this table.
+    if (auto why = call.actor == localActor() ? std::nullopt : mGameComp->refuseMove(message)) {
+        ignore(*why);
+        return;
+    }
+    apply(message, call.actor);
+}
+
+void NetManager::apply(const TableMessage& message, long long from) {
+    std::visit([this, from](const auto& typed) { handle(typed, from); }, message);
+}
+
+bool NetManager::isComputerPlayed(int playerID) const {
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, playerID);
+    return seat != nullptr && seat->computerPlayed;
+}
+
+// ---- Table set-up ------------------------------------------------------------------------
+
+void NetManager::handle(const OnPlayersFound&, long long) {
+    const int people = roomPlayerCount();
+    const int mode = mGameComp->gameMode();
+    if (people < MIN_PLAYERS) {
+        if (mode == Constants::MULTIPLAYER) {
+            mGameComp->startFakeMultiPlayerGame();
+        } else if (mode == Constants::PRIVATE_TABLE) {
+            mGameComp->onPrivateJoinRoomFailed(false);
+        }
+        disconnect("", false);
+        return;
+    }
+    if (mode == Constants::MULTIPLAYER) {
+        mTimer = 0;
+        setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
+    } else if (mode == Constants::PRIVATE_TABLE) {
+        setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
+        if (isMasterClient() && people != mGameComp->totalPlayers()) {
+            return; // the creator waits for every friend
+        }
+        mTimer = 0;
+    }
+    mNumOfActivePlayers = people;
+    mGameComp->updateJoinedPlayers(roomPlayers(), localActor());
+    if (isMasterClient()) {
+        send(SetCardIndices{mGameComp->getShuffledCardIndices()});
+        closeAndHideRoom();
+    }
+}
+
+void NetManager::handle(const SetCardIndices& message, long long) {
+    mNumOfPlayersDeclared = 0;
+    mTurnGiven = false;
+    mGameComp->updateCardIndices(message.cardIndices);
+}
+
+void NetManager::handle(const SendPlayerInfo& message, long long) {
+    // The avatar address is fetched only from the allowed hosts (AvatarHosts.h), by
+    // WebClient::fetchAvatar.
+    mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
+                                true);
+}
+
+// ---- Turns -------------------------------------------------------------------------------
+
+void NetManager::handle(const DealACK&, long long from) {
+    if (!isMasterClient()) {
+        return;
+    }
+    if (!mDealAck.add(from)) {
+        app().log().warn("a second deal acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mDealAck.count() == mNumOfActivePlayers) {
+        setTurn();
+    }
+}
+
+void NetManager::handle(const SetFirstTurn& message, long long) {
+    beginTurn();
+    mGameComp->setPlayerTurn(message.playerID);
+}
+
+void NetManager::handle(const SetPlayerTurn& message, long long) {
+    beginTurn();
+    mGameComp->setPlayerTurn(message.playerID);
+}
+
+void NetManager::beginTurn() {
+    mTurnGiven = true;
+    mCardAddedAck.reset();
+    mCardDiscarded.reset();
+    mComputerDrawStarted = false;
+    mComputerDiscardStarted = false;
+}
+
+void NetManager::handle(const OnNewCardTaken& message, long long from) {
+    applyDraw(message.playerID, from, true);
+}
+
+void NetManager::handle(const OnDiscardCardTaken& message, long long from) {
+    applyDraw(message.playerID, from, false);
+}
+
+void NetManager::applyDraw(int playerID, long long from, bool fromStock) {
+    if (from == localActor()) {
+        // Drawn on this table already; a computer seat's draw still counts as applied.
+        if (isComputerPlayed(playerID)) {
+            send(CardAddedAck{playerID});
+        }
+        return;
+    }
+    if (fromStock) {
+        mGameComp->addDeckCard(playerID);
+    } else {
+        mGameComp->addDiscardCardToPlayer(playerID);
+    }
+    send(CardAddedAck{playerID});
+}
+
+void NetManager::handle(const CardAddedAck& message, long long from) {
+    if (!mCardAddedAck.add(from)) {
+        app().log().warn("a second draw acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mCardAddedAck.count() >= getAckReqdCount() && isMasterClient()) {
+        mCardAddedAck.reset();
+        if (isComputerPlayed(message.playerID)) {
+            makeComputerDiscard(message.playerID);
+        }
+    }
+}
+
+void NetManager::handle(const OnCardDroppedByOtherPlayer& message, long long from) {
+    if (from != localActor()) {
+        mGameComp->dropACard(message.playerId, message.card);
+    }
+    send(CardDiscardedAck{message.playerId});
+}
+
+void NetManager::handle(const CardDiscardedAck& message, long long from) {
+    if (!mCardDiscarded.add(from)) {
+        app().log().warn("a second discard acknowledgement from actor {} ignored", from);
+        return;
+    }
+    if (mCardDiscarded.count() >= getAckReqdCount() && isMasterClient()) {
+        mCardDiscarded.reset();
+        setNextTurn(message.playerID);
+    }
+}
+
+// ---- Declarations and results ------------------------------------------------------------
+
+void NetManager::handle(const DeclarePlayer& message, long long) {
+    mNumOfPlayersDeclared = message.playersDeclared;
+    mGameComp->onPlayerDeclare(message.playerID, message.melds);
+}
+
+void NetManager::handle(const AnnounceResults&, long long) {
+    mGameComp->announceResults();
+}
+
+void NetManager::handle(const SetPlayerMelds& message, long long) {
+    mGameComp->setPlayerMelds(message.playerID, message.melds);
+}
+
+// ---- Pauses ------------------------------------------------------------------------------
+
+void NetManager::handle(const ChangePlayerStatus& message, long long) {
+    mGameComp->changePlayerState(message.playerId, message.pause);
+}
+
+// ---- Rematch and the next game -------------------------------------------------------------
+
+void NetManager::handle(const RematchRequest& message, long long) {
+    if (isMasterClient()) {
+        mGameComp->rematchRequest(message.playerID);
+    }
+}
+
+void NetManager::handle(const BroadcastRematchRequest& message, long long) {
+    mNoOfResponsesReceived = 1;
+    mNoOfRematchAccepted = 1;
+    mGameComp->showRematchRequest(message.playerID);
+}
+
+void NetManager::handle(const RematchResponse& message, long long) {
+    ++mNoOfResponsesReceived;
+    if (message.response) {
+        ++mNoOfRematchAccepted;
+    }
+    if (mNoOfResponsesReceived < getAckReqdCount()) {
+        return;
+    }
+    if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted >= roomPlayerCount() && isMasterClient()) {
+        startRematchSoon();
+    } else if (mNoOfRematchAccepted == 1 && message.playerID != localActor()) {
+        mGameComp->allDeclinedRematch();
+    }
+}
+
+void NetManager::handle(const UpdateAllPlayers&, long long) {
+    mNumOfPlayersDeclared = 0;
+    mTurnGiven = false;
+    mDealAck.reset();
+    mTimer = 0;
+    mNoOfResponsesReceived = 0;
+    mCardAddedAck.reset();
+    mCardDiscarded.reset();
+    setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
+    mNumOfActivePlayers = roomPlayerCount();
+    // Seated from the service's own list of the room, which the master client's matches.
+    mGameComp->updateAllPlayers(roomPlayers(), localActor());
+}
+
+} // namespace velmora

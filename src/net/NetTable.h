@@ -1,0 +1,95 @@
+// The table as the network layer needs it: what NetManager reads from the table, and
+// the table operations every incoming table message ends in. GameManager implements it
+// (a move from another client takes the same door as a local one); tests implement it
+// with a recording double. Everything is called on the main thread, during the frame in
+// which the message is dispatched; a message sent to all reaches its own sender at once,
+// inside the send.
+//
+// Ids are seat ids (mID): a person's actor number, or the id the seating gave a computer
+// seat (OnlineSeating.h).
+#pragma once
+
+#include "net/OnlineDialogTexts.h"
+#include "net/SenderRules.h"
+#include "net/TableMessages.h"
+#include "net/WireCards.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace velmora {
+
+class NetTable {
+public:
+    virtual ~NetTable() = default;
+
+    // ---- What the network layer reads --------------------------------------------------
+    virtual int gameMode() const = 0;       // mGameMode
+    virtual int totalPlayers() const = 0;   // mTotalPlayers
+    virtual int startingLineup() const = 0; // mStartingLineup
+    // The name of the first seat, sent as the local client's nick name.
+    virtual std::string localPlayerName() const = 0;
+    // The seats of the current game; empty before the table is seated.
+    virtual std::vector<TableSeat> seats() const = 0;
+    // Why a move that passed the sender rules does not fit the table as it stands (the
+    // card is not in that seat's hand, the seat does not hold the turn, the phase does
+    // not allow it), or nothing when it fits. The table model's own refusal goes here.
+    virtual std::optional<std::string> refuseMove(const TableMessage& message) const = 0;
+    // The next seat in turn order after that id, skipping dropped seats; 0 for none.
+    virtual int getNextPlayer(int playerId) const = 0;
+    virtual int currentPlayerTurn() const = 0; // mCurrentPlayerTurn
+    virtual bool gameBegun() const = 0;        // mGameBegun
+    virtual bool rematchRequested() const = 0; // mRematchRequested
+
+    // ---- Connection, matchmaking and seating ---------------------------------------------
+    virtual void startFakeMultiPlayerGame() = 0;
+    virtual void onPrivateJoinRoomFailed(bool joinee) = 0;
+    // players: the room's people in the service's order; the local one has localActor.
+    virtual void updateJoinedPlayers(const std::vector<NetIdentity>& players,
+                                     long long localActor) = 0;
+    virtual std::vector<int> getShuffledCardIndices() = 0;
+    virtual void updateCardIndices(const std::vector<int>& list) = 0;
+    virtual void updatePlayerInfo(int playerID, const std::string& name, int picID,
+                                  const std::string& avatarUrl, bool fromNetwork) = 0;
+    // The table's failure steps (hide progress, stop timers, store chips) and the dialog.
+    virtual void onConnectionFailed(const InfoText& text) = 0;
+    virtual void onDisconnectedFromServer(int players, const InfoText& text) = 0;
+
+    // ---- Turns -------------------------------------------------------------------------
+    virtual void setPlayerTurn(int playerID) = 0;
+    virtual void addDeckCard(int playerID) = 0;
+    virtual void addDiscardCardToPlayer(int playerID) = 0;
+    virtual void dropACard(int playerID, const WireCard& card) = 0;
+    // Computer turns, started by the master client only.
+    virtual void playAiTurn(int playerID) = 0;
+    virtual void discardAICard(int playerID) = 0;
+
+    // ---- Declarations and results --------------------------------------------------------
+    virtual void onPlayerDeclare(int playerID, const WireMelds& melds) = 0;
+    virtual void setPlayerMelds(int playerID, const WireMelds& melds) = 0;
+    virtual void declareFakePlayerMelds(double delay) = 0;
+    virtual void announceResults() = 0;
+
+    // ---- Pauses and departures --------------------------------------------------------------
+    // The seat is computer-played while pause holds (mIsAI).
+    virtual void changePlayerState(int playerId, bool pause) = 0;
+    // A seat whose player left early (a wrong show, or a private table): departed and
+    // dropped with its points.
+    virtual void removePlayer(int playerID, const std::string& reason) = 0;
+    // The table's side of a departure: the dialog when nothing is seated, the computer
+    // takes the seat at a random table, a private table drops it.
+    virtual void opponentLeftTable(const NetIdentity& player) = 0;
+
+    // ---- Rematch and the next game in the same room ---------------------------------------
+    // On the master client: a request to handle (one at a time).
+    virtual void rematchRequest(int playerID) = 0;
+    virtual void showRematchRequest(int playerID) = 0;
+    virtual void startRematch() = 0;
+    virtual void allDeclinedRematch() = 0;
+    // The master client seated the room again for the next game.
+    virtual void updateAllPlayers(const std::vector<NetIdentity>& players,
+                                  long long localActor) = 0;
+};
+
+} // namespace velmora

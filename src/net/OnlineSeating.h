@@ -1,0 +1,33 @@
+// Who sits where at an online table, from the room's players. Every seat holds exactly
+// one player: each person of the room keeps its actor number as its id, and the empty
+// seats of a table that did not fill become computer seats with the lowest ids above the
+// number of people that no person of the room holds, so actor numbers with gaps (someone
+// joined and left before the table was seated) never make two seats share an id. Every
+// client computes the same ids; only the seat numbers differ, since each client sits at
+// seat 1 itself and the others follow in ascending id order, wrapping from the highest
+// to the lowest.
+#pragma once
+
+#include <vector>
+
+namespace velmora {
+
+struct SeatAssignment {
+    int seatNumber = 0;   // 1: the local seat (bottom); then 2, 3, 4
+    int id = 0;           // the seat's mID
+    long long actor = 0;  // the person's actor number; 0 for a computer seat
+    int fakeIndex = -1;   // a computer seat's entry in the table's profile list (0, 1, 2)
+
+    bool isComputer() const { return actor == 0; }
+};
+
+// actors: the room's people in the order the service lists them; localActor must be
+// among them. With more people than seats, the local person and the people after it
+// in id order are seated.
+std::vector<SeatAssignment> seatOnlineTable(const std::vector<long long>& actors,
+                                            long long localActor, int totalSeats);
+
+// The largest id of the seats (mMaxPlayerID), 0 for none.
+int maxSeatId(const std::vector<SeatAssignment>& seats);
+
+} // namespace velmora

@@ -1,0 +1,49 @@
+// The house-ad service under /ads/v1/ (GET only, as the game's HTTP client asks):
+//   fill?network=&format=&app=&unit=[&test=0|1]  which creative to show for a placement
+//   creatives/<name>.png[?width=&height=]       the creative's picture
+//   event?fillId=&kind=impression|click|complete what a player saw or did with a fill
+// No fill is a normal answer ({"fill":false}); bad requests get a 400 with a JSON error.
+#pragma once
+
+#include "profilesvc/AdCatalogue.h"
+#include "profilesvc/AdEventLog.h"
+#include "profilesvc/ServiceLog.h"
+#include "profilesvc/SizedPictures.h"
+
+#include <httplib.h>
+
+#include <string>
+
+namespace velmora::profilesvc {
+
+inline constexpr const char* ADS_PATH = "/ads/v1/";
+inline constexpr std::size_t MAX_AD_PARAMETER_LENGTH = 128;
+
+struct AdServiceOptions {
+    double mFillRate = 1.0; // share of fill requests answered with a creative (0..1)
+    std::size_t mPictureCacheBytes = 32u << 20;
+    ServiceLog mLog; // failures to record
+};
+
+class AdService {
+public:
+    AdService(AdCatalogue catalogue, AdEventLog events, const std::string& publicAddress,
+              AdServiceOptions options);
+
+    void addRoutes(httplib::Server& server);
+
+    AdEventLog& events() { return mEvents; }
+
+private:
+    void answerFill(const httplib::Request& request, httplib::Response& response);
+    void answerCreative(const httplib::Request& request, httplib::Response& response);
+    void answerEvent(const httplib::Request& request, httplib::Response& response);
+
+    AdCatalogue mCatalogue;
+    AdEventLog mEvents;
+    std::string mCreativeBase; // absolute address of the creatives folder
+    AdServiceOptions mOptions;
+    SizedPictures mPictures;
+};
+
+} // namespace velmora::profilesvc

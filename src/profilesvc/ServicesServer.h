@@ -1,0 +1,87 @@
+// The maker's web services in one HTTP server (cpp-httplib on a thread pool): the profile
+// service and the house-ad service. start() prepares everything (seeds a new profile
+// database, paints the house creatives, binds the port) and serves on its own thread;
+// stop() lets requests in progress finish and returns once the server is down.
+#pragma once
+
+#include "profilesvc/AdService.h"
+#include "profilesvc/ProfileService.h"
+#include "profilesvc/ServiceLog.h"
+#include "profilesvc/TextPainter.h"
+
+#include <httplib.h>
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+
+namespace velmora::profilesvc {
+
+// Requests whose target (path and query) is longer than this get a 400.
+inline constexpr std::size_t MAX_TARGET_LENGTH = 1024;
+
+struct ServicesOptions {
+    std::string mBindAddress = "127.0.0.1";
+    int mPort = 7080;                        // 0: any free port
+    // Each open keep-alive connection holds a thread while it waits (up to the 2 s
+    // keep-alive time), so there are many more threads than cores.
+    int mThreads = 64;
+    std::filesystem::path mDatabase = "profiles.db";
+    std::filesystem::path mAdDatabase;       // empty: beside mDatabase, "<stem>-ads.db"
+    std::filesystem::path mCreativesFolder;  // empty: only the house creatives
+    std::filesystem::path mFont = DEFAULT_FONT;
+    std::string mPublicAddress;              // empty: "http://<bind>:<port>"
+    std::string mHouseClickAddress = "https://example.org/velmora";
+    ProfileServiceOptions mProfiles;
+    AdServiceOptions mAds;
+    ServiceLog mLog;
+};
+
+class ServicesServer {
+public:
+    explicit ServicesServer(ServicesOptions options);
+    ~ServicesServer();
+
+    // A message when the services cannot start (database, port).
+    std::optional<std::string> start();
+    void stop();
+
+    int port() const { return mPort; }
+    const std::string& publicAddress() const { return mPublicAddress; }
+    std::size_t profileCount() const { return mProfiles ? mProfiles->profileCount() : 0; }
+    AdService* ads() { return mAds.get(); }
+
+private:
+    struct LoadedProfiles {
+        ProfileStore mStore;
+        std::vector<ProfileRecord> mProfiles;
+    };
+    struct LoadedAds {
+        AdCatalogue mCatalogue;
+        AdEventLog mEvents;
+    };
+
+    void configureServer();
+    // Everything that can fail before the port is taken, so a failed start holds no port.
+    std::optional<LoadedProfiles> loadProfiles(std::string& problem) const;
+    std::optional<LoadedAds> loadAds(std::string& problem) const;
+    std::optional<std::string> bind();
+    void note(std::string_view line) const { writeTo(mOptions.mLog, engine::LogLevel::Info, line); }
+
+    ServicesOptions mOptions;
+    httplib::Server mServer;
+    int mPort = 0;
+    std::string mPublicAddress;
+    std::unique_ptr<ProfileService> mProfiles;
+    std::unique_ptr<AdService> mAds;
+    std::thread mThread;
+};
+
+// The ad event file used when none is given: "<stem>-ads.db" beside the profile database.
+std::filesystem::path defaultAdDatabase(const std::filesystem::path& profileDatabase);
+
+} // namespace velmora::profilesvc

@@ -1,0 +1,24 @@
+#include "ui/ShareRoomCodeDialog.h"
+
+namespace velmora {
+
+void ShareRoomCodeDialog::setTexts(std::string_view title, std::string_view message) {
+    (void)title;
+    setText(mMessage, std::string(message));
+}
+
+void ShareRoomCodeDialog::onShare() {
+    if (PrivateTableLink* link = privateTableOf(mPrivateTable, *this)) {
+        link->shareRoomCode();
+    }
+}
+
+void ShareRoomCodeDialog::onJoinRoom() {
+    setDimmed(true);
+    if (PrivateTableLink* link = privateTableOf(mPrivateTable, *this)) {
+        link->showProgress(WAITING_FOR_FRIENDS, true);
+    }
+    hide();
+}
+
+} // namespace velmora

@@ -1,0 +1,85 @@
+// The velmora-services program run by a test as a child process: its standard output
+// read for the port it reports, stopped with a signal of the test's choice, its exit
+// status collected. A child still running when the object goes is killed.
+#pragma once
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora::testing {
+
+inline const std::string SERVICES_PROGRAM =
+    std::string(VELMORA_BINARY_DIR) + "/apps/velmora-services/velmora-services";
+
+class ServicesProcess {
+public:
+    // Starts the program with these arguments, standard error into `errorFile`.
+    ServicesProcess(const std::vector<std::string>& arguments, const std::string& errorFile) {
+        std::vector<char*> argv{const_cast<char*>(SERVICES_PROGRAM.c_str())};
+        for (const std::string& argument : arguments) {
+            argv.push_back(const_cast<char*>(argument.c_str()));
+        }
+        argv.push_back(nullptr);
+        int ends[2];
+        if (::pipe(ends) != 0) {
+            return;
+        }
+        mPid = ::fork();
+        if (mPid == 0) {
+            std::freopen(errorFile.c_str(), "w", stderr);
+            ::dup2(ends[1], STDOUT_FILENO);
+            ::close(ends[0]);
+            ::close(ends[1]);
+            ::execv(argv[0], argv.data());
+            ::_exit(127);
+        }
+        ::close(ends[1]);
+        mOutput = ::fdopen(ends[0], "r");
+    }
+    ~ServicesProcess() {
+        if (mPid > 0 && !mStatus) {
+            ::kill(mPid, SIGKILL);
+            ::waitpid(mPid, nullptr, 0);
+        }
+        if (mOutput) {
+            std::fclose(mOutput);
+        }
+    }
+    ServicesProcess(const ServicesProcess&) = delete;
+    ServicesProcess& operator=(const ServicesProcess&) = delete;
+
+    // The next line the program prints; empty once it has closed its output.
+    std::string readLine() {
+        char line[512] = {};
+        return mOutput && std::fgets(line, sizeof line, mOutput) ? std::string(line) : std::string();
+    }
+
+    // The port of its "listening on ADDRESS:PORT" line; 0 when it ended without one.
+    int waitForPort() {
+        const std::string line = readLine();
+        return line.starts_with("listening on ") ? std::stoi(line.substr(line.rfind(':') + 1)) : 0;
+    }
+
+    void signal(int number) { ::kill(mPid, number); }
+
+    // Its exit status once it has ended (-1 when a signal ended it).
+    int wait() {
+        int status = 0;
+        ::waitpid(mPid, &status, 0);
+        mStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        return *mStatus;
+    }
+
+private:
+    pid_t mPid = -1;
+    FILE* mOutput = nullptr;
+    std::optional<int> mStatus;
+};
+
+} // namespace velmora::testing
