@@ -67,6 +67,16 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         trace = std::make_unique<TraceWriter>(traceFile, [&app] { return app.clock().time(); });
     }
 
+    // As velmora does: the hooks give every table the trace and the seed, the bot plays
+    // the local seat; all of them outlive scene loads.
+    engine::SceneObject& program = app.createObject("Program");
+    program.setSurvivesSceneLoad(true);
+    auto& hooks = program.addComponent<TableHooks>();
+    hooks.mTrace = trace.get();
+    hooks.mSeed = options.mSeed;
+    if (options.mLocalBot) {
+        program.addComponent<LocalBot>();
+    }
     scenes::registerGameScene4P(app);
     app.loadScene(scenes::GAME_SCENE);
     app.step();
@@ -74,13 +84,6 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     if (table == nullptr) {
         errors << "velmora-sim: the game scene has no table\n";
         return 2;
-    }
-    if (options.mSeed) {
-        table->mRandomGen.seed(TableHooks::tableSeed(*options.mSeed));
-    }
-    table->mTrace = trace.get();
-    if (options.mLocalBot) {
-        app.createObject("LocalBot").addComponent<LocalBot>();
     }
     ResultScreen* screen = table->mResultScreen.get();
     if (screen == nullptr) {

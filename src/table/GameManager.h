@@ -364,9 +364,9 @@ private:
     void showTableForNextGame();
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
     void markDeclared(TablePlayer& player);
+    // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
+    void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);
-    // The flags of a card lying open on the discard pile.
-    static void setPileFlags(Card& card, bool draggable);
     // Unselects every selected card (tint, flags, toggle state) and empties the list.
     void clearSelection();
 

@@ -102,9 +102,6 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     }
     player.discardCard(card);
     discardCard(card);
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = true;
-    card->mIsDiscardCard = true;
     traceCard("discard", player.mID, card);
     const int mode = context().mGameMode;
     if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {

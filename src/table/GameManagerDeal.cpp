@@ -3,6 +3,7 @@
 // flip that turns one face up, and the stock rebuilt from the discard pile once the shoe
 // is used up.
 #include "table/GameManager.h"
+#include "table/CardLocation.h"
 
 #include "cards/ShoeString.h"
 
@@ -121,10 +122,7 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
     if (player->mNetPlayer.mIsLocal && hand != nullptr) {
         object->setParent(hand, true);
         const int n = static_cast<int>(player->mCards.size());
-        card->mIsDeckCard = false;
-        card->mIsPlayerCard = true;
-        card->mIsDraggable = false;
-        card->mIsDiscardCard = false;
+        setLocation(*card, CardLocation::LocalHand);
         card->mSelected = false;
         player->mIsCardTaken = true;
         player->addCard(card);
@@ -160,8 +158,7 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
     if (mJokerCard != nullptr && face->mCard.mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
     }
-    face->mCard.mIsPlayerCard = false;
-    face->mCard.mIsDraggable = false;
+    setLocation(face->mCard, CardLocation::OtherHand);
     player->mIsCardTaken = true;
     object->setActive(true);
     float turn = 0.0f;
@@ -242,11 +239,7 @@ engine::Routine GameManager::dealOpenCard() {
     object->setPosition(mDeck->position());
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setParent(pile, true);
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = true;
-    card->mOpenCard = true;
+    setLocation(*card, CardLocation::Pile);
     object->setActive(true);
     traceCard("open", 0, card);
     engine::ObjectHandle handle(object);
@@ -279,11 +272,7 @@ engine::Routine GameManager::dealJoker() {
     object->setLocalPosition({placeAt.x, placeAt.y, 0.0f});
     // It takes the place's turn on screen (not added to it again below the place).
     object->setEulerAngles(place->eulerAngles());
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = false;
-    card->mOpenCard = true;
+    setLocation(*card, CardLocation::JokerPlace);
     object->setActive(true);
     engine::ObjectHandle handle(object);
     app().tweens().moveLocal(*object, {}, 0.18).onComplete([handle] {
@@ -360,9 +349,7 @@ void GameManager::dealTopCard() {
     object->setParent(mDeck.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setLocalPosition({});
-    card->mIsDeckCard = true;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = false;
+    setLocation(*card, CardLocation::Stock);
     CardView* face = view(card);
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
@@ -405,11 +392,7 @@ bool GameManager::reshuffleDiscardPile() {
         face->turnFaceDown();
         face->hideJokerIcon();
         Card& card = face->mCard;
-        card.mIsDiscardCard = false;
-        card.mOpenCard = false;
-        card.mIsPlayerCard = false;
-        card.mIsDeckCard = false;
-        card.mIsDraggable = false;
+        setLocation(card, CardLocation::Away);
         card.mSelected = false;
         card.state = false;
         face->forceSelect(false);

@@ -68,9 +68,6 @@ void GameManager::onShow() {
     if (!submit(Move::show(local->mID, cardIdOf(*card)))) {
         return;
     }
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mIsDiscardCard = false;
     local->discardCard(card);
     if (CardView* face = view(card)) {
         face->turnFaceDown();
@@ -125,29 +122,25 @@ void GameManager::onDeclare() {
     verifyShow();
 }
 
-void GameManager::verifyShow() {
-    TablePlayer* local = getLocalPlayer();
-    if (local == nullptr) {
-        return;
-    }
+void GameManager::addLooseCardsAsGroup(TablePlayer& player, const CardList& cards) {
     Meld loose;
-    for (Card* card : local->mCards) {
+    for (Card* card : cards) {
         if (card->mGroupId <= 0) {
             loose.addCard(card);
         }
     }
     if (loose.getCardCount() > 0) {
-        local->mPlayerMelds.push_back(loose);
+        player.mPlayerMelds.push_back(loose);
     }
-    Meld looseGrouped;
-    for (Card* card : local->mGroupedCards) {
-        if (card->mGroupId <= 0) {
-            looseGrouped.addCard(card);
-        }
+}
+
+void GameManager::verifyShow() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
     }
-    if (looseGrouped.getCardCount() > 0) {
-        local->mPlayerMelds.push_back(looseGrouped);
-    }
+    addLooseCardsAsGroup(*local, local->mCards);
+    addLooseCardsAsGroup(*local, local->mGroupedCards);
     handleLocalPlayerDeclaration(local->isShow(local->mPlayerMelds));
 }
 
@@ -326,15 +319,7 @@ engine::Routine GameManager::declareEmergencyResults(int playerID, double delay)
 void GameManager::emergencyDeclaration(int winner) {
     context().mRoundWinner = winner;
     if (TablePlayer* player = getPlayer(winner)) {
-        Meld loose;
-        for (Card* card : player->mCards) {
-            if (card->mGroupId <= 0) {
-                loose.addCard(card);
-            }
-        }
-        if (loose.getCardCount() > 0) {
-            player->mPlayerMelds.push_back(loose);
-        }
+        addLooseCardsAsGroup(*player, player->mCards);
     }
     announceResults();
 }

@@ -2,6 +2,7 @@
 // cards sent back after a refused drag, other players' moves reported by the network, the
 // turn timers and their time-out, and the hint and turn banners.
 #include "table/GameManager.h"
+#include "table/CardLocation.h"
 
 #include "engine/App.h"
 #include "engine/CanvasGroup.h"
@@ -51,14 +52,6 @@ void GameManager::clearSelection() {
         selected->state = false;
     }
     mSelectedCards.clear();
-}
-
-void GameManager::setPileFlags(Card& card, bool draggable) {
-    card.mIsDeckCard = false;
-    card.mIsPlayerCard = false;
-    card.mIsDraggable = draggable;
-    card.mIsDiscardCard = true;
-    card.mOpenCard = true;
 }
 
 MoveResult GameManager::submit(const Move& move) {
@@ -190,10 +183,7 @@ bool GameManager::addToPlayerCard(Card* card) {
         object->setParent(hand, true);
         const int n = static_cast<int>(local->mCards.size());
         const bool wasDeckCard = card->mIsDeckCard;
-        card->mIsDraggable = true;
-        card->mIsDiscardCard = false;
-        card->mIsDeckCard = false;
-        card->mIsPlayerCard = true;
+        setLocation(*card, CardLocation::LocalHand, true);
         local->addCard(card);
         local->mIsCardTaken = true;
         object->setAsLastSibling();
@@ -247,10 +237,7 @@ void GameManager::onDiscardAdded(Card* card) {
         return;
     }
     card->mSelected = false;
-    card->mIsDraggable = true;
-    card->mIsDiscardCard = false;
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = true;
+    setLocation(*card, CardLocation::LocalHand, true);
     card->state = false;
     setActive(mGroupBtn, false);
     setActive(mSortBtn, true);
@@ -271,11 +258,6 @@ bool GameManager::discardPlayerCard(Card* card) {
     setActive(mShowBtn, false);
     context().mCardsSelectable = false;
     discardCard(card);
-    card->mIsDeckCard = false;
-    card->mIsPlayerCard = false;
-    card->mOpenCard = false;
-    card->mIsDraggable = false;
-    card->mIsDiscardCard = true;
     local->discardCard(card);
     local->mIsCardTaken = false;
     local->mIsTurn = false;
@@ -302,7 +284,7 @@ void GameManager::discardCard(Card* card) {
     face->turnFaceUp();
     object->setParent(pile, true);
     object->setAsLastSibling();
-    setPileFlags(*card, false);
+    setLocation(*card, CardLocation::Pile);
     app().tweens().rotateLocal(*object, {}, 0.45);
     app().tweens().scale(*object, {1.0f, 1.0f, 1.0f}, 0.45);
     app().tweens().moveLocal(*object, {}, 0.45);
@@ -347,9 +329,7 @@ void GameManager::moveCardBackToDeck(Card* card) {
     object->setActive(true);
     object->setParent(mDeck.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
-    card->mIsDeckCard = true;
-    card->mIsPlayerCard = false;
-    card->mIsDraggable = true;
+    setLocation(*card, CardLocation::Stock, true);
     app().tweens().moveLocal(*object, {}, 0.45);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
@@ -363,7 +343,7 @@ void GameManager::moveCardToDiscardArea(Card* card) {
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     // Only the pile's top card can be taken, and only by the local player before drawing.
-    setPileFlags(*card, card == mDiscardCard && localPlayerMayDraw());
+    setLocation(*card, CardLocation::Pile, card == mDiscardCard && localPlayerMayDraw());
     app().tweens().moveLocal(*object, {}, 0.15);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
@@ -381,7 +361,7 @@ void GameManager::closeCard(Card* card) {
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     object->setAsLastSibling();
-    setPileFlags(*card, false);
+    setLocation(*card, CardLocation::Pile);
     app().tweens().moveLocal(*object, {}, 0.45);
     playSound(CARD_DROP_SOUND);
 }
