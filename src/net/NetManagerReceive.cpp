@@ -30,7 +30,7 @@ void NetManager::receive(const rooms::RoomEvent& call) {
                          call.actor, reason);
     };
     DecodedMessage decoded = decodeTableMessage(call.name, call.args);
-    if (const auto* refusal = std::get_if<Refusal>(&decoded)) {
+    if (const auto* refusal = std::get_if<DecodeRefusal>(&decoded)) {
         ignore(refusal->reason);
         return;
     }

@@ -10,6 +10,7 @@
 // asked after these rules pass.
 #pragma once
 
+#include "cards/CardId.h"
 #include "net/TableMessages.h"
 
 #include <optional>
@@ -17,8 +18,6 @@
 #include <vector>
 
 namespace velmora {
-
-inline constexpr int SHOE_SIZE = 106;
 
 // One seat of the receiving table as the network layer needs to see it.
 struct TableSeat {

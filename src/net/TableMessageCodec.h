@@ -28,11 +28,11 @@ struct ArgumentList {
 // "int, int[], bool, string, player..." as the catalogue tests and log lines write it.
 std::string describeArguments(const ArgumentList& arguments);
 
-struct Refusal {
+struct DecodeRefusal {
     std::string reason;
 };
 
-using DecodedMessage = std::variant<TableMessage, Refusal>;
+using DecodedMessage = std::variant<TableMessage, DecodeRefusal>;
 
 struct EncodedMessage {
     std::string name;

@@ -33,6 +33,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         traceDraw(playerID, false, card);
         startRoutine(dealCard(playerID, card, false));
         settleDiscardPile();
+        reportDraw(playerID, false);
         if (online) {
             co_return;
         }
@@ -51,6 +52,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         mTopCard = nullptr;
         startRoutine(dealCard(playerID, card, true));
         dealTopCard();
+        reportDraw(playerID, true);
         if (online) {
             co_return;
         }
@@ -107,6 +109,7 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
         startRoutine(changeTurn(player.mID));
     }
+    reportDiscard(player.mID, *card);
 }
 
 } // namespace velmora
