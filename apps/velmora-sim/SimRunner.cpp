@@ -80,7 +80,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
     scenes::registerGameScene4P(app);
     app.loadScene(scenes::GAME_SCENE);
     app.step();
-    GameManager* table = shared.mInstance;
+    GameManager* table = GameManager::instance(app);
     if (table == nullptr) {
         errors << "velmora-sim: the game scene has no table\n";
         return 2;

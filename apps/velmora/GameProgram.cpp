@@ -165,7 +165,7 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
     addProgramObjects(app, atTable, prepared, nullptr);
     app.loadScene(scenes::GAME_SCENE);
     const bool dealing = app.runUntil([&app] {
-        GameManager* table = app.context<GameContext>().mInstance;
+        GameManager* table = GameManager::instance(app);
         return table != nullptr && table->mDealing;
     }, DEAL_START_LIMIT);
     if (!dealing) {
@@ -178,7 +178,7 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
         errors << "velmora: no frames measured: " << error << '\n';
         return EXIT_FAILED;
     }
-    GameManager* table = app.context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app);
     nlohmann::ordered_json line;
     line["bench"] = "deal";
     line["frames"] = times->mFrames;

@@ -161,7 +161,7 @@ void CardView::setFirstCardinGroup() {
 
 void CardView::onTap(const engine::PointerEvent& event) {
     (void)event;
-    if (GameManager* table = context().mInstance) {
+    if (GameManager* table = mTable.get()) {
         table->selectCard(object());
     }
 }

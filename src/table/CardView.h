@@ -14,9 +14,13 @@
 namespace velmora {
 
 struct GameContext;
+class GameManager;
 
 class CardView : public CardHolder, public engine::TapHandler {
 public:
+    // The table the card lies on, set by the table's card factory; none: taps do nothing.
+    engine::Handle<GameManager> mTable;
+
     // Fields of the card view that nothing reads; kept with the card's other state.
     int mDepth = 0;
     float mX = 0.0f;

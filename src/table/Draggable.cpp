@@ -26,7 +26,7 @@ int clampIndex(int index, int low, int high) {
 } // namespace
 
 GameManager* Draggable::table() const {
-    return app().context<GameContext>().mInstance;
+    return mTable.get();
 }
 
 Card& Draggable::card() const {
@@ -166,13 +166,12 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
     }
     Card* entry = cardOf(holder);
     if (index >= 1 && index < NUM_OF_CARDS) {
-        local->mCards.remove(entry);
-        local->addCard(std::min(index, static_cast<int>(local->mCards.size())), entry);
+        manager->placeInHand(entry, index);
         holder->setSiblingIndex(static_cast<std::size_t>(index));
     } else {
-        local->mCards.remove(entry);
+        manager->takeOutOfHand(entry);
         if (index <= 0) {
-            local->addCard(0, entry);
+            manager->placeInHand(entry, 0);
             holder->setAsFirstSibling();
             realignCards();
             return;
@@ -180,7 +179,7 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
         if (index >= NUM_OF_CARDS && index < static_cast<int>(local->mCards.size())) {
             return;
         }
-        local->addCard(entry);
+        manager->placeInHand(entry, static_cast<int>(local->mCards.size()));
         holder->setAsLastSibling();
     }
     realignCards();
@@ -212,7 +211,7 @@ void Draggable::handleEndDrag() {
     GameManager* manager = table();
     if (manager != nullptr) {
         if (TablePlayer* local = manager->getLocalPlayer()) {
-            local->mCards.remove(cardOf(placeholder.get()));
+            manager->takeOutOfHand(cardOf(placeholder.get()));
         }
         Card& dragged = card();
         if (dragged.mIsPlayerCard) {
@@ -239,7 +238,7 @@ void Draggable::cancelDrag() {
         return;
     }
     if (TablePlayer* local = manager->getLocalPlayer()) {
-        local->mCards.remove(cardOf(placeholder.get()));
+        manager->takeOutOfHand(cardOf(placeholder.get()));
     }
     Card& dragged = card();
     if (dragged.mIsPlayerCard) {
@@ -272,9 +271,7 @@ void Draggable::returnToHandAt(int index) {
     TablePlayer* local = manager->getLocalPlayer();
     Card& dragged = card();
     if (local != nullptr) {
-        local->mCards.remove(&dragged);
-        index = std::min(index, static_cast<int>(local->mCards.size()));
-        local->addCard(index, &dragged);
+        index = manager->placeInHand(&dragged, index);
     }
     engine::SceneObject* parent = parentToReturnTo.get();
     if (parent == nullptr && local != nullptr && !local->mCards.empty()) {
@@ -377,7 +374,7 @@ void Draggable::removePlaceHolder() {
     setCatchesHits(true);
     if (GameManager* manager = table()) {
         if (TablePlayer* local = manager->getLocalPlayer()) {
-            local->mCards.remove(cardOf(holder));
+            manager->takeOutOfHand(cardOf(holder));
         }
     }
     app().scene().destroyNow(*holder);

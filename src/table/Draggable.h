@@ -23,6 +23,8 @@ public:
     engine::ObjectHandle placeholderParent;
     engine::ObjectHandle playerCardsTarget; // the hand drop area
     bool mDraggingBegun = false;
+    // The table the card lies on, set by the table's card factory; none: drags do nothing.
+    engine::Handle<GameManager> mTable;
     engine::ObjectHandle placeholder;
 
     void onBeginDrag(const engine::PointerEvent& event) override;

@@ -25,16 +25,29 @@ GameContext& GameManager::context() const {
     return app().context<GameContext>();
 }
 
+GameMode GameManager::gameMode() const {
+    return static_cast<GameMode>(context().mGameMode);
+}
+
+namespace {
+
+// The table of the running game scene, one per app; null outside the scene.
+struct TableRegistry {
+    GameManager* mInstance = nullptr;
+};
+
+} // namespace
+
 GameManager* GameManager::instance(engine::App& app) {
-    return app.context<GameContext>().mInstance;
+    return app.hasContext<TableRegistry>() ? app.context<TableRegistry>().mInstance : nullptr;
 }
 
 void GameManager::awake() {
-    GameContext& shared = context();
-    if (shared.mInstance == nullptr) {
-        shared.mInstance = this;
+    TableRegistry& registry = app().context<TableRegistry>();
+    if (registry.mInstance == nullptr) {
+        registry.mInstance = this;
         mRegistered = true;
-    } else if (shared.mInstance != this) {
+    } else if (registry.mInstance != this) {
         object().destroy();
     }
 }
@@ -65,9 +78,9 @@ void GameManager::onDisable() {
 
 void GameManager::onDestroy() {
     if (mRegistered) {
-        GameContext& shared = context();
-        if (shared.mInstance == this) {
-            shared.mInstance = nullptr;
+        TableRegistry& registry = app().context<TableRegistry>();
+        if (registry.mInstance == this) {
+            registry.mInstance = nullptr;
         }
         mRegistered = false;
     }
@@ -275,7 +288,7 @@ void GameManager::hideDeckAndDiscardBG() {
 
 void GameManager::createDeck() {
     if (!mCardFactory) {
-        mCardFactory = std::make_unique<TableCardFactory>(mCardTemplate, mDeck);
+        mCardFactory = std::make_unique<TableCardFactory>(mCardTemplate, mDeck, this);
         mCardFactory->mSprites = mCardSprites;
         mCardsDeck = std::make_unique<Deck>(*mCardFactory);
         mCardsDeck->mLog = [this](std::string_view line) { app().log().info("{}", line); };

@@ -1,7 +1,10 @@
 // The game scene's table controller: seats, shoe, cards on the table, turn cycle, computer
 // turns, hand arrangement, show and declaration, results and the next game. One instance
-// per running table (GameContext::mInstance). Its implementation is split by concern:
-//   GameManager.cpp             start-up, seating, back key, sounds
+// per running table (GameManager::instance). Every move of every seat goes through the
+// table model first (submit, table/model/TableModel.h), which holds the rules of the moves;
+// the controller plays what the model accepted on screen. Its implementation is split by
+// concern:
+//   GameManager.cpp             start-up, seating, sounds, the trace lines
 //   GameManagerDeal.cpp         dealing, card flights, stock top card, reshuffles
 //   GameManagerTurns.cpp        turn order, draws, discards, timers, banners
 //   GameManagerComputer.cpp     computer turns
@@ -9,7 +12,9 @@
 //   GameManagerShow.cpp         show and declarations
 //   GameManagerResults.cpp      results, chips, next game, resets, progress panel
 //   GameManagerPreferences.cpp  the table's preferences and sound setting
+//   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
 //   GameManagerOnline.cpp       online tables: seating, moves reported and received
+// The texts it shows are in TableTexts.h; a card's location flags are set by CardLocation.h.
 // Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
 // finds and uses them.
 #pragma once
@@ -31,6 +36,7 @@
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 #include "table/model/TableModel.h"
 #include "ui/TableLink.h"
 
@@ -79,6 +85,9 @@ public:
 
     // ---- Class-wide state (kept in the app's GameContext) -------------------------------
     GameContext& context() const;
+    // The class-wide game mode as the table reads it.
+    GameMode gameMode() const;
+    // The table of the app's running game scene; null outside it.
     static GameManager* instance(engine::App& app);
 
     // ---- Table state --------------------------------------------------------------------
@@ -186,6 +195,7 @@ public:
     void createDeck();
     std::vector<int> getShuffledCardIndices();
     void playSound(int whichSound);
+    // The back key's rules (GameManagerDialogs.cpp).
     void onBack();
     void onBackKey() override { onBack(); }
     TablePlayer* getPlayer(int playerID) const;
@@ -219,6 +229,11 @@ public:
     MoveResult submit(const Move& move);
     // The local player's draw and discard; false when the table refuses the move.
     bool addToPlayerCard(Card* card);
+    // The order of the local hand as the drag handler arranges it (a card or the
+    // placeholder that keeps a carried card's place): moves the entry to position `index`
+    // (clamped to the hand) and returns the position it took; takes an entry out.
+    int placeInHand(Card* entry, int index);
+    void takeOutOfHand(Card* entry);
     // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
     bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);

@@ -20,8 +20,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
     if (mShowMode || getPlayer(playerID) == nullptr) {
         co_return;
     }
-    const int mode = context().mGameMode;
-    const bool online = mode == Constants::MULTIPLAYER || mode == Constants::PRIVATE_TABLE;
+    const bool online = isNetworked(gameMode());
     if ((useful && mDiscardCard != nullptr) || mTopCard == nullptr) {
         if (mDiscardCard == nullptr) {
             co_return;
@@ -66,7 +65,7 @@ void GameManager::discardAICard(int playerID) {
 }
 
 engine::Routine GameManager::showOrDiscardAI(int playerID) {
-    if (context().mGameMode == Constants::OFFLINE) {
+    if (gameMode() == GameMode::OFFLINE) {
         co_await engine::wait(0.1);
     } else {
         co_await engine::wait(mRandomGen.range(10, 50) / 10.0);
@@ -105,8 +104,7 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     player.discardCard(card);
     discardCard(card);
     traceCard("discard", player.mID, card);
-    const int mode = context().mGameMode;
-    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+    if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(player.mID));
     }
     reportDiscard(player.mID, *card);

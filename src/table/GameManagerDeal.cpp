@@ -71,8 +71,7 @@ engine::Routine GameManager::dealCardsEx() {
     startRoutine(markJokers());
     dealTopCard();
     co_await engine::wait(1.0);
-    const int mode = context().mGameMode;
-    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+    if (!isNetworked(gameMode())) {
         setTurn();
     }
     mDealing = false;

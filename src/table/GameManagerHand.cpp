@@ -1,6 +1,8 @@
 // The local hand: selection, meld-aware sorting and relayout, groups formed in show mode
 // with their coloured bars, and the switches that make cards draggable.
 #include "table/GameManager.h"
+
+#include <algorithm>
 #include "table/TableTexts.h"
 
 #include "engine/App.h"
@@ -268,6 +270,23 @@ engine::Routine GameManager::makeCardsDraggable(engine::SceneObject* go, bool st
         if (object != nullptr && (!except || object != except.get())) {
             card->mIsDraggable = state;
         }
+    }
+}
+
+int GameManager::placeInHand(Card* entry, int index) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || entry == nullptr) {
+        return 0;
+    }
+    local->mCards.remove(entry);
+    index = std::clamp(index, 0, static_cast<int>(local->mCards.size()));
+    local->addCard(index, entry);
+    return index;
+}
+
+void GameManager::takeOutOfHand(Card* entry) {
+    if (TablePlayer* local = getLocalPlayer(); local != nullptr && entry != nullptr) {
+        local->mCards.remove(entry);
     }
 }
 

@@ -73,8 +73,7 @@ bool GameManager::isComputerSeat(const TablePlayer& player) {
 }
 
 bool GameManager::onlineTable() const {
-    const int mode = context().mGameMode;
-    return mNetMgr != nullptr && (mode == Constants::MULTIPLAYER || mode == Constants::PRIVATE_TABLE);
+    return mNetMgr != nullptr && isNetworked(gameMode());
 }
 
 bool GameManager::isMasterClient() const {
@@ -122,7 +121,7 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
     mPlayers.clear();
     mMaxPlayerID = 0;
     mNoOfPlayersDeclared = 0;
-    if (shared.mGameMode == Constants::PRIVATE_TABLE) {
+    if (gameMode() == GameMode::PRIVATE_TABLE) {
         shared.mStartingLineup = static_cast<int>(players.size());
         shared.mTotalPlayers = shared.mStartingLineup;
     } else {
@@ -243,12 +242,10 @@ void GameManager::onDisconnectedFromServer(int, const InfoText& text) {
 
 std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& message) const {
     const auto trial = [this](const Move& move) -> std::optional<std::string> {
-        TableModel copy = mModel; // checked on a copy: nothing is applied
-        const MoveResult result = copy.apply(move);
-        if (result) {
-            return std::nullopt;
+        if (const std::optional<Refusal> refused = mModel.check(move)) {
+            return refused->mReason;
         }
-        return result.refusal().mReason;
+        return std::nullopt;
     };
     const auto acknowledged = [this](int seat, bool discard) -> std::optional<std::string> {
         const TurnPhase phase = mModel.phase();

@@ -188,8 +188,8 @@ void GameManager::startNextGame() {
 
 void GameManager::createNewGame() {
     hideResultScreen();
-    const int mode = context().mGameMode;
-    if (mode == Constants::MULTIPLAYER || mode == Constants::FAKE_MULTIPLAYER) {
+    const GameMode mode = gameMode();
+    if (mode == GameMode::MULTIPLAYER || mode == GameMode::FAKE_MULTIPLAYER) {
         showAds();
     }
     mIsLaunchGame = 1;

@@ -154,14 +154,14 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         return;
     }
     GameContext& shared = context();
-    const int mode = shared.mGameMode;
+    const GameMode mode = gameMode();
     if (isShowCorrect && mNoOfPlayersDeclared > 0) {
         local->mRoundPoints = 0;
         markDeclared(*local);
         stopTimer(local->mID);
         startHint(TableTexts::GAME_DRAW, 7.0);
         ++mNoOfPlayersDeclared;
-        if (mode == Constants::FAKE_MULTIPLAYER) {
+        if (mode == GameMode::FAKE_MULTIPLAYER) {
             startRoutine(declareFakePlayerMelds(0.5));
         }
         if (mNoOfPlayersDeclared == shared.mTotalPlayers) {

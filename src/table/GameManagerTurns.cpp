@@ -121,8 +121,8 @@ void GameManager::setPlayerTurn(int playerID) {
     if (mTrace != nullptr) {
         mTrace->write("turn", TraceWriter::Fields{{"seat", playerID}});
     }
-    const int mode = context().mGameMode;
-    if ((mode == Constants::OFFLINE || mode == Constants::FAKE_MULTIPLAYER) && !local) {
+    const GameMode mode = gameMode();
+    if ((mode == GameMode::OFFLINE || mode == GameMode::FAKE_MULTIPLAYER) && !local) {
         startRoutine(playAiTurn(playerID));
     }
 }
@@ -223,8 +223,7 @@ bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
     if (local == nullptr || card == nullptr || !submit(Move::takeOpenCard(local->mID, cardIdOf(*card)))) {
         return false;
     }
-    local->mCards.remove(card);
-    local->addCard(std::min(slot, static_cast<int>(local->mCards.size())), card);
+    placeInHand(card, slot);
     local->mIsCardTaken = true;
     makeDiscardAndDeckCardsDraggable(false);
     playSound(CARD_DRAW_SOUND);
@@ -266,8 +265,7 @@ bool GameManager::discardPlayerCard(Card* card) {
     traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
-    const int mode = context().mGameMode;
-    if (mode != Constants::MULTIPLAYER && mode != Constants::PRIVATE_TABLE) {
+    if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(local->mID));
     }
     clearSelection();

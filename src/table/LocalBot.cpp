@@ -34,7 +34,7 @@ void LocalBot::update() {
     if (mActing.isRunning()) {
         return;
     }
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     if (local == nullptr || table->mDealing || local->mDeclared || table->animated) {
         return;
@@ -51,7 +51,7 @@ void LocalBot::update() {
 }
 
 void LocalBot::drag(Card& card, bool intoHand) {
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     engine::SceneObject* object = objectOf(&card);
     auto* handler = object == nullptr ? nullptr : object->getComponent<Draggable>();
     if (table == nullptr || handler == nullptr) {
@@ -91,7 +91,7 @@ Card* LocalBot::closingCard(TablePlayer& local) const {
 }
 
 void LocalBot::groupMelds(TablePlayer& local) {
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     for (const Meld& meld : local.getAllMelds()) {
         if (meld.getCardCount() < 3) {
             continue;
@@ -108,7 +108,7 @@ void LocalBot::groupMelds(TablePlayer& local) {
 
 engine::Routine LocalBot::playTurn() {
     co_await engine::wait(mThinkSeconds);
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     if (local == nullptr || !local->mIsTurn || local->mIsCardTaken || table->mShowMode) {
         co_return;
@@ -124,7 +124,7 @@ engine::Routine LocalBot::playTurn() {
     }
     drag(*source, true);
     co_await engine::wait(mThinkSeconds);
-    while (table == app().context<GameContext>().mInstance && !tablesAtRest(*table, *local)) {
+    while (table == GameManager::instance(app()) && !tablesAtRest(*table, *local)) {
         co_await engine::nextFrame();
     }
     local = table->getLocalPlayer();
@@ -136,7 +136,7 @@ engine::Routine LocalBot::playTurn() {
             table->selectCard(*object);
             table->onShow();
             co_await engine::wait(mThinkSeconds);
-            if (table == app().context<GameContext>().mInstance) {
+            if (table == GameManager::instance(app())) {
                 if (TablePlayer* shown = table->getLocalPlayer()) {
                     groupMelds(*shown);
                     table->onDeclare();
@@ -152,7 +152,7 @@ engine::Routine LocalBot::playTurn() {
 
 engine::Routine LocalBot::groupAndDeclare() {
     co_await engine::wait(mThinkSeconds * 2.0);
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     if (local == nullptr || local->mDeclared || !table->mShowMode) {
         co_return;

@@ -1,6 +1,9 @@
 // Card objects from the template, and the painting of their faces.
 #include "table/TableCardFactory.h"
 
+#include "table/Draggable.h"
+#include "table/GameManager.h"
+
 #include "cards/CardSymbols.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
@@ -52,8 +55,8 @@ std::string rankLetter(const Card& card) {
 
 } // namespace
 
-TableCardFactory::TableCardFactory(TemplateBuilder builder, engine::ObjectHandle parent)
-    : mBuilder(std::move(builder)), mParent(std::move(parent)) {}
+TableCardFactory::TableCardFactory(TemplateBuilder builder, engine::ObjectHandle parent, GameManager* table)
+    : mBuilder(std::move(builder)), mParent(std::move(parent)), mTable(table) {}
 
 Card* TableCardFactory::createCard() {
     assert(mBuilder && mParent);
@@ -63,6 +66,10 @@ Card* TableCardFactory::createCard() {
         view = &object.addComponent<CardView>();
     }
     setCardBG(*view);
+    view->mTable = mTable;
+    if (auto* drag = object.getComponent<Draggable>()) {
+        drag->mTable = mTable;
+    }
     return &view->mCard;
 }
 

@@ -12,6 +12,7 @@
 namespace velmora {
 
 class CardView;
+class GameManager;
 
 namespace engine {
 class SceneObject;
@@ -42,7 +43,8 @@ public:
     // Builds one card object from the template under the given parent (inactive).
     using TemplateBuilder = std::function<engine::SceneObject&(engine::SceneObject& parent)>;
 
-    TableCardFactory(TemplateBuilder builder, engine::ObjectHandle parent);
+    // Cards are made under `parent`; their widgets (card view, drag handler) report to `table`.
+    TableCardFactory(TemplateBuilder builder, engine::ObjectHandle parent, GameManager* table = nullptr);
 
     Card* createCard() override;
     void onCardValuesSet(Card& card, std::string_view cardType) override;
@@ -59,6 +61,7 @@ public:
 private:
     TemplateBuilder mBuilder;
     engine::ObjectHandle mParent;
+    GameManager* mTable;
 };
 
 } // namespace velmora

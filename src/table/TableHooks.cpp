@@ -8,7 +8,7 @@
 namespace velmora {
 
 void TableHooks::update() {
-    GameManager* table = app().context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(app());
     if (table == nullptr || table == mTable.get()) {
         return;
     }

@@ -102,7 +102,7 @@ TEST_F(ArtCoverage, TheGameScene) {
     engine::SceneObject& rows = mApp.createObject("rows");
     buildResultRow(rows);
     collectSprites(rows, ids);
-    const GameManager* table = mApp.context<GameContext>().mInstance;
+    const GameManager* table = GameManager::instance(mApp);
     ASSERT_NE(table, nullptr);
     ids.insert(table->mProfPics.begin(), table->mProfPics.end());
     expectPainted(ids, "GameScene4P");

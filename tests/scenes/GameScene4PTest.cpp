@@ -34,7 +34,7 @@ GameManager* loadGameScene(engine::App& app) {
         return nullptr;
     }
     app.step();
-    return app.context<GameContext>().mInstance;
+    return GameManager::instance(app);
 }
 
 TEST(GameScene4P, LoadsByNameWithTheTableAndItsDialogs) {

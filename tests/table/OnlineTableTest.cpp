@@ -66,7 +66,7 @@ public:
     }
 
     engine::App& app() { return mApp; }
-    GameManager& table() { return *mApp.context<GameContext>().mInstance; }
+    GameManager& table() { return *GameManager::instance(mApp); }
     NetManager& net() { return *table().mNetMgr; }
     TablePlayer* local() { return table().getLocalPlayer(); }
 

@@ -75,7 +75,7 @@ public:
         scenes::registerGameScene4P(mApp);
         mApp.loadScene(scenes::GAME_SCENE);
         mApp.step(); // the scene is built; the table starts in the next frame
-        mTable = shared.mInstance;
+        mTable = GameManager::instance(mApp);
         mTable->mRandomGen.seed(seed + 17);
         mTable->mTrace = &mTraceWriter;
         mApp.step();

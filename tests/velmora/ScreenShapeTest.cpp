@@ -74,7 +74,7 @@ protected:
 
 TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     const Shape& shape = GetParam();
-    GameManager* table = mApp.context<GameContext>().mInstance;
+    GameManager* table = GameManager::instance(mApp);
     ASSERT_NE(table, nullptr);
     ASSERT_FALSE(table->mDealing);
     const Vector2 screen{static_cast<float>(shape.mWidth), static_cast<float>(shape.mHeight)};

@@ -256,6 +256,15 @@ MoveResult TableModel::apply(const Move& move) {
     return refuse(refusal::noSuchSeat, "unknown move");
 }
 
+std::optional<Refusal> TableModel::check(const Move& move) const {
+    TableModel trial = *this;
+    MoveResult result = trial.apply(move);
+    if (result) {
+        return std::nullopt;
+    }
+    return result.refusal();
+}
+
 TableEvents TableModel::beginTurn(int seat) {
     TableEvents events;
     mTurn = seat;

@@ -39,6 +39,9 @@ public:
                           std::vector<int> shoeOrder);
 
     MoveResult apply(const Move& move);
+    // The refusal apply() would give, without changing the table (a remote move is checked
+    // before it is acknowledged); none when the move would be accepted.
+    std::optional<Refusal> check(const Move& move) const;
 
     TurnPhase phase() const { return mPhase; }
     int turn() const { return mTurn; }            // 0 before the first turn

@@ -98,6 +98,10 @@ TEST(TableModelTest, MovesInEachPhaseAreAllowedOrRefusedWithTheirReason) {
             ASSERT_TRUE(table.apply(move)) << toString(move.mKind);
         }
         const TableModel before = table;
+        const std::optional<Refusal> checked = table.check(moveCase.move);
+        EXPECT_EQ(checked.has_value(), moveCase.refusedWith != nullptr);
+        EXPECT_EQ(table.phase(), before.phase()); // check() changes nothing
+        EXPECT_EQ(table.stock(), before.stock());
         const MoveResult result = table.apply(moveCase.move);
         if (moveCase.refusedWith == nullptr) {
             EXPECT_TRUE(result) << result.refusal().mReason;
