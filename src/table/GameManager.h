@@ -388,6 +388,8 @@ public:
     void reportDealComplete();
     // The declaration just marked; true when the network layer counts it (online).
     bool reportDeclaration(TablePlayer& player);
+    // The master client announces the results once every seat has declared.
+    void announceIfAllDeclared();
     // The local player's declaration at an online table.
     void declareLocalPlayerOnline(bool isShowCorrect);
 

@@ -369,6 +369,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     markDeclared(*player);
     stopTimer(playerID);
     mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
+    announceIfAllDeclared();
     if (first && valid) {
         shared.mRoundWinner = playerID;
         setShowModeForPlayer();
@@ -487,8 +488,20 @@ bool GameManager::reportDeclaration(TablePlayer& player) {
     if (!mApplyingRemoteMove) {
         mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
         mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
+        announceIfAllDeclared();
     }
     return true;
+}
+
+void GameManager::announceIfAllDeclared() {
+    // Two declarations made at once on two clients each carry the count their sender
+    // knew, so neither count reaches the number of seats; the master client's table sees
+    // every seat declared all the same and announces.
+    const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
+                                      [](const auto& seat) { return seat->mDeclared || seat->mDropped; });
+    if (everyone && !animated && isMasterClient() && mNetMgr != nullptr) {
+        mNetMgr->announceAllDeclarations();
+    }
 }
 
 void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {

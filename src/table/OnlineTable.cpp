@@ -140,6 +140,9 @@ void OnlineTable::declareFakePlayerMelds(double delay) {
 }
 
 void OnlineTable::announceResults() {
+    if (mTable.animated) {
+        return; // announced already (a second announcement of the same game)
+    }
     mTable.announceResults();
     mTable.onOnlineResults();
 }

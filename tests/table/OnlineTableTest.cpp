@@ -84,19 +84,25 @@ public:
     }
     bool traced(const std::string& event) const { return !trace(event).empty(); }
 
-    // What every client of a table must agree on, in order, without the times.
+    // What every client of a table must agree on, without the times: the deal, draws,
+    // discards and results in order, then the declarations by seat (people declare at
+    // the same time on their own clients, so their order may differ between clients).
     std::vector<json> agreedEvents() const {
         std::vector<json> events;
+        std::vector<json> declarations;
         for (json line : trace()) {
             const std::string event = line["ev"];
             if (event == "deal" || event == "draw" || event == "discard" || event == "results") {
                 line.erase("t");
                 events.push_back(line);
             } else if (event == "declare") {
-                events.push_back(json{{"ev", event}, {"seat", line["seat"]}, {"valid", line["valid"]},
-                                      {"points", line["points"]}});
+                declarations.push_back(json{{"ev", event}, {"seat", line["seat"]}, {"valid", line["valid"]},
+                                            {"points", line["points"]}});
             }
         }
+        std::sort(declarations.begin(), declarations.end(),
+                  [](const json& a, const json& b) { return a["seat"] < b["seat"]; });
+        events.insert(events.end(), declarations.begin(), declarations.end());
         return events;
     }
 
@@ -198,7 +204,6 @@ TEST_F(OnlineTableTest, TwoPeoplePlayAWholeGameAndEveryClientSawTheSameGame) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
-    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }, std::chrono::seconds(5)));
 
     const json seatedAnn = ann.trace("seated").at(0);
     const json seatedBen = ben.trace("seated").at(0);
@@ -215,6 +220,37 @@ TEST_F(OnlineTableTest, TwoPeoplePlayAWholeGameAndEveryClientSawTheSameGame) {
     // No client's table disagreed with its own model on the way.
     EXPECT_EQ(ann.table().mModelDisagreements, 0);
     EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+// Fuller tables: every person plays through its bot; computer seats fill the seats the
+// room did not fill after the master client's wait, and the master client plays and
+// declares them for everyone.
+TEST_F(OnlineTableTest, FullerTablesPlayToTheResultsAlikeOnEveryClient) {
+    struct Case {
+        int seats;
+        int people;
+    };
+    for (const Case c : {Case{4, 2}, Case{3, 3}}) {
+        SCOPED_TRACE(std::to_string(c.people) + " people at " + std::to_string(c.seats) + " seats");
+        mClients.clear();
+        for (int i = 0; i < c.people; ++i) {
+            join("P" + std::to_string(i), c.seats);
+        }
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        const json seated = mClients.front()->trace("seated").at(0);
+        ASSERT_EQ(seated["seats"].size(), static_cast<std::size_t>(c.seats));
+        int computers = 0;
+        for (const json& seat : seated["seats"]) {
+            computers += seat["ai"].get<bool>() ? 1 : 0;
+        }
+        EXPECT_EQ(computers, c.seats - c.people);
+        EXPECT_EQ(mClients.front()->trace("deal").size(), static_cast<std::size_t>(13 * c.seats));
+        EXPECT_EQ(mClients.front()->trace("declare").size(), static_cast<std::size_t>(c.seats));
+        expectTracesAgree(true);
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
 }
 
 TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTheMaster) {
