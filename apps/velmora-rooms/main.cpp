@@ -1,6 +1,6 @@
 // velmora-rooms: the room-based realtime multiplayer service. Parses the command line,
-// runs a RoomServer until SIGTERM or SIGINT, then closes every connection with a close
-// frame and exits 0.
+// runs a RoomServer (alone, or as a node of a cluster with --cluster) until SIGTERM or
+// SIGINT, then closes every connection with a close frame and exits 0.
 #include "engine/Log.h"
 #include "rooms/server/RoomServer.h"
 
@@ -44,6 +44,10 @@ int main(int argc, char** argv) {
                    "bytes waiting to be sent to one connection before it is dropped")
         ->check(CLI::Range(std::size_t(64 * 1024), std::size_t(1) << 32))
         ->capture_default_str();
+    app.add_option("--cluster", options.cluster.redisUrl,
+                   "redis://HOST:PORT: be one node of the cluster that shares this Redis");
+    app.add_option("--advertise", options.cluster.advertise,
+                   "ws://HOST:PORT/v1: where clients reach this node (default: the bound address)");
     app.add_flag("--quiet", quiet, "do not log connection events");
     CLI11_PARSE(app, argc, argv);
     options.limits.timeout =

@@ -62,7 +62,7 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
     app.add_option("--font", options.mFont, "TrueType font of the house ads' words")->capture_default_str();
-    app.add_flag("--quiet", quiet, "log only failures");
+    app.add_flag("--quiet", quiet, "no start-up lines; failures are still logged");
     std::filesystem::path csvFile;
     CLI::App* import = app.add_subcommand("import", "add the profiles of a CSV file (name,score,avatar) and exit");
     import->add_option("file", csvFile, "CSV file")->required()->check(CLI::ExistingFile);
@@ -73,9 +73,11 @@ int main(int argc, char** argv) {
     if (*import) {
         return importCommand(options.mDatabase, csvFile, log);
     }
-    if (!quiet) {
-        options.mLog = [&log](std::string_view line) { log.write(velmora::engine::LogLevel::Info, line); };
-    }
+    options.mLog = [&log, quiet](velmora::engine::LogLevel level, std::string_view line) {
+        if (!quiet || level != velmora::engine::LogLevel::Info) {
+            log.write(level, line);
+        }
+    };
 
     // The signals are taken by sigwait below; the server's threads inherit the mask.
     sigset_t stopSignals;

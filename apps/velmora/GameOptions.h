@@ -26,9 +26,9 @@ struct GameOptions {
     int mBenchFrames = 0;
     double mRunFor = 0.0; // stop after this many seconds of the app's clock (0: until quit)
     bool mSoftware = false;
-    bool mVerbose = false; // the log stays on after start
     int mScreenWidth = 1920; // the headless virtual screen, in pixels
     int mScreenHeight = 1080;
+    bool mVerbose = false; // the log stays on after start
 };
 
 } // namespace velmora::app

@@ -11,48 +11,29 @@
 
 namespace velmora::rooms::bench {
 
-ServerProcess::~ServerProcess() {
-    stop();
-}
-
-Check ServerProcess::start(const std::string& program, int threads) {
-    int pipeEnds[2];
-    if (pipe(pipeEnds) != 0) {
-        return Problem{"pipe", std::strerror(errno)};
+Check ServerProcess::start(const std::string& program, int threads, const std::string& cluster) {
+    std::vector<std::string> arguments = {"--port", "0", "--threads", std::to_string(threads),
+                                          "--max-connections-per-address", "0",
+                                          "--max-connections", "0", "--quiet"};
+    if (!cluster.empty()) {
+        arguments.insert(arguments.end(), {"--cluster", cluster});
     }
-    std::string threadText = std::to_string(threads);
-    mPid = fork();
-    if (mPid < 0) {
-        return Problem{"fork", std::strerror(errno)};
-    }
-    if (mPid == 0) {
-        dup2(pipeEnds[1], STDOUT_FILENO);
-        close(pipeEnds[0]);
-        close(pipeEnds[1]);
-        execl(program.c_str(), program.c_str(), "--port", "0", "--threads", threadText.c_str(),
-              "--max-connections-per-address", "0", "--max-connections", "0", "--quiet", static_cast<char*>(nullptr));
-        std::perror("exec velmora-rooms");
-        _exit(127);
-    }
-    close(pipeEnds[1]);
-    FILE* output = fdopen(pipeEnds[0], "r");
-    char line[256] = {};
-    bool read = output && std::fgets(line, sizeof line, output);
-    if (output) {
-        std::fclose(output);
+    std::string line;
+    if (auto problem = mProcess.start(program, arguments, &line)) {
+        return problem;
     }
     // "listening on 127.0.0.1:PORT"
-    const char* colon = read ? std::strrchr(line, ':') : nullptr;
-    if (!colon) {
-        stop();
+    auto colon = line.rfind(':');
+    if (colon == std::string::npos) {
+        mProcess.stop(SIGKILL);
         return Problem{"noPort", "the server did not report its port"};
     }
-    mPort = static_cast<std::uint16_t>(std::atoi(colon + 1));
+    mPort = static_cast<std::uint16_t>(std::atoi(line.c_str() + colon + 1));
     return std::nullopt;
 }
 
 std::uint64_t ServerProcess::residentBytes() const {
-    std::ifstream status("/proc/" + std::to_string(mPid) + "/status");
+    std::ifstream status("/proc/" + std::to_string(mProcess.pid()) + "/status");
     std::string line;
     while (std::getline(status, line)) {
         if (line.rfind("VmRSS:", 0) == 0) {
@@ -66,7 +47,7 @@ std::uint64_t ServerProcess::residentBytes() const {
 }
 
 double ServerProcess::cpuSeconds() const {
-    std::ifstream stat("/proc/" + std::to_string(mPid) + "/stat");
+    std::ifstream stat("/proc/" + std::to_string(mProcess.pid()) + "/stat");
     std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
     // The command name may hold spaces; the fields counted from 3 follow its ')'.
     std::size_t close = text.rfind(')');
@@ -88,14 +69,7 @@ double ServerProcess::cpuSeconds() const {
 }
 
 int ServerProcess::stop() {
-    if (mPid <= 0) {
-        return -1;
-    }
-    kill(mPid, SIGTERM);
-    int status = 0;
-    waitpid(mPid, &status, 0);
-    mPid = -1;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return mProcess.stop(SIGTERM);
 }
 
 } // namespace velmora::rooms::bench

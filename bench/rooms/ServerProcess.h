@@ -2,6 +2,7 @@
 // /proc on its own and its descriptors do not count against the load generator's.
 #pragma once
 
+#include "ChildProcess.h"
 #include "rooms/protocol/Problem.h"
 
 #include <sys/types.h>
@@ -13,10 +14,9 @@ namespace velmora::rooms::bench {
 
 class ServerProcess {
 public:
-    ~ServerProcess();
-
-    // Starts `program --port 0 --threads N --quiet` and reads the port it reports.
-    Check start(const std::string& program, int threads);
+    // Starts `program --port 0 --threads N --quiet` (a node of the cluster on that
+    // Redis when `cluster` is not empty) and reads the port it reports.
+    Check start(const std::string& program, int threads, const std::string& cluster = {});
     std::uint16_t port() const { return mPort; }
     // Resident memory in bytes (VmRSS), 0 when unreadable.
     std::uint64_t residentBytes() const;
@@ -26,7 +26,7 @@ public:
     int stop();
 
 private:
-    pid_t mPid = -1;
+    testing::ChildProcess mProcess;
     std::uint16_t mPort = 0;
 };
 

@@ -44,6 +44,7 @@ int main(int argc, char** argv) {
     double holdSeconds = 60;
     int threads = 4;
     int serverThreads = 4;
+    int nodes = 1;
     int inFlightLimit = 256;
     double drainSeconds = 10;
     std::string serverProgram = VELMORA_ROOMS_PROGRAM;
@@ -52,6 +53,9 @@ int main(int argc, char** argv) {
     app.add_option("--seconds", holdSeconds, "seconds to hold the load")->capture_default_str();
     app.add_option("--threads", threads, "load generator threads")->capture_default_str();
     app.add_option("--server-threads", serverThreads, "server I/O threads")->capture_default_str();
+    app.add_option("--nodes", nodes, "server nodes; more than one share a redis-server of their own")
+        ->check(CLI::Range(1, 16))
+        ->capture_default_str();
     app.add_option("--in-flight", inFlightLimit, "connections being set up at once")
         ->capture_default_str();
     app.add_option("--drain", drainSeconds,
@@ -61,19 +65,47 @@ int main(int argc, char** argv) {
     CLI11_PARSE(app, argc, argv);
 
     int clients = rooms * 4;
-    // Both processes inherit the limit; each holds one descriptor per client.
+    // Every process inherits the limit; each holds one descriptor per client.
     raiseDescriptorLimit(static_cast<rlim_t>(clients) + 256);
 
-    ServerProcess server;
-    if (auto problem = server.start(serverProgram, serverThreads)) {
-        std::fprintf(stderr, "cannot start %s: %s\n", serverProgram.c_str(),
-                     problem->message.c_str());
-        return 1;
+    // With several nodes they share a redis-server of their own, and the rooms are
+    // spread over the nodes in turn (all four clients of a room on its node).
+    velmora::rooms::testing::RedisProcess redis;
+    if (nodes > 1) {
+        if (auto problem = redis.start()) {
+            std::fprintf(stderr, "cannot start redis-server: %s\n", problem->message.c_str());
+            return 1;
+        }
     }
+    std::vector<std::unique_ptr<ServerProcess>> servers;
+    for (int i = 0; i < nodes; ++i) {
+        servers.push_back(std::make_unique<ServerProcess>());
+        if (auto problem = servers.back()->start(serverProgram, serverThreads,
+                                                 nodes > 1 ? redis.url() : std::string())) {
+            std::fprintf(stderr, "cannot start %s: %s\n", serverProgram.c_str(),
+                         problem->message.c_str());
+            return 1;
+        }
+    }
+    auto residentBytes = [&servers] {
+        std::uint64_t total = 0;
+        for (const auto& server : servers) {
+            total += server->residentBytes();
+        }
+        return total;
+    };
+    auto cpuSeconds = [&servers] {
+        double total = 0;
+        for (const auto& server : servers) {
+            total += server->cpuSeconds();
+        }
+        return total;
+    };
     std::this_thread::sleep_for(std::chrono::milliseconds(200)); // let it settle before measuring
-    std::uint64_t baseline = server.residentBytes();
-    std::printf("server                %s on port %u, %d thread(s), child process\n",
-                serverProgram.c_str(), server.port(), serverThreads);
+    std::uint64_t baseline = residentBytes();
+    std::printf("server                %s, %d node(s) from port %u, %d thread(s) each, child "
+                "process(es)\n",
+                serverProgram.c_str(), nodes, servers.front()->port(), serverThreads);
 
     boost::asio::io_context io(threads);
     auto work = boost::asio::make_work_guard(io);
@@ -92,7 +124,8 @@ int main(int argc, char** argv) {
             std::this_thread::sleep_for(std::chrono::microseconds(200));
         }
         ++inFlight;
-        crowd.push_back(std::make_shared<BenchClient>(io, *stats, server.port(),
+        std::uint16_t port = servers[static_cast<std::size_t>(i / 4 % nodes)]->port();
+        crowd.push_back(std::make_shared<BenchClient>(io, *stats, port,
                                                       "bench-" + std::to_string(i / 4), 4,
                                                       [&inFlight] { --inFlight; }));
         crowd.back()->start();
@@ -104,7 +137,7 @@ int main(int argc, char** argv) {
     }
     double rampSeconds = seconds(Clock::now() - rampStart);
     std::uint64_t joinedClients = stats->joined;
-    std::uint64_t loaded = server.residentBytes();
+    std::uint64_t loaded = residentBytes();
     std::printf("clients connected     %llu of %d (%llu failed) in %.2f s\n",
                 static_cast<unsigned long long>(joinedClients), clients,
                 static_cast<unsigned long long>(stats->failed.load()), rampSeconds);
@@ -118,17 +151,17 @@ int main(int argc, char** argv) {
         client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // every client is sending by now
-    double cpuBefore = server.cpuSeconds();
+    double cpuBefore = cpuSeconds();
     Clock::time_point holdStart = Clock::now();
     stats->windowEnd = nowNanoseconds() + static_cast<std::int64_t>(holdSeconds * 1e9);
     stats->windowStart = nowNanoseconds();
     std::uint64_t peak = loaded;
     while (seconds(Clock::now() - holdStart) < holdSeconds) {
         std::this_thread::sleep_for(std::chrono::milliseconds(250));
-        peak = std::max(peak, server.residentBytes());
+        peak = std::max(peak, residentBytes());
     }
     double held = seconds(Clock::now() - holdStart);
-    double cpuDuring = server.cpuSeconds() - cpuBefore;
+    double cpuDuring = cpuSeconds() - cpuBefore;
     // Calls sent inside the window still count when they arrive after it.
     Clock::time_point drainDeadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                                          std::chrono::duration<double>(drainSeconds));
@@ -138,7 +171,7 @@ int main(int argc, char** argv) {
     std::uint64_t sent = stats->sent;
     std::uint64_t delivered = stats->delivered;
     std::uint64_t expected = stats->expected;
-    std::uint64_t during = server.residentBytes();
+    std::uint64_t during = residentBytes();
 
     std::printf("held                  %.1f s with %llu clients (%llu lost)\n", held,
                 static_cast<unsigned long long>(joinedClients - stats->lost),
@@ -155,7 +188,7 @@ int main(int argc, char** argv) {
     std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms, max %.3f ms\n",
                 stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
                 stats->latency.percentile(0.999) / 1000.0, stats->latency.maximum() / 1000.0);
-    std::printf("server cpu            %.2f s in %.1f s (%.0f%% of one core); %.2f ms per 1,000 "
+    std::printf("server cpu            %.2f s in %.1f s (%.0f%% of one core, all nodes); %.2f ms per 1,000 "
                 "delivered (%.1f us each)\n",
                 cpuDuring, held, 100.0 * cpuDuring / held,
                 delivered == 0 ? 0.0 : 1e6 * cpuDuring / static_cast<double>(delivered),
@@ -177,7 +210,10 @@ int main(int argc, char** argv) {
         thread.join();
     }
     crowd.clear();
-    int status = server.stop();
+    int status = 0;
+    for (auto& server : servers) {
+        status = std::max(status, server->stop());
+    }
     std::printf("server exit status    %d after SIGTERM\n", status);
     return 0;
 }

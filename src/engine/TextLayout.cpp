@@ -3,9 +3,26 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "engine/TextMarkup.h"
 #include "engine/TextStyle.h"
 
 namespace velmora::engine {
+
+namespace {
+
+// The text as it shows: colour tags take no room.
+std::string visibleText(const std::string& text) {
+    if (!hasTextMarkup(text)) {
+        return text;
+    }
+    std::string visible;
+    for (const TextSpan& span : parseTextMarkup(text, Color{})) {
+        visible += span.mText;
+    }
+    return visible;
+}
+
+} // namespace
 
 void TextLayout::layOut() {
     TextLabel* label = object().getComponent<TextLabel>();
@@ -30,7 +47,7 @@ void TextLayout::layOut() {
         mWrap && width > 0.0f ? metrics.wrap(mText, mFontSize, bold, width) : std::string();
     label->mLaidOutFrom = mText;
     if (mFitToText) {
-        const Vector2 size = metrics.measure(label->shownText(), mFontSize, bold);
+        const Vector2 size = metrics.measure(visibleText(label->shownText()), mFontSize, bold);
         object().setSize(mWrap ? Vector2{object().size().x, size.y} : size);
     }
 }

@@ -30,7 +30,7 @@ void NetManager::receive(const rooms::RoomEvent& call) {
                          call.actor, reason);
     };
     DecodedMessage decoded = decodeTableMessage(call.name, call.args);
-    if (const auto* refusal = std::get_if<DecodeRefusal>(&decoded)) {
+    if (const auto* refusal = std::get_if<MessageRefusal>(&decoded)) {
         ignore(refusal->reason);
         return;
     }
@@ -102,7 +102,8 @@ void NetManager::handle(const SetCardIndices& message, long long) {
 }
 
 void NetManager::handle(const SendPlayerInfo& message, long long) {
-    // The avatar address is fetched only from the allowed hosts (WebClient::fetchAvatar).
+    // The avatar address is fetched only from the allowed hosts (AvatarHosts.h), by
+    // WebClient::fetchAvatar.
     mGameComp->updatePlayerInfo(message.playerId, message.name, message.picID, message.avatarUrl,
                                 true);
 }

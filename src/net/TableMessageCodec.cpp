@@ -273,7 +273,7 @@ template <typename Message> DecodedMessage decodeAs(const json& args) {
     const bool countFits =
         expected.repeatedTail ? args.size() >= fixed : args.size() == expected.types.size();
     if (!countFits) {
-        return DecodeRefusal{fmt::format("{} arguments where {}{} ({}) belong", args.size(),
+        return MessageRefusal{fmt::format("{} arguments where {}{} ({}) belong", args.size(),
                                    expected.repeatedTail ? "at least " : "", fixed,
                                    describeArguments(expected))};
     }
@@ -283,7 +283,7 @@ template <typename Message> DecodedMessage decodeAs(const json& args) {
         [&reader](auto&... field) { return (CodecOf<decltype(field)>::read(reader, field) && ...); },
         Message::fields(message));
     if (!read) {
-        return DecodeRefusal{*reader.problem};
+        return MessageRefusal{*reader.problem};
     }
     return TableMessage{std::move(message)};
 }
@@ -351,9 +351,9 @@ EncodedMessage encodeTableMessage(const TableMessage& message) {
 
 DecodedMessage decodeTableMessage(std::string_view name, const json& args) {
     if (!args.is_array()) {
-        return DecodeRefusal{"the arguments are not a list"};
+        return MessageRefusal{"the arguments are not a list"};
     }
-    DecodedMessage result = DecodeRefusal{fmt::format("no table message is called \"{}\"", name)};
+    DecodedMessage result = MessageRefusal{fmt::format("no table message is called \"{}\"", name)};
     visitMessageNamed(name, [&](auto type) { result = decodeAs<typename decltype(type)::type>(args); });
     return result;
 }

@@ -28,11 +28,11 @@ struct ArgumentList {
 // "int, int[], bool, string, player..." as the catalogue tests and log lines write it.
 std::string describeArguments(const ArgumentList& arguments);
 
-struct DecodeRefusal {
+struct MessageRefusal {
     std::string reason;
 };
 
-using DecodedMessage = std::variant<TableMessage, DecodeRefusal>;
+using DecodedMessage = std::variant<TableMessage, MessageRefusal>;
 
 struct EncodedMessage {
     std::string name;

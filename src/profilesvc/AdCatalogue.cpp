@@ -1,8 +1,7 @@
 #include "profilesvc/AdCatalogue.h"
 
+#include "profilesvc/Addresses.h"
 #include "profilesvc/CsvReader.h"
-#include "profilesvc/ProfileImport.h"
-#include "profilesvc/ProfileStore.h"
 
 #include <fstream>
 #include <sstream>

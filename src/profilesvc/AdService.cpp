@@ -1,7 +1,6 @@
 #include "profilesvc/AdService.h"
 
 #include "profilesvc/HttpReplies.h"
-#include "profilesvc/ProfileStore.h"
 
 #include <nlohmann/json.hpp>
 
@@ -52,12 +51,6 @@ AdService::AdService(AdCatalogue catalogue, AdEventLog events, const std::string
                 },
                 mOptions.mPictureCacheBytes) {}
 
-void AdService::note(const std::string& line) const {
-    if (mOptions.mLog) {
-        mOptions.mLog(line);
-    }
-}
-
 void AdService::addRoutes(httplib::Server& server) {
     const std::string base = ADS_PATH;
     server.Get(base + "fill", [this](const httplib::Request& request, httplib::Response& response) {
@@ -107,7 +100,7 @@ void AdService::answerFill(const httplib::Request& request, httplib::Response& r
     const FillRecord fill{newFillId(), *network, *format, *app, *unit, creative->mName, testFill};
     if (auto failed = mEvents.recordFill(fill)) {
         // Without the record its events would be refused, so no fill is handed out.
-        note("fill not recorded: " + *failed);
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "fill not recorded: " + *failed);
         return replyError(response, "the fill could not be recorded", 503);
     }
     const nlohmann::json answer{
@@ -146,7 +139,7 @@ void AdService::answerEvent(const httplib::Request& request, httplib::Response& 
     case AdEventLog::EventOutcome::Recorded: return replyJson(response, R"({"ok":true})");
     case AdEventLog::EventOutcome::UnknownFill: return replyError(response, "unknown fillId");
     case AdEventLog::EventOutcome::Failed:
-        note("event not recorded: " + problem);
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "event not recorded: " + problem);
         return replyError(response, "the event could not be recorded", 503);
     }
 }

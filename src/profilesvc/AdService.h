@@ -7,13 +7,12 @@
 
 #include "profilesvc/AdCatalogue.h"
 #include "profilesvc/AdEventLog.h"
+#include "profilesvc/ServiceLog.h"
 #include "profilesvc/SizedPictures.h"
 
 #include <httplib.h>
 
-#include <functional>
 #include <string>
-#include <string_view>
 
 namespace velmora::profilesvc {
 
@@ -23,7 +22,7 @@ inline constexpr std::size_t MAX_AD_PARAMETER_LENGTH = 128;
 struct AdServiceOptions {
     double mFillRate = 1.0; // share of fill requests answered with a creative (0..1)
     std::size_t mPictureCacheBytes = 32u << 20;
-    std::function<void(std::string_view)> mLog; // failures to record; empty: silent
+    ServiceLog mLog; // failures to record
 };
 
 class AdService {
@@ -39,7 +38,6 @@ private:
     void answerFill(const httplib::Request& request, httplib::Response& response);
     void answerCreative(const httplib::Request& request, httplib::Response& response);
     void answerEvent(const httplib::Request& request, httplib::Response& response);
-    void note(const std::string& line) const;
 
     AdCatalogue mCatalogue;
     AdEventLog mEvents;

@@ -1,6 +1,6 @@
 #include "profilesvc/HttpReplies.h"
 
-#include "profilesvc/ProfileStore.h"
+#include "profilesvc/Addresses.h"
 
 #include <nlohmann/json.hpp>
 

@@ -1,5 +1,7 @@
 #include "profilesvc/ProfileCatalogue.h"
 
+#include "profilesvc/Addresses.h"
+
 #include <nlohmann/json.hpp>
 
 #include <algorithm>

@@ -1,5 +1,6 @@
 #include "profilesvc/ProfileImport.h"
 
+#include "profilesvc/Addresses.h"
 #include "profilesvc/CsvReader.h"
 
 #include <algorithm>
@@ -124,12 +125,6 @@ std::optional<PendingProfile> readRow(const CsvRow& row, const Columns& columns,
 }
 
 } // namespace
-
-bool isWebAddress(std::string_view text) {
-    const bool scheme = text.starts_with("http://") || text.starts_with("https://");
-    return scheme && text.find_first_of(" \t\r\n\"<>\\") == std::string_view::npos &&
-           text.size() > text.find("//") + 2;
-}
 
 ImportReport importProfiles(ProfileStore& store, const std::filesystem::path& csvFile) {
     ImportReport report;

@@ -25,7 +25,4 @@ struct ImportReport {
 
 ImportReport importProfiles(ProfileStore& store, const std::filesystem::path& csvFile);
 
-// Whether text is an http or https address the service may hand out as it is.
-bool isWebAddress(std::string_view text);
-
 } // namespace velmora::profilesvc

@@ -21,13 +21,6 @@ CREATE TABLE IF NOT EXISTS profiles (
 
 } // namespace
 
-bool isPictureName(std::string_view name) {
-    return !name.empty() && name.size() <= 64 && std::all_of(name.begin(), name.end(), [](char c) {
-               return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                      c == '-' || c == '_';
-           });
-}
-
 std::optional<ProfileStore> ProfileStore::openForWriting(const std::filesystem::path& file,
                                                          std::string& problem) {
     Database database = Database::openWithSchema(file, SCHEMA, problem);

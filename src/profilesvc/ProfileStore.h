@@ -23,9 +23,6 @@ struct ProfileRecord {
     std::string mAvatar;
 };
 
-// A picture name: 1 to 64 letters, digits, '-' or '_' (so it can never leave the folder).
-bool isPictureName(std::string_view name);
-
 class ProfileStore {
 public:
     // Opens the file for writing, creating it and its tables when absent.

@@ -1,8 +1,8 @@
 #include "profilesvc/ServicesServer.h"
 
+#include "profilesvc/Addresses.h"
 #include "profilesvc/HouseCreatives.h"
 #include "profilesvc/HttpReplies.h"
-#include "profilesvc/ProfileImport.h"
 #include "profilesvc/ProfileSeed.h"
 
 #include <chrono>
@@ -17,12 +17,6 @@ ServicesServer::ServicesServer(ServicesOptions options) : mOptions(std::move(opt
 
 ServicesServer::~ServicesServer() { stop(); }
 
-void ServicesServer::note(std::string_view line) const {
-    if (mOptions.mLog) {
-        mOptions.mLog(line);
-    }
-}
-
 std::optional<std::string> ServicesServer::start() {
     // Both are handed to players as they are, so only web addresses are taken.
     if (!mOptions.mPublicAddress.empty() && !isWebAddress(mOptions.mPublicAddress)) {
@@ -31,6 +25,34 @@ std::optional<std::string> ServicesServer::start() {
     if (!isWebAddress(mOptions.mHouseClickAddress)) {
         return "the house ads' click address must be an http or https address: " + mOptions.mHouseClickAddress;
     }
+    std::string problem;
+    std::optional<LoadedProfiles> profiles = loadProfiles(problem);
+    if (!profiles) {
+        return problem;
+    }
+    std::optional<LoadedAds> ads = loadAds(problem);
+    if (!ads) {
+        return problem;
+    }
+    configureServer();
+    if (auto failed = bind()) {
+        return failed;
+    }
+    mProfiles = std::make_unique<ProfileService>(std::move(profiles->mStore), profiles->mProfiles, mPublicAddress,
+                                                 mOptions.mProfiles);
+    AdServiceOptions adOptions = mOptions.mAds;
+    adOptions.mLog = mOptions.mLog;
+    mAds = std::make_unique<AdService>(std::move(ads->mCatalogue), std::move(ads->mEvents), mPublicAddress, adOptions);
+    mProfiles->addRoutes(mServer);
+    mAds->addRoutes(mServer);
+    mThread = std::thread([this] { mServer.listen_after_bind(); });
+    while (!mServer.is_running()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return std::nullopt;
+}
+
+void ServicesServer::configureServer() {
     mServer.new_task_queue = [threads = mOptions.mThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
     // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a
     // second instance quietly share a port that is in use instead of failing to start.
@@ -67,10 +89,13 @@ std::optional<std::string> ServicesServer::start() {
             what = exception.what();
         } catch (...) {
         }
-        note("request " + request.path + " failed: " + what);
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "request " + request.path + " failed: " + what);
         replyError(response, "internal error", 500);
     });
 
+}
+
+std::optional<std::string> ServicesServer::bind() {
     // Port 0 asks for any free port; the one chosen is read back from the socket.
     if (mOptions.mPort == 0) {
         mPort = mServer.bind_to_any_port(mOptions.mBindAddress);
@@ -86,57 +111,51 @@ std::optional<std::string> ServicesServer::start() {
     while (!mPublicAddress.empty() && mPublicAddress.back() == '/') {
         mPublicAddress.pop_back();
     }
-    if (auto problem = prepareProfiles()) {
-        return problem;
-    }
-    if (auto problem = prepareAds()) {
-        return problem;
-    }
-    mProfiles->addRoutes(mServer);
-    mAds->addRoutes(mServer);
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
     return std::nullopt;
 }
 
-std::optional<std::string> ServicesServer::prepareProfiles() {
-    std::string problem;
-    {
+auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<LoadedProfiles> {
+    // A database that already holds profiles is never opened for writing, so a copy on a
+    // read-only disk serves as well as the original.
+    std::string readProblem;
+    auto existing = std::filesystem::exists(mOptions.mDatabase)
+                        ? ProfileStore::openForReading(mOptions.mDatabase, readProblem)
+                        : std::nullopt;
+    if (!existing || existing->profileCount() == 0) {
+        existing.reset();
         auto writable = ProfileStore::openForWriting(mOptions.mDatabase, problem);
         if (!writable) {
-            return problem;
+            return std::nullopt;
         }
         if (auto failed = seedIfEmpty(*writable)) {
-            return "seeding " + mOptions.mDatabase.string() + " failed: " + *failed;
+            problem = "seeding " + mOptions.mDatabase.string() + " failed: " + *failed;
+            return std::nullopt;
         }
         writable->checkpoint();
     }
-    auto store = ProfileStore::openForReading(mOptions.mDatabase, problem);
+    auto store = existing ? std::move(existing) : ProfileStore::openForReading(mOptions.mDatabase, problem);
     if (!store) {
-        return problem;
+        return std::nullopt;
     }
-    const std::vector<ProfileRecord> profiles = store->allProfiles(problem);
+    std::vector<ProfileRecord> profiles = store->allProfiles(problem);
     if (!problem.empty()) {
-        return mOptions.mDatabase.string() + ": " + problem;
+        problem = mOptions.mDatabase.string() + ": " + problem;
+        return std::nullopt;
     }
-    mProfiles = std::make_unique<ProfileService>(std::move(*store), profiles, mPublicAddress, mOptions.mProfiles);
     note("serving " + std::to_string(profiles.size()) + " profiles from " + mOptions.mDatabase.string());
-    return std::nullopt;
+    return LoadedProfiles{std::move(*store), std::move(profiles)};
 }
 
-std::optional<std::string> ServicesServer::prepareAds() {
+auto ServicesServer::loadAds(std::string& problem) const -> std::optional<LoadedAds> {
     const std::filesystem::path file =
         mOptions.mAdDatabase.empty() ? defaultAdDatabase(mOptions.mDatabase) : mOptions.mAdDatabase;
-    std::string problem;
     auto events = AdEventLog::open(file, problem);
     if (!events) {
-        return problem;
+        return std::nullopt;
     }
     const TextPainter text(mOptions.mFont);
     if (!text.hasFont()) {
-        note("house ads are painted without words: " + text.problem());
+        writeTo(mOptions.mLog, engine::LogLevel::Warning, "house ads are painted without words: " + text.problem());
     }
     AdCatalogue catalogue;
     for (Creative& creative : paintHouseCreatives(text, mOptions.mHouseClickAddress)) {
@@ -144,14 +163,11 @@ std::optional<std::string> ServicesServer::prepareAds() {
     }
     if (!mOptions.mCreativesFolder.empty()) {
         for (const std::string& skipped : catalogue.addFolder(mOptions.mCreativesFolder)) {
-            note("creative skipped: " + skipped);
+            writeTo(mOptions.mLog, engine::LogLevel::Warning, "creative skipped: " + skipped);
         }
     }
     note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());
-    AdServiceOptions adOptions = mOptions.mAds;
-    adOptions.mLog = mOptions.mLog;
-    mAds = std::make_unique<AdService>(std::move(catalogue), std::move(*events), mPublicAddress, adOptions);
-    return std::nullopt;
+    return LoadedAds{std::move(catalogue), std::move(*events)};
 }
 
 void ServicesServer::stop() {

@@ -6,6 +6,7 @@
 
 #include "profilesvc/AdService.h"
 #include "profilesvc/ProfileService.h"
+#include "profilesvc/ServiceLog.h"
 #include "profilesvc/TextPainter.h"
 
 #include <httplib.h>
@@ -37,7 +38,7 @@ struct ServicesOptions {
     std::string mHouseClickAddress = "https://example.org/velmora";
     ProfileServiceOptions mProfiles;
     AdServiceOptions mAds;
-    std::function<void(std::string_view)> mLog; // empty: silent
+    ServiceLog mLog;
 };
 
 class ServicesServer {
@@ -55,9 +56,21 @@ public:
     AdService* ads() { return mAds.get(); }
 
 private:
-    std::optional<std::string> prepareProfiles();
-    std::optional<std::string> prepareAds();
-    void note(std::string_view line) const;
+    struct LoadedProfiles {
+        ProfileStore mStore;
+        std::vector<ProfileRecord> mProfiles;
+    };
+    struct LoadedAds {
+        AdCatalogue mCatalogue;
+        AdEventLog mEvents;
+    };
+
+    void configureServer();
+    // Everything that can fail before the port is taken, so a failed start holds no port.
+    std::optional<LoadedProfiles> loadProfiles(std::string& problem) const;
+    std::optional<LoadedAds> loadAds(std::string& problem) const;
+    std::optional<std::string> bind();
+    void note(std::string_view line) const { writeTo(mOptions.mLog, engine::LogLevel::Info, line); }
 
     ServicesOptions mOptions;
     httplib::Server mServer;

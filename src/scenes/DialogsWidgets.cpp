@@ -50,6 +50,25 @@ engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string na
     return panel;
 }
 
+engine::SceneObject& makeInfoDialogPanel(engine::SceneObject& canvas, Dialog& dialog, std::string title,
+                                         std::string message, float titleY, float messageY,
+                                         std::function<void()> onOk) {
+    engine::SceneObject& panel = makeDialogPanel(canvas, "infoDialog", {900.0f, 520.0f}, dialog);
+    dialog.mTitle = &makePanelText(panel, "title", std::move(title), {0.0f, titleY, 0.0f}, 56.0f);
+    dialog.mMessage = &makePanelText(panel, "message", std::move(message), {0.0f, messageY, 0.0f}, 36.0f);
+    makeButton(panel, "okButton", "OK", DIALOG_BUTTON_SIZE, {0.0f, -170.0f, 0.0f}, std::move(onOk));
+    return panel;
+}
+
+engine::SceneObject& makeQuitDialogPanel(engine::SceneObject& canvas, Dialog& dialog, std::string question,
+                                         std::function<void()> onYes, std::function<void()> onNo) {
+    engine::SceneObject& panel = makeDialogPanel(canvas, "quitDialog", {900.0f, 460.0f}, dialog);
+    makePanelText(panel, "question", std::move(question), {0.0f, 110.0f, 0.0f}, 44.0f);
+    makeButton(panel, "yesButton", "YES", DIALOG_BUTTON_SIZE, {-180.0f, -120.0f, 0.0f}, std::move(onYes));
+    makeButton(panel, "noButton", "NO", DIALOG_BUTTON_SIZE, {180.0f, -120.0f, 0.0f}, std::move(onNo));
+    return panel;
+}
+
 engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::string text,
                             engine::Vector3 position, float fontSize, engine::Color color) {
     engine::SceneObject& line = parent.createChild(std::move(name));

@@ -64,6 +64,14 @@ inline constexpr float PANEL_TEXT_MARGIN = 60.0f;
 engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
                                  engine::Vector3 position, float fontSize);
 
+// The two dialogs both scenes build, in one shape. The info dialog: a title and a message
+// (at local heights titleY and messageY) and OK. The quit question: the question, Yes, No.
+engine::SceneObject& makeInfoDialogPanel(engine::SceneObject& canvas, Dialog& dialog, std::string title,
+                                         std::string message, float titleY, float messageY,
+                                         std::function<void()> onOk);
+engine::SceneObject& makeQuitDialogPanel(engine::SceneObject& canvas, Dialog& dialog, std::string question,
+                                         std::function<void()> onYes, std::function<void()> onNo);
+
 // A button picture with a caption child "label".
 Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
                    engine::Vector2 size, engine::Vector3 position, std::function<void()> onClick);

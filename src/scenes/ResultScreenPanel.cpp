@@ -3,10 +3,10 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "scenes/DialogsWidgets.h"
+#include "scenes/FittedCanvas.h"
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/art/TextColours.h"
 #include "ui/PrivateTableLink.h"
-#include "scenes/FittedCanvas.h"
 
 namespace velmora::scenes {
 

@@ -23,10 +23,8 @@ void addTexts(SceneObject& panel, Dialog& dialog, std::string title, std::string
 
 void buildInfoDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<ResultDialog>();
-    SceneObject& panel = makeDialogPanel(canvas, "infoDialog", {900.0f, 520.0f}, dialog);
-    addTexts(panel, dialog, NO_INTERNET_TITLE, NO_INTERNET_MESSAGE, 160.0f);
-    makeButton(panel, "okButton", "OK", DIALOG_BUTTON_SIZE, {0.0f, -170.0f, 0.0f},
-               callOn(controller, &TitleSceneScript::onInfoDialogOK));
+    makeInfoDialogPanel(canvas, dialog, NO_INTERNET_TITLE, NO_INTERNET_MESSAGE, 160.0f, 30.0f,
+                        callOn(controller, &TitleSceneScript::onInfoDialogOK));
     controller.mResultDialog = &dialog;
 }
 
@@ -81,12 +79,8 @@ void buildChoosePlayersDialog(SceneObject& canvas, TitleSceneScript& controller)
 
 void buildQuitDialog(SceneObject& canvas, TitleSceneScript& controller) {
     auto& dialog = controller.object().addComponent<QuitDialog>();
-    SceneObject& panel = makeDialogPanel(canvas, "quitDialog", {900.0f, 460.0f}, dialog);
-    makePanelText(panel, "question", "Do you want to quit the game?", {0.0f, 110.0f, 0.0f}, 44.0f);
-    makeButton(panel, "yesButton", "YES", DIALOG_BUTTON_SIZE, {-180.0f, -120.0f, 0.0f},
-               callOn(controller, &TitleSceneScript::onQuit));
-    makeButton(panel, "noButton", "NO", DIALOG_BUTTON_SIZE, {180.0f, -120.0f, 0.0f},
-               callOn(controller, &TitleSceneScript::onDontQuit));
+    makeQuitDialogPanel(canvas, dialog, "Do you want to quit the game?", callOn(controller, &TitleSceneScript::onQuit),
+                        callOn(controller, &TitleSceneScript::onDontQuit));
     controller.mQuitDialog = &dialog;
 }
 

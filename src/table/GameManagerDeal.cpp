@@ -9,6 +9,7 @@
 
 #include "engine/App.h"
 #include "engine/SceneObject.h"
+#include "profile/Counters.h"
 #include "table/CardView.h"
 #include "table/model/StockShuffle.h"
 #include "table/TraceWriter.h"
@@ -41,7 +42,7 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
 
 engine::Routine GameManager::dealCardsEx() {
     mGameBegun = true;
-    ++mNumOfGames; // saved with the table's next save
+    mNumOfGames = countOneMore(mNumOfGames); // saved with the table's next save
     mDealing = true;
     mGameFinished = false;
     mTurns = 0;

@@ -92,15 +92,21 @@ void TitleSceneScript::onPlayAsGuest() {
     dimAndShow(mChoosePlayerDialog.get());
 }
 
-void TitleSceneScript::onPlayMultiplayer() {
+bool TitleSceneScript::chooseOnlineMode(int mode) {
     GameContext& shared = context();
     if (!shared.isNetworkReachable()) {
         showInfoDialog();
-        return;
+        return false;
     }
     shared.IS_GUEST = false;
-    shared.mGameMode = Constants::MULTIPLAYER;
-    dimAndShow(mChoosePlayerDialog.get());
+    shared.mGameMode = mode;
+    return true;
+}
+
+void TitleSceneScript::onPlayMultiplayer() {
+    if (chooseOnlineMode(Constants::MULTIPLAYER)) {
+        dimAndShow(mChoosePlayerDialog.get());
+    }
 }
 
 void TitleSceneScript::onPlayersChosen(int players) {
@@ -116,14 +122,9 @@ void TitleSceneScript::onPlayersChosen(int players) {
 }
 
 void TitleSceneScript::onPlayWithFriends() {
-    GameContext& shared = context();
-    if (!shared.isNetworkReachable()) {
-        showInfoDialog();
-        return;
+    if (chooseOnlineMode(Constants::PRIVATE_TABLE)) {
+        app().loadScene(GAME_SCENE);
     }
-    shared.IS_GUEST = false;
-    shared.mGameMode = Constants::PRIVATE_TABLE;
-    app().loadScene(GAME_SCENE);
 }
 
 void TitleSceneScript::showProfilePickerDialog() {

@@ -125,6 +125,8 @@ private:
     AdHelper& ads() const;
     void setDimmed(bool dimmed);
     void showInfoDialog();
+    // An online mode is chosen only with the network reachable; else the info dialog says so.
+    bool chooseOnlineMode(int mode);
     void dimAndShow(Dialog* dialog);
     void undimAndClose(Dialog* dialog);
     void undimLater();

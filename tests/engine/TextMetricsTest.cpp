@@ -109,6 +109,14 @@ TEST(TextLayoutTest, AnObjectFittedToItsTextFollowsTheText) {
     EXPECT_EQ(line.size(), app.textMetrics().measure(label.mText, 48.0f, true));
 }
 
+TEST(TextLayoutTest, ColourTagsTakeNoRoom) {
+    App app;
+    SceneObject& line = app.createObject("line");
+    line.addComponent<TextLabel>("<color=\"white\">Show</color> <color=#FFD24AFF>Correct</color>");
+    line.addComponent<TextLayout>(true, false).layOut();
+    EXPECT_EQ(line.size(), app.textMetrics().measure("Show Correct", 36.0f, false));
+}
+
 TEST(TextLayoutTest, AWrappedLabelKeepsItsWidthAndGrowsDown) {
     App app;
     SceneObject& line = app.createObject("line");

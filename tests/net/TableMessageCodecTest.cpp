@@ -157,7 +157,7 @@ TEST(TableMessageWireForm, EveryMessageSurvivesARoundTrip) {
         EXPECT_EQ(encoded.name, specOf(message).name);
         const DecodedMessage decoded = decodeTableMessage(encoded.name, encoded.args);
         ASSERT_TRUE(std::holds_alternative<TableMessage>(decoded))
-            << std::get<DecodeRefusal>(decoded).reason;
+            << std::get<MessageRefusal>(decoded).reason;
         EXPECT_EQ(std::get<TableMessage>(decoded).index(), message.index());
         EXPECT_EQ(encodeTableMessage(std::get<TableMessage>(decoded)).args, encoded.args);
     }
@@ -203,11 +203,11 @@ TEST(TableMessageDecoder, RefusesWhatAPeerMaySendWithAReason) {
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.name) + " " + c.args);
         const DecodedMessage decoded = decodeTableMessage(c.name, json::parse(c.args));
-        ASSERT_TRUE(std::holds_alternative<DecodeRefusal>(decoded));
-        EXPECT_NE(std::get<DecodeRefusal>(decoded).reason.find(c.reason), std::string::npos)
-            << std::get<DecodeRefusal>(decoded).reason;
+        ASSERT_TRUE(std::holds_alternative<MessageRefusal>(decoded));
+        EXPECT_NE(std::get<MessageRefusal>(decoded).reason.find(c.reason), std::string::npos)
+            << std::get<MessageRefusal>(decoded).reason;
     }
-    EXPECT_TRUE(std::holds_alternative<DecodeRefusal>(decodeTableMessage("setPlayerTurn", json::object())));
+    EXPECT_TRUE(std::holds_alternative<MessageRefusal>(decodeTableMessage("setPlayerTurn", json::object())));
 }
 
 } // namespace

@@ -5,7 +5,9 @@
 
 #include "profilesvc/Picture.h"
 
+#include <algorithm>
 #include <fstream>
+#include <thread>
 
 namespace velmora::testing {
 namespace {
@@ -76,6 +78,20 @@ TEST_F(AdServiceTest, NothingToServeIsANormalAnswerWithoutFill) {
     EXPECT_EQ(answer.json(), json({{"fill", false}}));
 }
 
+TEST_F(AdServiceTest, WithoutAReadableFontTheCreativesAreStillServed) {
+    auto options = defaultOptions();
+    options.mFont = folder() / "no-such-font.ttf";
+    std::vector<std::string> lines;
+    options.mLog = [&](engine::LogLevel, std::string_view line) { lines.emplace_back(line); };
+    startServer(options);
+    const json fill = get(fillTarget("primary", "interstitial")).json();
+    ASSERT_EQ(fill["fill"], true);
+    EXPECT_EQ(get(fill["image"]).picture().mWidth, 1280);
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("without words") != std::string::npos;
+    }));
+}
+
 TEST_F(AdServiceTest, EventsOfAFillAreRecorded) {
     startServer();
     const std::string fillId = get(fillTarget("primary", "rewarded")).json()["fillId"];
@@ -88,6 +104,44 @@ TEST_F(AdServiceTest, EventsOfAFillAreRecorded) {
     EXPECT_EQ(events.eventCount(fillId, "impression"), 1);
     EXPECT_EQ(events.eventCount(fillId, "click"), 2);
     EXPECT_EQ(events.eventCount(fillId, "complete"), 1);
+}
+
+TEST_F(AdServiceTest, EventsFromManyClientsAtOnceAreAllRecorded) {
+    startServer();
+    constexpr int CLIENTS = 4;
+    constexpr int FILLS = 15;
+    std::vector<std::vector<std::string>> fillIds(CLIENTS);
+    std::vector<std::thread> clients;
+    for (int client = 0; client < CLIENTS; ++client) {
+        clients.emplace_back([&, client] {
+            httplib::Client http("127.0.0.1", server().port());
+            for (int fill = 0; fill < FILLS; ++fill) {
+                const auto answer = http.Get(fillTarget("secondary", "video"));
+                const json body = answer ? json::parse(answer->body, nullptr, false) : json();
+                if (!body.is_object() || !body.contains("fillId")) {
+                    continue;
+                }
+                const std::string fillId = body["fillId"];
+                for (const char* kind : {"impression", "complete"}) {
+                    const auto event = http.Get("/ads/v1/event?fillId=" + fillId + "&kind=" + kind);
+                    if (event && event->status == 200) {
+                        fillIds[static_cast<std::size_t>(client)].push_back(fillId);
+                    }
+                }
+            }
+        });
+    }
+    for (std::thread& client : clients) {
+        client.join();
+    }
+    auto& events = server().ads()->events();
+    for (const auto& ids : fillIds) {
+        ASSERT_EQ(ids.size(), 2u * FILLS);
+        for (std::size_t at = 0; at < ids.size(); at += 2) {
+            EXPECT_EQ(events.eventCount(ids[at], "impression"), 1);
+            EXPECT_EQ(events.eventCount(ids[at], "complete"), 1);
+        }
+    }
 }
 
 TEST_F(AdServiceTest, CreativesAreScaledOnRequest) {

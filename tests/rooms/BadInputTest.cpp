@@ -231,7 +231,7 @@ protected:
 
 INSTANTIATE_TEST_SUITE_P(Caps, StalledReaderTest,
                          ::testing::Values(QueueCap{"count", 64, std::size_t(1) << 30},
-                                           QueueCap{"bytes", 1'000'000, 256 * 1024}),
+                                           QueueCap{"bytes", 1'000'000, 640 * 1024}),
                          [](const auto& info) { return std::string(info.param.what); });
 
 TEST_P(StalledReaderTest, APeerThatStopsReadingIsDropped) {

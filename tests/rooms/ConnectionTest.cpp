@@ -44,39 +44,7 @@ TEST(ConnectionTest, ASilentClientTimesOutAndALiveOneStays) {
 
 TEST(ConnectionTest, TwentyClientsRaceForFourSeats) {
     TestServer server({}, 4);
-    std::vector<std::unique_ptr<TestClient>> crowd;
-    for (int i = 0; i < 20; ++i) {
-        crowd.push_back(std::make_unique<TestClient>());
-        ASSERT_TRUE(crowd.back()->connect(server.port(), "c" + std::to_string(i)));
-    }
-    for (auto& client : crowd) {
-        (*client)->joinOrCreate(roomNamed("race", 4));
-    }
-    int joined = 0;
-    int created = 0;
-    int full = 0;
-    for (auto& client : crowd) {
-        ASSERT_TRUE(client->waitFor([&] {
-            return !client->all(RoomEventKind::Joined).empty() ||
-                   !client->all(RoomEventKind::JoinFailed).empty();
-        }));
-        auto seats = client->all(RoomEventKind::Joined);
-        auto refusals = client->all(RoomEventKind::JoinFailed);
-        joined += static_cast<int>(seats.size());
-        created += static_cast<int>(std::count_if(seats.begin(), seats.end(),
-                                                  [](const RoomEvent& e) { return e.created; }));
-        full += static_cast<int>(std::count_if(refusals.begin(), refusals.end(),
-                                               [](const RoomEvent& e) { return e.code == "full"; }));
-    }
-    EXPECT_EQ(joined, 4);
-    EXPECT_EQ(created, 1);
-    EXPECT_EQ(full, 16);
-    for (auto& client : crowd) {
-        if (client->client().inRoom()) {
-            ASSERT_TRUE(client->waitFor([&] { return (*client)->room().players.size() == 4; }));
-            EXPECT_LE((*client)->room().players.size(), 4u);
-        }
-    }
+    raceTwentyForFourSeats(server);
 }
 
 TEST(ConnectionTest, ConnectingToNothingIsAnEvent) {

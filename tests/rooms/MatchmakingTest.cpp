@@ -204,7 +204,7 @@ TEST_F(MatchmakingTest, AnEmptyNameGetsAUniqueRoomAndEmptyRoomsDisappear) {
     ASSERT_TRUE(second.create(roomNamed("", 4)));
     EXPECT_FALSE(first->room().name.empty());
     EXPECT_NE(first->room().name, second->room().name);
-    EXPECT_EQ(mServer.server().roomCount(), 2u);
+    EXPECT_EQ(mServer.roomCount(), 2u);
 
     std::string name = first->room().name;
     first->leaveRoom();
@@ -212,7 +212,7 @@ TEST_F(MatchmakingTest, AnEmptyNameGetsAUniqueRoomAndEmptyRoomsDisappear) {
     EXPECT_FALSE(first->inRoom());
     second->leaveRoom();
     ASSERT_TRUE(second.next(RoomEventKind::Left));
-    EXPECT_TRUE(waitUntil([&] { return mServer.server().roomCount() == 0; }));
+    EXPECT_TRUE(waitUntil([&] { return mServer.roomCount() == 0; }));
     // The name is free again: a new room, with actor numbers from 1.
     ASSERT_TRUE(second.create(roomNamed(name, 4)));
     EXPECT_EQ(second->localActor(), 1);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 namespace velmora::rooms::testing {
@@ -40,13 +41,39 @@ ServerOptions testOptions(Limits limits, int threads, LogCallback log) {
 }
 } // namespace
 
-TestServer::TestServer(Limits limits, int threads)
-    : mServer(testOptions(limits, threads, [log = mLog](std::string_view line) {
-          std::lock_guard lock(log->mutex);
-          log->lines.emplace_back(line);
-      })) {
-    auto problem = mServer.start();
-    EXPECT_FALSE(problem) << (problem ? problem->message : "");
+int defaultNodeCount() {
+    const char* nodes = std::getenv("VELMORA_ROOMS_TEST_NODES");
+    return nodes ? std::max(1, std::atoi(nodes)) : 1;
+}
+
+TestServer::TestServer(Limits limits, int threads, int nodes) {
+    ServerOptions options = testOptions(limits, threads, [log = mLog](std::string_view line) {
+        std::lock_guard lock(log->mutex);
+        log->lines.emplace_back(line);
+    });
+    if (nodes > 1) {
+        mRedis = std::make_unique<RedisProcess>();
+        auto problem = mRedis->start();
+        EXPECT_FALSE(problem) << (problem ? problem->message : "");
+        options.cluster.redisUrl = mRedis->url();
+    }
+    for (int i = 0; i < nodes; ++i) {
+        mNodes.push_back(std::make_unique<RoomServer>(options));
+        auto problem = mNodes.back()->start();
+        EXPECT_FALSE(problem) << (problem ? problem->message : "");
+    }
+}
+
+std::size_t TestServer::roomCount() const {
+    std::size_t rooms = 0;
+    for (const auto& node : mNodes) {
+        rooms += node->roomCount();
+    }
+    return rooms;
+}
+
+std::uint16_t TestServer::port() const {
+    return mNodes.at(mNextNode++ % mNodes.size())->port();
 }
 
 bool TestServer::logged(const std::string& text) const {
@@ -117,46 +144,124 @@ CreateOptions roomNamed(const std::string& name, int maxPlayers) {
     return options;
 }
 
-RawClient::RawClient(std::uint16_t port, std::string path, int receiveBuffer) : mStream(mIo) {
+void raceTwentyForFourSeats(TestServer& server) {
+    std::vector<std::unique_ptr<TestClient>> crowd;
+    for (int i = 0; i < 20; ++i) {
+        crowd.push_back(std::make_unique<TestClient>());
+        ASSERT_TRUE(crowd.back()->connect(server.port(), "c" + std::to_string(i)));
+    }
+    for (auto& client : crowd) {
+        (*client)->joinOrCreate(roomNamed("race", 4));
+    }
+    int joined = 0;
+    int created = 0;
+    int full = 0;
+    for (auto& client : crowd) {
+        ASSERT_TRUE(client->waitFor([&] {
+            return !client->all(RoomEventKind::Joined).empty() ||
+                   !client->all(RoomEventKind::JoinFailed).empty();
+        }));
+        auto seats = client->all(RoomEventKind::Joined);
+        auto refusals = client->all(RoomEventKind::JoinFailed);
+        joined += static_cast<int>(seats.size());
+        created += static_cast<int>(std::count_if(seats.begin(), seats.end(),
+                                                  [](const RoomEvent& e) { return e.created; }));
+        full += static_cast<int>(std::count_if(refusals.begin(), refusals.end(),
+                                               [](const RoomEvent& e) { return e.code == "full"; }));
+        EXPECT_EQ(client->all(RoomEventKind::Connected).size(), 1u);
+        EXPECT_TRUE(client->all(RoomEventKind::Disconnected).empty());
+    }
+    EXPECT_EQ(joined, 4);
+    EXPECT_EQ(created, 1);
+    EXPECT_EQ(full, 16);
+    for (auto& client : crowd) {
+        if (client->client().inRoom()) {
+            ASSERT_TRUE(client->waitFor([&] { return (*client)->room().players.size() == 4; }));
+            EXPECT_LE((*client)->room().players.size(), 4u);
+        }
+    }
+}
+
+RawClient::RawClient(std::uint16_t port, std::string path, int receiveBuffer)
+    : mReceiveBuffer(receiveBuffer) {
+    mUpgraded = open(port, path, receiveBuffer);
+}
+
+bool RawClient::open(std::uint16_t port, const std::string& path, int receiveBuffer) {
+    mStream = std::make_unique<Stream>(mIo);
     beast::error_code error;
-    auto& socket = beast::get_lowest_layer(mStream).socket();
+    auto& socket = beast::get_lowest_layer(*mStream).socket();
     socket.open(tcp::v4(), error);
     if (receiveBuffer > 0) {
         socket.set_option(boost::asio::socket_base::receive_buffer_size(receiveBuffer), error);
     }
     socket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, error);
     if (error) {
-        return;
+        return false;
     }
-    mStream.handshake("127.0.0.1:" + std::to_string(port), path, error);
-    mUpgraded = !error;
+    mStream->handshake("127.0.0.1:" + std::to_string(port), path, error);
+    return !error;
+}
+
+// {"op":"redirect","url":"ws://127.0.0.1:PORT/v1","room":...,"ticket":...}
+bool RawClient::follow(const nlohmann::json& redirect) {
+    std::string url = redirect.value("url", "");
+    auto colon = url.rfind(':');
+    auto slash = url.find('/', colon);
+    if (colon == std::string::npos || slash == std::string::npos) {
+        return false;
+    }
+    auto port = static_cast<std::uint16_t>(std::stoi(url.substr(colon + 1, slash - colon - 1)));
+    beast::error_code ignored;
+    mStream->close(websocket::close_code::normal, ignored);
+    if (!open(port, url.substr(slash), mReceiveBuffer)) {
+        return false;
+    }
+    sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", mVersion}, {"nick", mNick}});
+    if (!readOp("welcome")) {
+        return false;
+    }
+    sendJson({{"op", "joinRoom"}, {"room", redirect["room"]}, {"ticket", redirect["ticket"]}});
+    return true;
 }
 
 void RawClient::sendText(const std::string& text) {
     beast::error_code ignored;
-    mStream.text(true);
-    mStream.write(boost::asio::buffer(text), ignored);
+    mStream->text(true);
+    mStream->write(boost::asio::buffer(text), ignored);
 }
 
 void RawClient::sendBinary(const std::string& bytes) {
     beast::error_code ignored;
-    mStream.binary(true);
-    mStream.write(boost::asio::buffer(bytes), ignored);
+    mStream->binary(true);
+    mStream->write(boost::asio::buffer(bytes), ignored);
 }
 
 void RawClient::sendPing() {
     beast::error_code ignored;
-    mStream.ping({}, ignored);
+    mStream->ping({}, ignored);
 }
 
 std::optional<nlohmann::json> RawClient::read(std::chrono::milliseconds deadline) {
+    auto frame = readFrame(deadline);
+    if (frame && frame->is_object() && frame->value("op", "") == "redirect") {
+        if (!follow(*frame)) {
+            mEnded = true;
+            return std::nullopt;
+        }
+        return read(deadline);
+    }
+    return frame;
+}
+
+std::optional<nlohmann::json> RawClient::readFrame(std::chrono::milliseconds deadline) {
     if (mEnded) {
         return std::nullopt;
     }
     std::optional<nlohmann::json> frame;
     bool done = false;
     mBuffer.consume(mBuffer.size());
-    mStream.async_read(mBuffer, [&](beast::error_code error, std::size_t) {
+    mStream->async_read(mBuffer, [&](beast::error_code error, std::size_t) {
         done = true;
         if (error) {
             mEnded = true;
@@ -169,7 +274,7 @@ std::optional<nlohmann::json> RawClient::read(std::chrono::milliseconds deadline
     if (!done) {
         // Give up on this read and the connection: a stream cannot be read again after
         // an abandoned read.
-        beast::get_lowest_layer(mStream).close();
+        beast::get_lowest_layer(*mStream).close();
         mIo.restart();
         mIo.run();
         mEnded = true;
@@ -199,6 +304,8 @@ bool RawClient::waitClosed(std::chrono::milliseconds deadline) {
 }
 
 bool RawClient::hello(const std::string& nick, const std::string& version) {
+    mNick = nick;
+    mVersion = version;
     sendJson({{"op", "hello"}, {"app", "velmora"}, {"version", version}, {"nick", nick}});
     return readOp("welcome").has_value();
 }

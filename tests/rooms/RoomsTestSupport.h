@@ -3,6 +3,7 @@
 // what the library never would. Waiting is always on a condition with a deadline.
 #pragma once
 
+#include "ChildProcess.h"
 #include "rooms/client/RoomClient.h"
 #include "rooms/server/RoomServer.h"
 
@@ -29,11 +30,23 @@ inline constexpr std::chrono::milliseconds kDeadline = 10s;
 bool waitUntil(const std::function<bool()>& done, const std::function<void()>& step = {},
                std::chrono::milliseconds deadline = kDeadline);
 
+// The number of nodes a TestServer runs when a test does not say: 1, or the value of
+// VELMORA_ROOMS_TEST_NODES, which runs the whole suite against a cluster.
+int defaultNodeCount();
+
+// One server on a free loopback port, or a cluster of nodes that share a redis-server
+// of its own; then port() hands out the nodes' ports in turn, so the clients of one
+// test are spread over the nodes.
 class TestServer {
 public:
-    explicit TestServer(Limits limits = {}, int threads = 2);
-    std::uint16_t port() const { return mServer.port(); }
-    RoomServer& server() { return mServer; }
+    explicit TestServer(Limits limits = {}, int threads = 2, int nodes = defaultNodeCount());
+    std::uint16_t port() const;
+    std::uint16_t port(std::size_t node) const { return mNodes.at(node)->port(); }
+    RoomServer& server() { return *mNodes.front(); }
+    RoomServer& node(std::size_t index) { return *mNodes.at(index); }
+    std::size_t nodeCount() const { return mNodes.size(); }
+    std::string redisUrl() const { return mRedis ? mRedis->url() : std::string(); }
+    std::size_t roomCount() const; // on all nodes
     // True when the server has logged a line containing `text`.
     bool logged(const std::string& text) const;
 
@@ -43,7 +56,9 @@ private:
         std::vector<std::string> lines;
     };
     std::shared_ptr<LogLines> mLog = std::make_shared<LogLines>();
-    RoomServer mServer;
+    std::unique_ptr<RedisProcess> mRedis;
+    std::vector<std::unique_ptr<RoomServer>> mNodes;
+    mutable std::size_t mNextNode = 0;
 };
 
 // A library client that keeps every event it was handed.
@@ -77,7 +92,14 @@ private:
 
 CreateOptions roomNamed(const std::string& name, int maxPlayers = 4);
 
-// A bare WebSocket client driven synchronously with deadlines.
+// Twenty clients (taking the server's ports in turn) send joinOrCreate for one room of
+// four at once: exactly four get a seat, one of them made the room, sixteen hear
+// "full", and none of them saw more than one Connected or any Disconnected (a
+// cluster's redirect is not news to the game).
+void raceTwentyForFourSeats(TestServer& server);
+
+// A bare WebSocket client driven synchronously with deadlines. Like the library, it
+// follows a cluster's redirect by itself (to the node named, with hello and the ticket).
 class RawClient {
 public:
     explicit RawClient(std::uint16_t port, std::string path = "/v1", int receiveBuffer = 0);
@@ -93,13 +115,21 @@ public:
                                          std::chrono::milliseconds deadline = kDeadline);
     // Reads until the connection ends; true when it did before the deadline.
     bool waitClosed(std::chrono::milliseconds deadline = kDeadline);
-    boost::beast::websocket::close_reason closeReason() const { return mStream.reason(); }
+    boost::beast::websocket::close_reason closeReason() const { return mStream->reason(); }
     // Says hello; true when the welcome came.
     bool hello(const std::string& nick = "raw", const std::string& version = "v6.0");
 
 private:
+    using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+    bool open(std::uint16_t port, const std::string& path, int receiveBuffer);
+    std::optional<nlohmann::json> readFrame(std::chrono::milliseconds deadline);
+    bool follow(const nlohmann::json& redirect);
+
     boost::asio::io_context mIo;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> mStream;
+    std::unique_ptr<Stream> mStream;
+    int mReceiveBuffer = 0;
+    std::string mNick = "raw";
+    std::string mVersion = "v6.0";
     boost::beast::flat_buffer mBuffer;
     bool mUpgraded = false;
     bool mEnded = false;

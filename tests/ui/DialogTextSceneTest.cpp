@@ -40,7 +40,7 @@ protected:
         ASSERT_NE(panel, nullptr);
         panel->setActive(true); // as showing it does
         std::vector<engine::TextLabel*> labels;
-        for (const char* name : {"title", "message", "question", "msg"}) {
+        for (const char* name : {"title", "message", "question", "msg", "hint"}) {
             if (engine::SceneObject* line = panel->find(name)) {
                 labels.push_back(line->getComponent<engine::TextLabel>());
                 labels.back()->mText = text;
@@ -81,7 +81,9 @@ TEST_F(DialogTextTest, TheTitleScenesDialogsKeepTheirTextsInside) {
 
 TEST_F(DialogTextTest, TheTablesDialogsKeepTheirTextsInside) {
     load(scenes::GAME_SCENE);
-    for (const char* panel : {"infoDialog", "quitDialog", "ProgressDialog"}) {
+    for (const char* panel : {"infoDialog", "quitDialog", "ProgressDialog", "privateTableDialog",
+                              "choosePlayersDialog", "joinRoomDialog", "shareRoomCodeDialog",
+                              "rematchRequestDialog"}) {
         checkPanel(panel, LONG_TEXT);
     }
 }

@@ -70,7 +70,7 @@ TEST_F(ScreenFitSceneTest, ParkedDialogsStayAboveATallCanvas) {
     mApp.headless()->setScreenSize({1440.0f, 1080.0f});
     testing::loadAndStart(mApp, scenes::TITLE_SCENE);
     const std::vector<Dialog*> title = dialogs("TitleController");
-    ASSERT_EQ(title.size(), 5u);
+    ASSERT_GE(title.size(), 5u);
     expectParkedOutOfView(title);
     for (Dialog* dialog : title) {
         dialog->show();

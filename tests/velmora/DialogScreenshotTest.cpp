@@ -182,13 +182,13 @@ TEST_F(DialogPictures, TheCountdownLineShowsItsColoursAndNoMarkup) {
     EXPECT_LT(words.mRight, seconds.mLeft) << "white words, then the gold seconds";
 
     // As wide as the words and the number, not as the text with its tags.
-    engine::TextMetrics metrics(scenario.app().log());
-    const float plain = metrics.measure(" NEW GAME BEGINS IN 19", 40.0f, false).x;
-    const float raw = metrics.measure(results.timerText + "19", 40.0f, false).x;
+    engine::TextMetrics& measure = scenario.app().textMetrics();
+    const float plain = measure.lineWidth(" NEW GAME BEGINS IN 19", 40.0f, false);
+    const float raw = measure.lineWidth(results.timerText + "19", 40.0f, false);
     ASSERT_GT(plain, 0.0f);
-    EXPECT_LE(all.width(), plain + 4.0f);
-    EXPECT_GE(all.width(), plain * 0.8f);
-    EXPECT_LT(plain, raw * 0.75f);
+    EXPECT_LE(all.width(), static_cast<float>(plain) + 4.0f);
+    EXPECT_GE(all.width(), static_cast<float>(plain) * 0.8f);
+    EXPECT_LT(static_cast<float>(plain), static_cast<float>(raw) * 0.75f);
 }
 
 } // namespace

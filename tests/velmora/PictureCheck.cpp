@@ -25,42 +25,6 @@ std::optional<Screenshot> Screenshot::load(const std::filesystem::path& file, st
     return shot;
 }
 
-namespace {
-
-void keep(const std::filesystem::path& file) {
-    if (const char* folder = std::getenv("VELMORA_KEEP_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
-        std::error_code ignored;
-        std::filesystem::create_directories(folder, ignored);
-        std::filesystem::copy_file(file, std::filesystem::path(folder) / file.filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
-}
-
-} // namespace
-
-Screenshot readScreenshot(const std::filesystem::path& file) {
-    std::string error;
-    std::optional<Screenshot> shot = Screenshot::load(file, &error);
-    EXPECT_TRUE(shot) << error;
-    if (!shot) {
-        throw std::runtime_error("no screenshot " + file.string());
-    }
-    EXPECT_EQ(shot->width(), 1920);
-    EXPECT_EQ(shot->height(), 1080);
-    keep(file);
-    return *shot;
-}
-
-const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
-    const auto* image = object.getComponent<engine::Image>();
-    const engine::Sprite* sprite =
-        image != nullptr ? app.context<engine::SpriteLibrary>().find(image->mSprite) : nullptr;
-    if (sprite == nullptr) {
-        throw std::runtime_error("no sprite for " + object.name());
-    }
-    return *sprite;
-}
-
 engine::Vector2 Screenshot::toWindow(engine::Vector2 reference) const {
     return engine::Letterbox::fit(width(), height(), mCanvas).toWindow(reference);
 }
@@ -74,6 +38,42 @@ Pixel Screenshot::pixel(int x, int y) const {
     Pixel result;
     SDL_GetRGBA(value, mSurface->format, &result.r, &result.g, &result.b, &result.a);
     return result;
+}
+
+namespace {
+
+void keep(const std::filesystem::path& file) {
+    if (const char* folder = std::getenv("VELMORA_KEEP_SCREENSHOTS"); folder != nullptr && *folder != '\0') {
+        std::error_code ignored;
+        std::filesystem::create_directories(folder, ignored);
+        std::filesystem::copy_file(file, std::filesystem::path(folder) / file.filename(),
+                                   std::filesystem::copy_options::overwrite_existing, ignored);
+    }
+}
+
+} // namespace
+
+Screenshot readScreenshot(const std::filesystem::path& file, int width, int height, engine::Vector2 canvas) {
+    std::string error;
+    std::optional<Screenshot> shot = Screenshot::load(file, &error, canvas);
+    EXPECT_TRUE(shot) << error;
+    if (!shot) {
+        throw std::runtime_error("no screenshot " + file.string());
+    }
+    EXPECT_EQ(shot->width(), width);
+    EXPECT_EQ(shot->height(), height);
+    keep(file);
+    return *shot;
+}
+
+const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
+    const auto* image = object.getComponent<engine::Image>();
+    const engine::Sprite* sprite =
+        image != nullptr ? app.context<engine::SpriteLibrary>().find(image->mSprite) : nullptr;
+    if (sprite == nullptr) {
+        throw std::runtime_error("no sprite for " + object.name());
+    }
+    return *sprite;
 }
 
 int Screenshot::width() const {

@@ -2,8 +2,8 @@
 // colour there, whether it is a card's white, and the colour a sprite should give there.
 #pragma once
 
-#include "engine/App.h"
 #include "engine/CanvasScaler.h"
+#include "engine/App.h"
 #include "engine/Color.h"
 #include "engine/SpriteLibrary.h"
 #include "engine/Vector.h"
@@ -41,9 +41,11 @@ private:
     engine::Vector2 mCanvas = engine::kReferenceSize;
 };
 
-// Reads a screenshot the test saved (a 1920 x 1080 picture, checked), keeping a copy in
-// the folder VELMORA_KEEP_SCREENSHOTS names, if any; throws when there is none.
-Screenshot readScreenshot(const std::filesystem::path& file);
+// Reads a screenshot the test saved (a picture of the given size, checked; the scene was
+// drawn on `canvas`), keeping a copy in the folder VELMORA_KEEP_SCREENSHOTS names, if any;
+// throws when there is none.
+Screenshot readScreenshot(const std::filesystem::path& file, int width = 1920, int height = 1080,
+                          engine::Vector2 canvas = engine::kReferenceSize);
 
 // The sprite of the object's image, from the app's sprite library; throws without one.
 const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object);

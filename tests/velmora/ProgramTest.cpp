@@ -130,10 +130,10 @@ TEST(Program, AHeadlessTableWithTheBotPlaysAGameToItsResultsInTheTrace) {
 TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {
     TemporaryFolder folder;
     const auto trace = folder.path() / "trace.jsonl";
-    // --verbose: the ad manager switches the log off at start unless asked to keep it.
-    std::vector<std::string> line = {velmoraProgram(), "--headless", "--verbose", "--data-dir", "/dev/null",
-                                     "--scene", "GameScene4P", "--players", "2", "--seed", "5", "--local",
-                                     "bot", "--trace", trace.string(), "--run-for", "900"};
+    // --verbose: the game turns its log off once the ads start.
+    std::vector<std::string> line = {velmoraProgram(), "--headless", "--verbose", "--data-dir", "/dev/null", "--scene",
+                                     "GameScene4P", "--players", "2", "--seed", "5", "--local", "bot",
+                                     "--trace", trace.string(), "--run-for", "900"};
     for (const std::string& setting : loopbackSettings()) {
         line.push_back(setting);
     }

@@ -83,19 +83,7 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
 
     const auto file = mFolder.path() / (std::string("table-") + shape.mName + ".png");
     ASSERT_FALSE(engine::saveScreenshot(mApp, file));
-    std::string error;
-    const std::optional<Screenshot> loaded = Screenshot::load(file, &error, canvas);
-    ASSERT_TRUE(loaded) << error;
-    const Screenshot& shot = *loaded;
-    ASSERT_EQ(shot.width(), shape.mWidth);
-    ASSERT_EQ(shot.height(), shape.mHeight);
-    if (const char* keep = std::getenv("VELMORA_KEEP_SCREENSHOTS");
-        keep != nullptr && *keep != '\0') {
-        std::error_code ignored;
-        std::filesystem::create_directories(keep, ignored);
-        std::filesystem::copy_file(file, std::filesystem::path(keep) / file.filename(),
-                                   std::filesystem::copy_options::overwrite_existing, ignored);
-    }
+    const Screenshot shot = readScreenshot(file, shape.mWidth, shape.mHeight, canvas);
     const float pixelsPerUnit = static_cast<float>(shape.mHeight) / canvas.y;
 
     // The felt reaches every edge: no black bars.

@@ -7,50 +7,67 @@
 #include <boost/asio/strand.hpp>
 #include <nlohmann/json.hpp>
 
+#include <charconv>
+
 namespace velmora::rooms {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using boost::asio::ip::tcp;
+using nlohmann::json;
+
+namespace {
+std::string writeFrame(const json& frame) {
+    return frame.dump(-1, ' ', false, json::error_handler_t::replace);
+}
+} // namespace
 
 ClientConnection::ClientConnection(boost::asio::io_context& io, ConnectOptions options, Sink sink)
-    : mOptions(std::move(options)), mSink(std::move(sink)), mResolver(io), mStream(io),
-      mCloseDeadline(io) {
-    nlohmann::json hello = {{"op", "hello"},
-                            {"app", mOptions.app},
-                            {"version", mOptions.version},
-                            {"nick", mOptions.nick}};
-    mQueue.push_back(hello.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
+    : mOptions(std::move(options)), mSink(std::move(sink)), mIo(io), mResolver(io),
+      mStream(std::make_unique<Stream>(io)), mCloseDeadline(io),
+      mQueue(std::make_shared<Frames>()) {
+    mQueue->push_back(helloFrame());
+}
+
+std::string ClientConnection::helloFrame() const {
+    return writeFrame({{"op", "hello"},
+                       {"app", mOptions.app},
+                       {"version", mOptions.version},
+                       {"nick", mOptions.nick}});
 }
 
 void ClientConnection::start() {
-    boost::asio::post(mStream.get_executor(), [self = shared_from_this()] {
-        self->mResolver.async_resolve(
-            self->mOptions.host, std::to_string(self->mOptions.port),
-            [self](beast::error_code error, tcp::resolver::results_type results) {
-                self->onResolved(error, std::move(results));
-            });
-    });
+    boost::asio::post(mIo, [self = shared_from_this()] { self->connectLeg(); });
 }
 
-void ClientConnection::onResolved(beast::error_code error, tcp::resolver::results_type results) {
-    if (mClosing) {
+void ClientConnection::connectLeg() {
+    std::uint64_t leg = mLeg;
+    mResolver.async_resolve(mOptions.host, std::to_string(mOptions.port),
+                            [self = shared_from_this(), leg](beast::error_code error,
+                                                             tcp::resolver::results_type results) {
+                                self->onResolved(leg, error, std::move(results));
+                            });
+}
+
+void ClientConnection::onResolved(std::uint64_t leg, beast::error_code error,
+                                  tcp::resolver::results_type results) {
+    if (mClosing || leg != mLeg) {
         return;
     }
     if (error) {
         fail("cannot resolve " + mOptions.host + ": " + error.message());
         return;
     }
-    beast::get_lowest_layer(mStream).expires_after(mOptions.connectTimeout);
-    beast::get_lowest_layer(mStream).async_connect(
-        results, [self = shared_from_this()](beast::error_code connectError,
-                                             const tcp::endpoint&) {
-            self->onConnected(connectError);
+    beast::get_lowest_layer(*mStream).expires_after(mOptions.connectTimeout);
+    beast::get_lowest_layer(*mStream).async_connect(
+        results, [self = shared_from_this(), leg](beast::error_code connectError,
+                                                  const tcp::endpoint&) {
+            self->onConnected(leg, connectError);
         });
 }
 
-void ClientConnection::onConnected(beast::error_code error) {
-    if (mClosing) {
+void ClientConnection::onConnected(std::uint64_t leg, beast::error_code error) {
+    if (mClosing || leg != mLeg) {
         return;
     }
     if (error) {
@@ -58,23 +75,23 @@ void ClientConnection::onConnected(beast::error_code error) {
              error.message());
         return;
     }
-    beast::get_lowest_layer(mStream).expires_never();
+    beast::get_lowest_layer(*mStream).expires_never();
     beast::error_code ignored;
     // Calls are small frames; they must not wait for delayed acknowledgements.
-    beast::get_lowest_layer(mStream).socket().set_option(tcp::no_delay(true), ignored);
+    beast::get_lowest_layer(*mStream).socket().set_option(tcp::no_delay(true), ignored);
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = mOptions.connectTimeout;
     timeout.idle_timeout = mOptions.idleTimeout;
     timeout.keep_alive_pings = true;
-    mStream.set_option(timeout);
-    mStream.async_handshake(mOptions.host + ":" + std::to_string(mOptions.port), mOptions.path,
-                            [self = shared_from_this()](beast::error_code handshakeError) {
-                                self->onUpgraded(handshakeError);
-                            });
+    mStream->set_option(timeout);
+    mStream->async_handshake(mOptions.host + ":" + std::to_string(mOptions.port), mOptions.path,
+                             [self = shared_from_this(), leg](beast::error_code handshakeError) {
+                                 self->onUpgraded(leg, handshakeError);
+                             });
 }
 
-void ClientConnection::onUpgraded(beast::error_code error) {
-    if (mClosing) {
+void ClientConnection::onUpgraded(std::uint64_t leg, beast::error_code error) {
+    if (mClosing || leg != mLeg) {
         return;
     }
     if (error) {
@@ -87,15 +104,18 @@ void ClientConnection::onUpgraded(beast::error_code error) {
 }
 
 void ClientConnection::readNext() {
-    mStream.async_read(mBuffer, [self = shared_from_this()](beast::error_code error, std::size_t) {
-        self->onRead(error);
+    mStream->async_read(mBuffer, [self = shared_from_this(), leg = mLeg](beast::error_code error,
+                                                                         std::size_t) {
+        if (leg == self->mLeg) {
+            self->onRead(leg, error);
+        }
     });
 }
 
-void ClientConnection::onRead(beast::error_code error) {
+void ClientConnection::onRead(std::uint64_t, beast::error_code error) {
     if (error) {
         if (error == websocket::error::closed) {
-            std::string reason(mStream.reason().reason.c_str());
+            std::string reason(mStream->reason().reason.c_str());
             fail(reason.empty() ? "the server closed the connection" : reason);
         } else {
             fail(error == beast::error::timeout ? "the server stopped answering"
@@ -103,51 +123,132 @@ void ClientConnection::onRead(beast::error_code error) {
         }
         return;
     }
-    RoomEvent event = decodeServerFrame(beast::buffers_to_string(mBuffer.data()));
+    std::string text = beast::buffers_to_string(mBuffer.data());
     mBuffer.consume(mBuffer.size());
+    if (auto redirect = readRedirect(text)) {
+        follow(std::move(*redirect));
+        return;
+    }
+    RoomEvent event = decodeServerFrame(text);
     if (event.kind == RoomEventKind::Connected) {
+        bool again = std::exchange(mRedirected, false);
         mWelcomed = true;
+        if (again) {
+            readNext(); // the game was welcomed once, by the first node
+            return;
+        }
     }
     report(std::move(event));
     readNext();
 }
 
+// {"op":"redirect","url":"ws://HOST:PORT/PATH","room":...,"ticket":...}
+std::optional<ClientConnection::Redirect> ClientConnection::readRedirect(
+    const std::string& text) const {
+    if (text.find("\"redirect\"") == std::string::npos) {
+        return std::nullopt; // the cheap test first: every frame comes through here
+    }
+    json frame = json::parse(text, nullptr, false);
+    if (!frame.is_object() || frame.value("op", "") != "redirect") {
+        return std::nullopt;
+    }
+    Redirect redirect;
+    std::string url = frame.value("url", "");
+    redirect.room = frame.value("room", "");
+    redirect.ticket = frame.value("ticket", "");
+    const std::string scheme = "ws://";
+    if (url.rfind(scheme, 0) != 0 || redirect.room.empty()) {
+        return std::nullopt; // reported as an unreadable frame by the decoder
+    }
+    std::string rest = url.substr(scheme.size());
+    auto slash = rest.find('/');
+    redirect.path = slash == std::string::npos ? "/" : rest.substr(slash);
+    std::string hostPort = rest.substr(0, slash);
+    auto colon = hostPort.rfind(':');
+    redirect.host = hostPort.substr(0, colon);
+    unsigned port = 80;
+    if (colon != std::string::npos) {
+        std::string digits = hostPort.substr(colon + 1);
+        auto [end, parseError] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
+        if (parseError != std::errc() || end != digits.data() + digits.size() || port == 0 ||
+            port > 65535) {
+            return std::nullopt;
+        }
+    }
+    if (redirect.host.empty()) {
+        return std::nullopt;
+    }
+    redirect.port = static_cast<std::uint16_t>(port);
+    return redirect;
+}
+
+// Leaves this node politely and takes the held seat on the room's node. Requests the
+// game queued meanwhile follow the join there.
+void ClientConnection::follow(Redirect redirect) {
+    ++mLeg;
+    auto old = std::shared_ptr<Stream>(std::move(mStream));
+    old->async_close(websocket::close_code::normal, [old](beast::error_code) {
+        beast::get_lowest_layer(*old).close();
+    });
+    auto waiting = std::make_shared<Frames>();
+    waiting->push_back(helloFrame());
+    waiting->push_back(writeFrame(
+        {{"op", "joinRoom"}, {"room", redirect.room}, {"ticket", redirect.ticket}}));
+    // The frame being written belongs to the old node; the rest was never sent.
+    for (std::size_t i = mWriting ? 1 : 0; i < mQueue->size(); ++i) {
+        waiting->push_back(std::move((*mQueue)[i]));
+    }
+    mQueue = std::move(waiting);
+    mStream = std::make_unique<Stream>(mIo);
+    mBuffer.consume(mBuffer.size());
+    mUpgraded = false;
+    mWriting = false;
+    mRedirected = true;
+    mOptions.host = std::move(redirect.host);
+    mOptions.port = redirect.port;
+    mOptions.path = std::move(redirect.path);
+    connectLeg();
+}
+
 void ClientConnection::send(std::string frame) {
-    boost::asio::post(mStream.get_executor(),
-                      [self = shared_from_this(), frame = std::move(frame)]() mutable {
-                          if (self->mEnded) {
-                              return;
-                          }
-                          self->mQueue.push_back(std::move(frame));
-                          self->writeNext();
-                      });
+    boost::asio::post(mIo, [self = shared_from_this(), frame = std::move(frame)]() mutable {
+        if (self->mEnded) {
+            return;
+        }
+        self->mQueue->push_back(std::move(frame));
+        self->writeNext();
+    });
 }
 
 void ClientConnection::writeNext() {
     if (!mUpgraded || mWriting || (mEnded && !mClosing)) {
         return;
     }
-    if (mQueue.empty()) {
+    if (mQueue->empty()) {
         if (mClosing) {
             closeNow();
         }
         return;
     }
     mWriting = true;
-    writeFirstFrame(mStream, mQueue, [self = shared_from_this()](beast::error_code error) {
-        self->mWriting = false;
-        if (error) {
-            self->fail("the connection failed: " + error.message());
-            return;
-        }
-        self->writeNext();
-    });
+    writeFirstFrame(*mStream, *mQueue,
+                    [self = shared_from_this(), queue = mQueue, leg = mLeg](beast::error_code error) {
+                        if (leg != self->mLeg) {
+                            return; // written to a node this client has left
+                        }
+                        self->mWriting = false;
+                        if (error) {
+                            self->fail("the connection failed: " + error.message());
+                            return;
+                        }
+                        self->writeNext();
+                    });
 }
 
 // What was sent before close() still goes out (a last property, say), then the close
 // frame; a server that does not answer within a second is cut off.
 void ClientConnection::close() {
-    boost::asio::post(mStream.get_executor(), [self = shared_from_this()] {
+    boost::asio::post(mIo, [self = shared_from_this()] {
         if (self->mClosing) {
             return;
         }
@@ -157,13 +258,13 @@ void ClientConnection::close() {
         self->mCloseDeadline.expires_after(std::chrono::seconds(1));
         self->mCloseDeadline.async_wait([self](beast::error_code error) {
             if (!error) {
-                beast::get_lowest_layer(self->mStream).close();
+                beast::get_lowest_layer(*self->mStream).close();
             }
         });
         if (self->mUpgraded) {
             self->writeNext();
         } else {
-            beast::get_lowest_layer(self->mStream).close();
+            beast::get_lowest_layer(*self->mStream).close();
             self->mCloseDeadline.cancel();
         }
     });
@@ -174,14 +275,15 @@ void ClientConnection::closeNow() {
         return;
     }
     mCloseSent = true;
-    mStream.async_close(websocket::close_code::normal, [self = shared_from_this()](beast::error_code) {
-        beast::get_lowest_layer(self->mStream).close();
-        self->mCloseDeadline.cancel();
-    });
+    mStream->async_close(websocket::close_code::normal,
+                         [self = shared_from_this()](beast::error_code) {
+                             beast::get_lowest_layer(*self->mStream).close();
+                             self->mCloseDeadline.cancel();
+                         });
 }
 
 void ClientConnection::fail(const std::string& message) {
-    beast::get_lowest_layer(mStream).close();
+    beast::get_lowest_layer(*mStream).close();
     mCloseDeadline.cancel();
     if (mEnded) {
         return;
@@ -189,7 +291,7 @@ void ClientConnection::fail(const std::string& message) {
     mEnded = true;
     RoomEvent event;
     event.kind = mWelcomed ? RoomEventKind::Disconnected : RoomEventKind::ConnectFailed;
-    bool closedByServer = mStream.reason().code != websocket::close_code::none;
+    bool closedByServer = mStream->reason().code != websocket::close_code::none;
     event.code = mWelcomed ? (closedByServer ? "closed" : "lost") : "connectFailed";
     event.message = message;
     report(std::move(event));

@@ -1,7 +1,12 @@
-// The client's side of one WebSocket connection, living on the client's I/O thread:
-// resolve, connect, upgrade, say hello, then read frames into events and write the
-// queued requests in order. It reports through a sink and never throws; whatever goes
-// wrong becomes a ConnectFailed or Disconnected event.
+// The client's side of one connection to the room service, living on the client's I/O
+// thread: resolve, connect, upgrade, say hello, then read frames into events and write
+// the queued requests in order. It reports through a sink and never throws; whatever
+// goes wrong becomes a ConnectFailed or Disconnected event.
+//
+// A node of a cluster may answer a join with a redirect to the node that holds the
+// room. The connection then moves there by itself (a new WebSocket, hello, joinRoom
+// with the ticket) and reports only what the game would have seen from one server:
+// no second Connected, and Joined (or JoinFailed) as before.
 #pragma once
 
 #include "rooms/client/RoomEvent.h"
@@ -17,6 +22,7 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace velmora::rooms {
@@ -46,29 +52,48 @@ public:
     void close();
 
 private:
-    void onResolved(boost::beast::error_code error,
+    using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
+    using Frames = std::deque<std::string>;
+    struct Redirect {
+        std::string host;
+        std::uint16_t port = 0;
+        std::string path;
+        std::string room;
+        std::string ticket;
+    };
+
+    // Each connection of this client (the first, then one per redirect) is a leg;
+    // handlers of an earlier leg find their leg number stale and do nothing.
+    void connectLeg();
+    void onResolved(std::uint64_t leg, boost::beast::error_code error,
                     boost::asio::ip::tcp::resolver::results_type results);
-    void onConnected(boost::beast::error_code error);
-    void onUpgraded(boost::beast::error_code error);
+    void onConnected(std::uint64_t leg, boost::beast::error_code error);
+    void onUpgraded(std::uint64_t leg, boost::beast::error_code error);
     void readNext();
-    void onRead(boost::beast::error_code error);
+    void onRead(std::uint64_t leg, boost::beast::error_code error);
+    std::optional<Redirect> readRedirect(const std::string& text) const;
+    void follow(Redirect redirect);
     void writeNext();
     void closeNow();
     void fail(const std::string& message);
     void report(RoomEvent event);
+    std::string helloFrame() const;
 
     ConnectOptions mOptions;
     Sink mSink;
+    boost::asio::io_context& mIo;
     boost::asio::ip::tcp::resolver mResolver;
-    boost::beast::websocket::stream<boost::beast::tcp_stream> mStream;
+    std::unique_ptr<Stream> mStream;
     boost::asio::steady_timer mCloseDeadline;
     boost::beast::flat_buffer mBuffer;
-    std::deque<std::string> mQueue;
+    std::shared_ptr<Frames> mQueue; // the current leg's; a write in flight holds its own
+    std::uint64_t mLeg = 0;
     bool mUpgraded = false;
     bool mWriting = false;
     bool mClosing = false;   // close() was called: flush, then the close frame
     bool mCloseSent = false;
     bool mWelcomed = false;
+    bool mRedirected = false; // the welcome of the node we were sent to is not news
     bool mEnded = false; // the one ConnectFailed or Disconnected has been reported
 };
 

@@ -252,7 +252,10 @@ Result<Request> readRequest(const std::string& op, Fields& fields) {
     } else if (op == "createRoom") {
         request = request::CreateRoom{readSettings(fields, true)};
     } else if (op == "joinRoom") {
-        request = request::JoinRoom{fields.roomName(false)};
+        request::JoinRoom join;
+        join.name = fields.roomName(false);
+        join.ticket = fields.text("ticket", 0, limits.maxNameLength, code::badField);
+        request = std::move(join);
     } else if (op == "joinOrCreate") {
         request = request::JoinOrCreate{readSettings(fields, false)};
     } else if (op == "leaveRoom") {

@@ -47,6 +47,7 @@ struct CreateRoom {
 };
 struct JoinRoom {
     std::string name;
+    std::string ticket; // from a redirect: the seat held on this node; empty otherwise
 };
 struct JoinOrCreate {
     RoomSettings settings;

@@ -2,6 +2,7 @@
 
 #include "rooms/server/Room.h"
 #include "rooms/server/Session.h"
+#include "rooms/server/cluster/ClusterDirectory.h"
 
 namespace velmora::rooms {
 
@@ -92,26 +93,53 @@ std::vector<std::shared_ptr<Room>> Lobby::matchCandidates(const SpaceKey& key, i
 }
 
 void Lobby::publish(const Room& room, Listing listing) {
-    std::lock_guard lock(mMutex);
-    auto space = mSpaces.find(room.key());
-    if (space == mSpaces.end()) {
-        return;
+    bool listingChanged = false;
+    {
+        std::lock_guard lock(mMutex);
+        auto space = mSpaces.find(room.key());
+        if (space == mSpaces.end()) {
+            return;
+        }
+        auto entry = space->second.byName.find(room.name());
+        if (entry == space->second.byName.end() || entry->second.room.get() != &room) {
+            return;
+        }
+        const Listing& before = entry->second.listing;
+        listingChanged = before.open != listing.open || before.visible != listing.visible ||
+                         before.lobbyValues != listing.lobbyValues;
+        entry->second.listing = listing;
     }
-    auto entry = space->second.byName.find(room.name());
-    if (entry != space->second.byName.end() && entry->second.room.get() == &room) {
-        entry->second.listing = std::move(listing);
+    // Seat counts are kept by the cluster's claims; only the rest is published.
+    if (mCluster && listingChanged) {
+        mCluster->publish(room.key(), room.name(),
+                          {listing.maxPlayers, listing.open, listing.visible, listing.lobbyValues});
+    }
+}
+
+void Lobby::releaseSeat(const Room& room) {
+    if (mCluster) {
+        mCluster->release(room.key(), room.name());
     }
 }
 
 void Lobby::removeRoom(const Room& room) {
+    if (!removeRoomLocally(room)) {
+        return;
+    }
+    if (mCluster) {
+        mCluster->remove(room.key(), room.name());
+    }
+}
+
+bool Lobby::removeRoomLocally(const Room& room) {
     std::lock_guard lock(mMutex);
     auto space = mSpaces.find(room.key());
     if (space == mSpaces.end()) {
-        return;
+        return false;
     }
     auto entry = space->second.byName.find(room.name());
     if (entry == space->second.byName.end() || entry->second.room.get() != &room) {
-        return;
+        return false;
     }
     space->second.byName.erase(entry);
     space->second.nameBySerial.erase(room.serial());
@@ -119,6 +147,7 @@ void Lobby::removeRoom(const Room& room) {
     if (space->second.byName.empty()) {
         mSpaces.erase(space);
     }
+    return true;
 }
 
 std::size_t Lobby::roomCount() const {

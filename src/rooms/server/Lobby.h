@@ -23,6 +23,7 @@
 
 namespace velmora::rooms {
 
+class ClusterDirectory;
 class Room;
 class Session;
 
@@ -53,6 +54,9 @@ public:
     Lobby(boost::asio::any_io_executor executor, Limits limits);
 
     const Limits& limits() const { return mLimits; }
+    // In a cluster, rooms also tell the shared lobby of their changes and freed seats.
+    void setCluster(ClusterDirectory* cluster) { mCluster = cluster; }
+    ClusterDirectory* cluster() const { return mCluster; }
 
     // Makes the room with its creator as first member unless the name is taken or the
     // server holds as many rooms as it may; an empty name gets a unique one. The creator hears of its seat through onJoined.
@@ -69,6 +73,8 @@ public:
     // From the room's strand.
     void publish(const Room& room, Listing listing);
     void removeRoom(const Room& room);
+    // A seat of the room was given up (a member left, or a claimed seat was not used).
+    void releaseSeat(const Room& room);
     std::size_t roomCount() const;
 
     void addSession(const std::shared_ptr<Session>& session);
@@ -91,11 +97,13 @@ private:
         std::map<std::uint64_t, std::string> nameBySerial; // creation order
     };
 
+    bool removeRoomLocally(const Room& room); // false when it was not listed (any more)
     Seating addRoomLocked(const SpaceKey& key, RoomSettings settings,
                           const std::shared_ptr<Session>& creator, const std::string& nick);
 
     boost::asio::any_io_executor mExecutor;
     const Limits mLimits;
+    ClusterDirectory* mCluster = nullptr;
     mutable std::mutex mMutex;
     std::condition_variable mSessionsGone;
     std::map<SpaceKey, Space> mSpaces;

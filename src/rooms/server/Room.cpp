@@ -46,6 +46,7 @@ void Room::seatCreator(std::shared_ptr<Session> session, std::string nick) {
 void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
     onStrand([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
         if (const char* code = room.refusal(ticket)) {
+            room.mLobby.releaseSeat(room); // in a cluster the seat was claimed beforehand
             session->onJoinRefused(std::move(ticket), code);
             return;
         }
@@ -110,6 +111,7 @@ void Room::leave(long long actor, std::string reason, bool answer) {
         }
         Member leaving = std::move(*it);
         room.mMembers.erase(it);
+        room.mLobby.releaseSeat(room);
         if (answer) {
             leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", room.mSettings.name}}));
         }

@@ -40,6 +40,9 @@ Check RoomServer::start() {
                                                  mOptions.bindAddress, mOptions.port,
                                                  error.message())};
     }
+    if (auto problem = joinCluster(address)) {
+        return problem;
+    }
     mListener->run();
     mRunning = true;
     int threads = std::max(1, mOptions.threads);
@@ -48,6 +51,40 @@ Check RoomServer::start() {
     }
     mContext->note("listening on {}:{} with {} thread(s)", mOptions.bindAddress, port(),
                    threads);
+    return std::nullopt;
+}
+
+Check RoomServer::joinCluster(const net::ip::address& bound) {
+    if (mOptions.cluster.redisUrl.empty() || mCluster) {
+        return std::nullopt;
+    }
+    {
+        auto redis = parseRedisUrl(mOptions.cluster.redisUrl);
+        if (!redis) {
+            return redis.problem();
+        }
+        ClusterOptions cluster = mOptions.cluster;
+        if (cluster.advertise.empty()) {
+            if (bound.is_unspecified()) {
+                return Problem{"noAdvertise",
+                               "a node listening on every address needs --advertise ws://HOST:PORT/v1"};
+            }
+            cluster.advertise = fmt::format("ws://{}:{}{}", mOptions.bindAddress, port(),
+                                            kProtocolPath);
+        }
+        mCluster = std::make_unique<ClusterDirectory>(
+            cluster, redis.value(), [this](const std::string& line) {
+                mContext->note("{}", line);
+            });
+        if (auto problem = mCluster->start()) {
+            mCluster.reset();
+            return problem;
+        }
+        mContext->cluster = mCluster.get();
+        mContext->lobby.setCluster(mCluster.get());
+        mContext->note("node {} of the cluster at {}, reached at {}", mCluster->nodeId(),
+                       cluster.redisUrl, cluster.advertise);
+    }
     return std::nullopt;
 }
 
@@ -76,6 +113,10 @@ void RoomServer::stop(std::chrono::milliseconds grace) {
         thread.join();
     }
     mThreads.clear();
+    // The rooms are gone; the node leaves the shared lobby at once.
+    mContext->lobby.setCluster(nullptr);
+    mContext->cluster = nullptr;
+    mCluster.reset();
 }
 
 std::size_t RoomServer::connectionCount() const {

@@ -8,6 +8,7 @@
 #include "rooms/server/ServerContext.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/address.hpp>
 
 #include <chrono>
 #include <cstdint>
@@ -28,6 +29,8 @@ struct ServerOptions {
     Limits limits;
     std::string serverName = "velmora-rooms/1";
     LogCallback log; // one line per connection event; empty: silent
+    // With a Redis URL the server is one node of a cluster sharing that Redis.
+    ClusterOptions cluster;
 };
 
 class RoomServer {
@@ -49,10 +52,13 @@ public:
     std::size_t roomCount() const;
 
 private:
+    Check joinCluster(const boost::asio::ip::address& bound);
+
     ServerOptions mOptions;
     // The context (rooms, sessions) outlives the io_context's handlers only until
     // stop() releases them; it is declared first so it is destroyed last.
     std::unique_ptr<ServerContext> mContext;
+    std::unique_ptr<ClusterDirectory> mCluster; // after the context: gone before it
     boost::asio::io_context mIo;
     std::shared_ptr<Listener> mListener;
     std::vector<std::thread> mThreads;

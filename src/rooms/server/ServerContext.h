@@ -4,6 +4,7 @@
 #include "rooms/protocol/Limits.h"
 #include "rooms/server/Admission.h"
 #include "rooms/server/Lobby.h"
+#include "rooms/server/cluster/ClusterDirectory.h"
 
 #include <fmt/format.h>
 
@@ -33,6 +34,7 @@ struct ServerContext {
 
     Lobby lobby;
     Admission admission;
+    ClusterDirectory* cluster = nullptr; // set when the server is a node of a cluster
     const Limits limits;
     const std::string serverName;
     const LogCallback log;

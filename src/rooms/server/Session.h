@@ -13,6 +13,7 @@
 #include "rooms/server/Lobby.h"
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/Room.h"
+#include "rooms/server/cluster/ClusterDirectory.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -109,6 +110,16 @@ private:
     void tryNextCandidate(JoinTicket ticket);
     void refuse(const char* code, std::string message, const std::string& op);
     void answer(Frame frame);
+
+    // The same requests on a node of a cluster (SessionCluster.cpp).
+    void createInCluster(RoomSettings settings);
+    void joinInCluster(const request::JoinRoom& join);
+    void joinRandomInCluster(const request::JoinRandom& join);
+    void joinOrCreateInCluster(RoomSettings settings);
+    // Acts on where the cluster found the seat; `settings` is used when it was created.
+    void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
+                   RoomSettings settings);
+    void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
 
     void drainInbox();
     void queue(Frame frame);   // and start writing

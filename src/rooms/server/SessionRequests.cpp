@@ -60,6 +60,10 @@ void Session::handle(request::JoinRandom& join) {
     if (!mayJoin("joinRandom")) {
         return;
     }
+    if (mContext.cluster) {
+        joinRandomInCluster(join);
+        return;
+    }
     mCandidates = mContext.lobby.matchCandidates(mKey, join.maxPlayers, join.expected,
                                                  kMatchCandidates);
     mNextCandidate = 0;
@@ -106,6 +110,10 @@ void Session::handle(request::CreateRoom& create) {
     if (!mayJoin("createRoom")) {
         return;
     }
+    if (mContext.cluster) {
+        createInCluster(std::move(create.settings));
+        return;
+    }
     awaitSeat(mContext.lobby.createRoom(mKey, std::move(create.settings), shared_from_this(),
                                         mNick),
               {}, "createFailed");
@@ -113,6 +121,10 @@ void Session::handle(request::CreateRoom& create) {
 
 void Session::handle(request::JoinRoom& join) {
     if (!mayJoin("joinRoom")) {
+        return;
+    }
+    if (mContext.cluster) {
+        joinInCluster(join);
         return;
     }
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, join.name);
@@ -128,6 +140,10 @@ void Session::handle(request::JoinRoom& join) {
 
 void Session::handle(request::JoinOrCreate& join) {
     if (!mayJoin("joinOrCreate")) {
+        return;
+    }
+    if (mContext.cluster) {
+        joinOrCreateInCluster(std::move(join.settings));
         return;
     }
     JoinTicket ticket;
