@@ -323,14 +323,17 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         return;
     }
     MeldList declared;
+    std::vector<const Card*> named;
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
             Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber));
-            if (card == nullptr) {
-                app().log().warn("online table: seat {} declared a card it does not hold; ignored", playerID);
+            if (card == nullptr || std::find(named.begin(), named.end(), card) != named.end()) {
+                app().log().warn("online table: seat {} declared a card it does not hold, or one card "
+                                 "twice; ignored", playerID);
                 return;
             }
+            named.push_back(card);
             meld.mCards.push_back(card);
         }
         declared.push_back(meld);

@@ -310,9 +310,13 @@ TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
     const std::size_t drawsBefore = ann.trace("draw").size();
     forge(OnNewCardTaken{benSeat});
     forge(OnCardDroppedByOtherPlayer{benSeat, WireCard{1, 3, 0}});
+    // A declaration with no show made: the game would end on Ann's table.
+    forge(DeclarePlayer{benSeat, {}, 1});
     ASSERT_TRUE(stepUntil([&] {
-        return ann.logged("\"onNewCardTaken\" from actor") && ann.logged("\"onCardDroppedByOtherPlayer\" from actor");
+        return ann.logged("\"onNewCardTaken\" from actor") && ann.logged("\"onCardDroppedByOtherPlayer\" from actor") &&
+               ann.logged("\"declarePlayer\" from actor");
     }));
+    EXPECT_FALSE(ann.traced("declare"));
     for (const json& draw : ann.trace("draw")) {
         EXPECT_NE(draw["seat"], benSeat) << "a forged draw was applied";
     }
