@@ -39,7 +39,7 @@ struct TableRegistry {
 } // namespace
 
 GameManager* GameManager::instance(engine::App& app) {
-    return app.hasContext<TableRegistry>() ? app.context<TableRegistry>().mInstance : nullptr;
+    return app.context<TableRegistry>().mInstance; // one lookup: it runs every frame
 }
 
 void GameManager::awake() {
