@@ -10,6 +10,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "table/CardView.h"
+#include "table/OnlineTable.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
 
@@ -104,13 +105,7 @@ void GameManager::start() {
         startOffline();
         break;
     case Constants::MULTIPLAYER:
-        createPlayers();
-        if (!mPlayers.empty()) {
-            mPlayers.front()->mName = playerNames[0];
-        }
-        hidePlayers();
-        showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
-        createDeck();
+        startOnline();
         break;
     case Constants::PRIVATE_TABLE:
         createPlayers();

@@ -13,6 +13,7 @@
 //   GameManagerResults.cpp      results, chips, next game, resets, progress panel
 //   GameManagerPreferences.cpp  the table's preferences and sound setting
 //   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
+//   GameManagerOnline.cpp       online tables: seating, moves reported and received
 // The texts it shows are in TableTexts.h; a card's location flags are set by CardLocation.h.
 // Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
 // finds and uses them.
@@ -27,6 +28,9 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
+#include "net/OnlineDialogTexts.h"
+#include "net/TableMessages.h"
+#include "net/WireCards.h"
 #include "profile/GameContext.h"
 #include "rules/Meld.h"
 #include "rules/MeldState.h"
@@ -39,6 +43,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -48,6 +53,7 @@ class CardView;
 class Dialog;
 class Draggable;
 class NetManager;
+class OnlineTable;
 class QuitDialog;
 class ResultDialog;
 class ResultScreen;
@@ -327,7 +333,8 @@ public:
 
     // ---- What the dialogs and the result screen ask of the table (ui/TableLink.h) ------
     engine::SceneObject* dialogBackground() override { return mDialogBG.get(); }
-    bool isMasterClient() const override { return true; }
+    // Offline every table is its own master; online the room service says (GameManagerOnline.cpp).
+    bool isMasterClient() const override;
     engine::SceneObject* cardObject(const Card& card) override;
     void turnFaceUp(engine::SceneObject& cardObject) override;
     const Card* jokerCard() const override { return mJokerCard; }
@@ -346,6 +353,45 @@ public:
     void onSoundSettingChanged();
     void saveSoundPreferences();
     void setSoundToggle();
+
+    // ---- Online tables (GameManagerOnline.cpp; NetManager sees them as OnlineTable) ----------
+    bool mRematchRequested = false;
+    // True while a move another client made is applied: it is not reported back.
+    bool mApplyingRemoteMove = false;
+    // A seat no person of the room sits at (its identity was made up on this device).
+    static bool isComputerSeat(const TablePlayer& player);
+    // A networked mode with its NetManager.
+    bool onlineTable() const;
+    // Shows "Waiting for players..." and starts the network component.
+    void startOnline();
+    // A random table's next game: a new room, matched afresh.
+    void startNextOnlineTable();
+    void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
+    void sendPlayerProfile();
+    void updatePlayerInfo(int playerID, const std::string& name, int picID,
+                          const std::string& avatarUrl, bool fromNetwork);
+    void startFakeMultiPlayerGame();
+    void onConnectionFailed(const InfoText& text);
+    void onDisconnectedFromServer(int players, const InfoText& text);
+    // Why a move another client sent does not fit the table now; nothing when it fits.
+    std::optional<std::string> refuseRemoteMove(const TableMessage& message) const;
+    void dropACard(int playerID, const WireCard& card);
+    void onPlayerDeclare(int playerID, const WireMelds& melds);
+    void setPlayerMelds(int playerID, const WireMelds& melds);
+    void changePlayerState(int playerId, bool pause);
+    void removePlayer(int playerID, const std::string& reason);
+    void opponentLeftTable(const NetIdentity& player);
+    void onOnlineResults();
+    // Local moves told to the other clients (nothing offline, nothing for a remote move).
+    void reportDraw(int playerID, bool fromStock);
+    void reportDiscard(int playerID, const Card& card);
+    void reportDealComplete();
+    // The declaration just marked; true when the network layer counts it (online).
+    bool reportDeclaration(TablePlayer& player);
+    // The master client announces the results once every seat has declared.
+    void announceIfAllDeclared();
+    // The local player's declaration at an online table.
+    void declareLocalPlayerOnline(bool isShowCorrect);
 
     // ---- Trace --------------------------------------------------------------------------
     // True when a trace is written (fields are only built then).
@@ -390,6 +436,7 @@ private:
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;
     bool mRegistered = false;
+    std::unique_ptr<OnlineTable> mOnlineTable;
 };
 
 } // namespace velmora

@@ -32,6 +32,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         traceDraw(playerID, false, card);
         startRoutine(dealCard(playerID, card, false));
         settleDiscardPile();
+        reportDraw(playerID, false);
         if (online) {
             co_return;
         }
@@ -50,6 +51,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         mTopCard = nullptr;
         startRoutine(dealCard(playerID, card, true));
         dealTopCard();
+        reportDraw(playerID, true);
         if (online) {
             co_return;
         }
@@ -105,6 +107,7 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(player.mID));
     }
+    reportDiscard(player.mID, *card);
 }
 
 } // namespace velmora

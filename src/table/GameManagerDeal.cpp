@@ -76,6 +76,7 @@ engine::Routine GameManager::dealCardsEx() {
         setTurn();
     }
     mDealing = false;
+    reportDealComplete();
     invoke("sort", [this] { sort(); }, 0.1);
     if (TablePlayer* local = getLocalPlayer()) {
         startRoutine(makeCardsDraggable(*local, true));

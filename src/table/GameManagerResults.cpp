@@ -181,6 +181,8 @@ void GameManager::startNextGame() {
         mShoeOrder = getShuffledCardIndices();
         mCardsDeck->updateDeck(mShoeOrder);
         onDeal();
+    } else if (shared.mGameMode == Constants::MULTIPLAYER && mNetMgr != nullptr) {
+        startNextOnlineTable();
     }
 }
 

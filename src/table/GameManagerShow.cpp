@@ -149,6 +149,10 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     if (local == nullptr) {
         return;
     }
+    if (onlineTable()) {
+        declareLocalPlayerOnline(isShowCorrect);
+        return;
+    }
     GameContext& shared = context();
     const GameMode mode = gameMode();
     if (isShowCorrect && mNoOfPlayersDeclared > 0) {
@@ -257,9 +261,14 @@ void GameManager::declarePlayerCards(int playerId) {
         shared.mRoundWinner = player->mID;
         setShowModeForPlayer();
         stopTimer(playerId);
-        startRoutine(declareFakePlayerMelds(0.7));
+        if (!onlineTable()) { // online the network layer has the other seats declare
+            startRoutine(declareFakePlayerMelds(0.7));
+        }
     } else {
         stopTimer(playerId);
+    }
+    if (reportDeclaration(*player)) {
+        return; // counted by the network layer
     }
     ++mNoOfPlayersDeclared;
     if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
@@ -277,6 +286,7 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
     player->mRoundPoints = getLosingPoints(*player);
     markDeclared(*player);
     stopTimer(playerId);
+    reportDeclaration(*player);
 }
 
 engine::Routine GameManager::declareFakePlayerMelds(double delay) {

@@ -212,6 +212,7 @@ bool GameManager::addToPlayerCard(Card* card) {
             context().mCardsSelectable = true;
         }
         makeDiscardAndDeckCardsDraggable(false);
+        reportDraw(local->mID, wasDeckCard);
     }
     startRoutine(makeCardsDraggable(*local, true));
     return static_cast<bool>(drawn);
@@ -227,6 +228,7 @@ bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
     makeDiscardAndDeckCardsDraggable(false);
     playSound(CARD_DRAW_SOUND);
     onDiscardAdded(card);
+    reportDraw(local->mID, false);
     return true;
 }
 
@@ -268,6 +270,7 @@ bool GameManager::discardPlayerCard(Card* card) {
     }
     clearSelection();
     setActive(mSortBtn, true);
+    reportDiscard(local->mID, *card);
     return true;
 }
 
@@ -379,6 +382,7 @@ void GameManager::addDeckCard(int playerID) {
     mTopCard = nullptr;
     startRoutine(dealCard(playerID, card, true));
     dealTopCard();
+    reportDraw(playerID, true);
 }
 
 void GameManager::addDiscardCardToPlayer(int playerID) {
@@ -387,6 +391,7 @@ void GameManager::addDiscardCardToPlayer(int playerID) {
     }
     traceDraw(playerID, false, mDiscardCard);
     startRoutine(dealCard(playerID, mDiscardCard, false));
+    reportDraw(playerID, false);
 }
 
 void GameManager::dropACard(int playerID, const Card& card) {
@@ -395,7 +400,8 @@ void GameManager::dropACard(int playerID, const Card& card) {
         return;
     }
     Card* held = player->getCardGameObject(card);
-    if (held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)))) {
+    const bool discarded = held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)));
+    if (discarded) {
         discardCard(held);
         player->discardCard(held);
         traceCard("discard", playerID, held);
@@ -405,6 +411,9 @@ void GameManager::dropACard(int playerID, const Card& card) {
     }
     player->mIsTurn = false;
     player->mIsCardTaken = false;
+    if (discarded) {
+        reportDiscard(playerID, *held);
+    }
 }
 
 void GameManager::switchTimer(int playerID, bool running) {

@@ -1,0 +1,562 @@
+// Online tables: start-up in MULTIPLAYER, seating from the room's players, the profile
+// exchange, the checks a move from another client must pass before it is applied, the
+// moves and declarations made elsewhere, departures and pauses, and the local moves told
+// to the other clients once the table model accepted them.
+#include "table/GameManager.h"
+#include "table/OnlineTable.h"
+#include "table/TableTexts.h"
+
+#include "cards/CardId.h"
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
+#include "net/NetManager.h"
+#include "net/OnlineSeating.h"
+#include "profile/Chips.h"
+#include "table/SceneSwitches.h"
+#include "table/TraceWriter.h"
+
+#include <algorithm>
+
+namespace velmora {
+
+namespace {
+
+// Marks a seat whose identity this device made up (a computer seat); local copy only.
+constexpr const char* COMPUTER_SEAT_PROPERTY = "computerSeat";
+constexpr std::size_t NAME_LIMIT = 15;
+constexpr int BUILT_IN_PICTURES = 6;
+
+CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
+    for (int index = 0; index < SHOE_SIZE; ++index) {
+        const Card card = cardOf(CardId{index});
+        if (card.mFaceValue == faceValue && static_cast<int>(card.mSymbol) == symbol &&
+            card.mDeck == deckNumber) {
+            return CardId{index};
+        }
+    }
+    return {};
+}
+
+CardId cardIdOfWire(const WireCard& card) {
+    return cardIdOfWire(card.faceValue, card.symbol, card.deckNumber);
+}
+
+WireCard wireOf(const Card& card) {
+    return {card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck};
+}
+
+WireMelds wireMeldsOf(const MeldList& melds) {
+    WireMelds wire;
+    for (const Meld& meld : melds) {
+        WireMeld& group = wire.emplace_back();
+        for (const Card* card : meld.mCards) {
+            group.push_back(wireMeldCard(wireOf(*card)));
+        }
+    }
+    return wire;
+}
+
+Card* heldCard(TablePlayer& player, CardId id) {
+    for (Card* card : player.mCards) {
+        if (cardIdOf(*card) == id) {
+            return card;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+bool GameManager::isComputerSeat(const TablePlayer& player) {
+    return player.mNetPlayer.mProperties.contains(COMPUTER_SEAT_PROPERTY);
+}
+
+bool GameManager::onlineTable() const {
+    return mNetMgr != nullptr && isNetworked(gameMode());
+}
+
+bool GameManager::isMasterClient() const {
+    return mNetMgr == nullptr || !onlineTable() || mNetMgr->isMasterClient();
+}
+
+// ---- Start-up and seating ----------------------------------------------------------------
+
+void GameManager::startOnline() {
+    createPlayers();
+    if (!mPlayers.empty()) {
+        mPlayers.front()->mName = playerNames[0];
+    }
+    hidePlayers();
+    showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
+    createDeck();
+    if (!mOnlineTable) {
+        mOnlineTable = std::make_unique<OnlineTable>(*this);
+    }
+    NetManager* net = object().getComponent<NetManager>();
+    if (net == nullptr) {
+        net = &object().addComponent<NetManager>();
+    }
+    mNetMgr = net;
+    net->mGameComp = mOnlineTable.get();
+    net->initNetwork(false);
+}
+
+void GameManager::startNextOnlineTable() {
+    hidePlayers();
+    showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
+    mNetMgr->disconnect("", true);
+    invoke("initNetwork", [this] {
+        if (mNetMgr != nullptr) {
+            mNetMgr->initNetwork(false);
+        }
+    }, 1.0);
+}
+
+void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    GameContext& shared = context();
+    setActive(mDialogBG, false);
+    mRematchRequested = false;
+    hidePlayers();
+    mPlayers.clear();
+    mMaxPlayerID = 0;
+    mNoOfPlayersDeclared = 0;
+    if (gameMode() == GameMode::PRIVATE_TABLE) {
+        shared.mStartingLineup = static_cast<int>(players.size());
+        shared.mTotalPlayers = shared.mStartingLineup;
+    } else {
+        shared.mGameMode = Constants::MULTIPLAYER;
+    }
+    std::vector<long long> actors;
+    for (const NetIdentity& player : players) {
+        actors.push_back(player.actor);
+    }
+    const std::vector<SeatAssignment> seating = seatOnlineTable(actors, localActor, shared.mTotalPlayers);
+    for (const SeatAssignment& place : seating) {
+        auto player = std::make_unique<TablePlayer>(mJokers);
+        player->mID = place.id;
+        player->mSeatID = place.seatNumber;
+        player->mRoundPoints = 0;
+        if (place.isComputer()) {
+            const std::size_t name = static_cast<std::size_t>(place.fakeIndex + 1) % playerNames.size();
+            const bool fake = place.fakeIndex >= 0 && static_cast<std::size_t>(place.fakeIndex) < mFakePlayers.size();
+            player->mIsAI = true;
+            player->mName = fake ? mFakePlayers[static_cast<std::size_t>(place.fakeIndex)]->mName : playerNames[name];
+            player->mProfPicId = offlineProfilePicIDS[name % offlineProfilePicIDS.size()];
+            player->mNetPlayer = NetPlayer{false, place.id, player->mName, {{COMPUTER_SEAT_PROPERTY, "1"}}};
+        } else {
+            const auto identity = std::find_if(players.begin(), players.end(),
+                                               [&](const NetIdentity& p) { return p.actor == place.actor; });
+            const bool local = place.actor == localActor;
+            player->mIsAI = false;
+            player->mName = local ? playerNames[0] : identity->nick;
+            player->mNetPlayer = NetPlayer{local, static_cast<int>(place.actor), identity->nick, {}};
+            player->mProfPicId = local ? mProfileIndex : 0;
+            if (local) {
+                player->mChips = getPlayerChips();
+                player->mPicSprite = shared.mLocalPlayerSprite;
+            }
+        }
+        if (player->mPicSprite.empty() && !mProfPics.empty()) {
+            player->mPicSprite = mProfPics[static_cast<std::size_t>(player->mProfPicId) % mProfPics.size()];
+        }
+        mPlayers.push_back(std::move(player));
+    }
+    std::sort(mPlayers.begin(), mPlayers.end(),
+              [](const auto& a, const auto& b) { return a->mSeatID < b->mSeatID; });
+    mMaxPlayerID = maxSeatId(seating);
+    if (mTrace != nullptr) {
+        TraceWriter::Fields seats = TraceWriter::Fields::array();
+        for (const auto& player : mPlayers) {
+            seats.push_back(TraceWriter::Fields{{"id", player->mID},
+                                                {"actor", isComputerSeat(*player) ? 0 : player->mNetPlayer.mActorNumber},
+                                                {"name", player->mName},
+                                                {"ai", player->mIsAI}});
+        }
+        mTrace->write("seated", TraceWriter::Fields{{"seats", seats}, {"local", static_cast<int>(localActor)}});
+    }
+    allotSeats();
+    sendPlayerProfile();
+}
+
+void GameManager::sendPlayerProfile() {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || mNetMgr == nullptr) {
+        return;
+    }
+    // Name and picture address travel together or not at all.
+    const bool both = !local->mName.empty() && !local->mAvatarUrl.empty();
+    mNetMgr->setPlayerInfo(local->mID, mProfileIndex, both ? local->mName : "",
+                           both ? local->mAvatarUrl : "");
+}
+
+void GameManager::updatePlayerInfo(int playerID, const std::string& name, int picID,
+                                   const std::string& avatarUrl, bool) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        app().log().info("online table: profile of unknown seat {} ignored", playerID);
+        return;
+    }
+    if (picID == -1) {
+        picID = app().random().range(1, BUILT_IN_PICTURES);
+    }
+    player->mProfPicId = picID;
+    if (!mProfPics.empty() && picID >= 0) {
+        player->loadPic(mProfPics[static_cast<std::size_t>(picID) % mProfPics.size()]);
+    }
+    // Without a name the seat keeps the name the room gave it.
+    if (!name.empty()) {
+        player->mName = name.size() > NAME_LIMIT ? name.substr(0, NAME_LIMIT - 1) + "..." : name;
+        if (engine::SceneObject* profile = player->mProfile.get()) {
+            if (engine::SceneObject* label = profile->find("namebg/name")) {
+                if (auto* text = label->getComponent<engine::TextLabel>()) {
+                    text->mText = player->mName;
+                }
+            }
+            profile->setActive(true);
+        }
+    }
+    // A peer's picture address is remembered, not fetched: only the profile client
+    // downloads pictures, from its allowed hosts.
+    player->mAvatarUrl = avatarUrl;
+}
+
+void GameManager::startFakeMultiPlayerGame() {
+    context().mGameMode = Constants::FAKE_MULTIPLAYER;
+    hideProgress();
+    startOffline();
+}
+
+void GameManager::onConnectionFailed(const InfoText& text) {
+    hideProgress();
+    stopAllTimers();
+    setChips();
+    showInfoDialog(text.title, text.message);
+}
+
+void GameManager::onDisconnectedFromServer(int, const InfoText& text) {
+    onConnectionFailed(text);
+}
+
+// ---- Moves from other clients --------------------------------------------------------------
+
+std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& message) const {
+    const auto trial = [this](const Move& move) -> std::optional<std::string> {
+        if (const std::optional<Refusal> refused = mModel.check(move)) {
+            return refused->mReason;
+        }
+        return std::nullopt;
+    };
+    const auto acknowledged = [this](int seat, bool discard) -> std::optional<std::string> {
+        const TurnPhase phase = mModel.phase();
+        if (mModel.turn() != seat) {
+            return "seat " + std::to_string(seat) + " does not hold the turn";
+        }
+        if (discard ? phase != TurnPhase::Passing : phase == TurnPhase::Drawing) {
+            return std::string("the move it answers has not happened");
+        }
+        return std::nullopt;
+    };
+    const bool declaring = mShowMode || mModel.phase() == TurnPhase::Declaring ||
+                           mModel.phase() == TurnPhase::Finished;
+    return std::visit(
+        [&](const auto& m) -> std::optional<std::string> {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (std::is_same_v<T, OnNewCardTaken>) {
+                return trial(Move::drawFromStock(m.playerID));
+            } else if constexpr (std::is_same_v<T, OnDiscardCardTaken>) {
+                const std::optional<CardId> open = mModel.openCard();
+                if (!open) {
+                    return std::string("there is no open card");
+                }
+                return trial(Move::takeOpenCard(m.playerID, *open));
+            } else if constexpr (std::is_same_v<T, OnCardDroppedByOtherPlayer>) {
+                return trial(Move::discard(m.playerId, cardIdOfWire(m.card)));
+            } else if constexpr (std::is_same_v<T, CardAddedAck>) {
+                return acknowledged(m.playerID, false);
+            } else if constexpr (std::is_same_v<T, CardDiscardedAck>) {
+                return acknowledged(m.playerID, true);
+            } else if constexpr (std::is_same_v<T, DeclarePlayer>) {
+                // The first declaration is the show of the seat holding the turn.
+                const bool shows = mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                if (!declaring && !shows) {
+                    return std::string("no show has been made");
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, SetPlayerMelds>) {
+                const TablePlayer* player = getPlayer(m.playerID);
+                if (!declaring && (player == nullptr || !player->mDeclared)) {
+                    return std::string("the seat is not declaring");
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, AnnounceResults>) {
+                if (!declaring) {
+                    return std::string("no show has been made");
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, SetPlayerTurn> || std::is_same_v<T, SetFirstTurn>) {
+                const TablePlayer* player = getPlayer(m.playerID);
+                if (player == nullptr || player->mDropped) {
+                    return "seat " + std::to_string(m.playerID) + " is not in the game";
+                }
+                return std::nullopt;
+            } else {
+                return std::nullopt;
+            }
+        },
+        message);
+}
+
+void GameManager::dropACard(int playerID, const WireCard& card) {
+    const CardId id = cardIdOfWire(card);
+    if (!id.valid()) {
+        app().log().warn("online table: a discard names no card of the shoe");
+        return;
+    }
+    dropACard(playerID, cardOf(id));
+}
+
+void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr || player->mDeclared) {
+        app().log().warn("online table: a declaration of seat {} ignored (no such seat, or declared)", playerID);
+        return;
+    }
+    MeldList declared;
+    std::vector<const Card*> named;
+    for (const WireMeld& group : melds) {
+        Meld meld;
+        for (const WireMeldCard& wire : group) {
+            Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber));
+            if (card == nullptr || std::find(named.begin(), named.end(), card) != named.end()) {
+                app().log().warn("online table: seat {} declared a card it does not hold, or one card "
+                                 "twice; ignored", playerID);
+                return;
+            }
+            named.push_back(card);
+            meld.mCards.push_back(card);
+        }
+        declared.push_back(meld);
+    }
+    GameContext& shared = context();
+    const bool first = mNoOfPlayersDeclared == 0 && mModel.shower() == 0;
+    if (first) {
+        // The hand card in no group is the one the seat closed its show with.
+        Card* closing = nullptr;
+        int loose = 0;
+        for (Card* card : player->mCards) {
+            const bool grouped = std::any_of(declared.begin(), declared.end(), [card](const Meld& meld) {
+                return std::find(meld.mCards.begin(), meld.mCards.end(), card) != meld.mCards.end();
+            });
+            if (!grouped) {
+                closing = card;
+                ++loose;
+            }
+        }
+        if (loose != 1) {
+            closing = nullptr;
+        }
+        if (!submit(Move::show(playerID, closing != nullptr ? cardIdOf(*closing) : CardId{}))) {
+            reportDisagreement("onPlayerDeclare: the model refused the show");
+        }
+        if (closing != nullptr) {
+            player->discardCard(closing);
+            closeCard(closing);
+            mClosingCardObject = closing;
+        }
+        traceCard("show", playerID, closing);
+    }
+    player->mPlayerMelds = declared;
+    const bool valid = player->isShow(player->mPlayerMelds);
+    player->mRoundPoints = valid ? 0 : (first ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
+    markDeclared(*player);
+    stopTimer(playerID);
+    mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
+    announceIfAllDeclared();
+    if (first && valid) {
+        shared.mRoundWinner = playerID;
+        setShowModeForPlayer();
+        startAllTimers();
+        stopTimer(playerID);
+    } else if (first && shared.mTotalPlayers == 2) {
+        // A wrong first show with two people ends the game for both.
+        if (TablePlayer* local = getLocalPlayer()) {
+            shared.mRoundWinner = local->mID;
+        }
+        announceResults();
+    }
+}
+
+void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        return;
+    }
+    for (const WireMeld& group : melds) {
+        Meld meld;
+        for (const WireMeldCard& wire : group) {
+            if (Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber))) {
+                meld.mCards.push_back(card);
+            }
+        }
+        player->mPlayerMelds.push_back(meld);
+    }
+}
+
+void GameManager::changePlayerState(int playerId, bool pause) {
+    if (TablePlayer* player = getPlayer(playerId)) {
+        player->mIsAI = pause;
+    }
+}
+
+void GameManager::removePlayer(int playerID, const std::string& reason) {
+    TablePlayer* player = getPlayer(playerID);
+    if (player == nullptr) {
+        return;
+    }
+    player->mDropped = true;
+    player->mPaused = false;
+    player->mRoundPoints = WRONG_SHOW_PENALTY;
+    setActive(player->leftTexture, true);
+    if (mTrace != nullptr) {
+        mTrace->write("left", TraceWriter::Fields{{"seat", playerID}, {"reason", reason}});
+    }
+    const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
+        return !seat->mDropped && !isComputerSeat(*seat);
+    });
+    TablePlayer* local = getLocalPlayer();
+    if (people <= 1 && local != nullptr && !mGameFinished) {
+        stopAllTimers();
+        startRoutine(declareWinner(local->mID, 1.0));
+    }
+}
+
+void GameManager::opponentLeftTable(const NetIdentity& departed) {
+    if (mPlayers.empty()) {
+        hideProgress();
+        showInfoDialog("Alert", "Game cannot be started/continued further");
+        return;
+    }
+    TablePlayer* seat = getPlayer(static_cast<int>(departed.actor));
+    if (seat == nullptr) {
+        return;
+    }
+    seat->mIsAI = true;
+    seat->mPaused = false;
+    if (mTrace != nullptr) {
+        mTrace->write("left", TraceWriter::Fields{{"seat", seat->mID}, {"reason", "left"}});
+        mTrace->write("takeover", TraceWriter::Fields{{"seat", seat->mID}});
+    }
+    // The master client declares a departed seat once declarations are under way; the
+    // declaration reaches the others as any other.
+    if (mShowMode && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 && !seat->mDeclared &&
+        isMasterClient()) {
+        declarePlayerCards(seat->mID);
+    }
+}
+
+void GameManager::onOnlineResults() {
+    if (mNetMgr != nullptr && onlineTable()) {
+        mNetMgr->setLeavingReason("gameover");
+        mNetMgr->openRoom();
+    }
+}
+
+// ---- Local moves told to the others ---------------------------------------------------------
+
+void GameManager::reportDraw(int playerID, bool fromStock) {
+    if (!onlineTable() || mApplyingRemoteMove) {
+        return;
+    }
+    fromStock ? mNetMgr->onDeckCardTaken(playerID) : mNetMgr->discardCardTaken(playerID);
+}
+
+void GameManager::reportDiscard(int playerID, const Card& card) {
+    if (!onlineTable() || mApplyingRemoteMove) {
+        return;
+    }
+    mNetMgr->onCardDrop(playerID, wireOf(card));
+}
+
+void GameManager::reportDealComplete() {
+    if (onlineTable()) {
+        mNetMgr->onDealComplete();
+    }
+}
+
+bool GameManager::reportDeclaration(TablePlayer& player) {
+    if (!onlineTable()) {
+        return false;
+    }
+    if (!mApplyingRemoteMove) {
+        mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
+        mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
+        announceIfAllDeclared();
+    }
+    return true;
+}
+
+void GameManager::announceIfAllDeclared() {
+    // Two declarations made at once on two clients each carry the count their sender
+    // knew, so neither count reaches the number of seats; the master client's table sees
+    // every seat declared all the same and announces.
+    const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
+                                      [](const auto& seat) { return seat->mDeclared || seat->mDropped; });
+    if (everyone && !animated && isMasterClient() && mNetMgr != nullptr) {
+        mNetMgr->announceAllDeclarations();
+    }
+}
+
+void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr) {
+        return;
+    }
+    GameContext& shared = context();
+    const bool first = mNoOfPlayersDeclared == 0;
+    const int points = isShowCorrect ? 0 : (first ? WRONG_SHOW_PENALTY : getLosingPoints(*local));
+    local->mChips = addChips(local->mChips, -points);
+    local->mRoundPoints = points;
+    markDeclared(*local);
+    stopTimer(local->mID);
+    setChips();
+    if (isShowCorrect && first) {
+        shared.mRoundWinner = local->mID;
+        setActive(mDeck, false);
+        setActive(mDiscardArea, false);
+        setActive(mJokerTarget, false);
+        startAllTimers();
+        stopTimer(local->mID);
+        startHint(TableTexts::SHOW_CORRECT, 2.5);
+        setTurnHint(TableTexts::WAITING_FOR_DECLARATIONS);
+    } else if (isShowCorrect) {
+        startHint(TableTexts::GAME_DRAW, 7.0);
+    } else if (!first) {
+        startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
+    } else {
+        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
+    }
+    const WireMelds melds = wireMeldsOf(local->mPlayerMelds);
+    reportDeclaration(*local);
+    if (isShowCorrect || !first) {
+        return;
+    }
+    if (shared.mTotalPlayers == 2) {
+        for (const auto& seat : mPlayers) {
+            if (seat.get() != local) {
+                shared.mRoundWinner = seat->mID;
+            }
+        }
+        mNetMgr->announceAllDeclarations();
+        return;
+    }
+    // A wrong show ends this player's game: its melds go to the others, then it leaves.
+    mNetMgr->kickPlayerOutOfRoom(local->mID, melds, "wrongshow");
+    invoke("disconnectNetwork", [this] {
+        if (mNetMgr != nullptr) {
+            mNetMgr->disconnect("wrongshow", false);
+        }
+    }, 1.0);
+}
+
+} // namespace velmora

@@ -1,0 +1,182 @@
+// Forwarding from the network layer's view of the table to GameManager.
+#include "table/OnlineTable.h"
+
+#include "engine/App.h"
+#include "table/GameManager.h"
+
+#include <utility>
+
+namespace velmora {
+
+template <typename Operation>
+void OnlineTable::applyRemote(Operation&& operation) {
+    const bool wasRemote = std::exchange(mTable.mApplyingRemoteMove, true);
+    std::forward<Operation>(operation)();
+    mTable.mApplyingRemoteMove = wasRemote;
+}
+
+int OnlineTable::gameMode() const {
+    return mTable.context().mGameMode;
+}
+
+int OnlineTable::totalPlayers() const {
+    return mTable.context().mTotalPlayers;
+}
+
+int OnlineTable::startingLineup() const {
+    return mTable.context().mStartingLineup;
+}
+
+std::string OnlineTable::localPlayerName() const {
+    return mTable.mPlayers.empty() ? std::string() : mTable.mPlayers.front()->mName;
+}
+
+std::vector<TableSeat> OnlineTable::seats() const {
+    std::vector<TableSeat> seats;
+    for (const auto& player : mTable.mPlayers) {
+        TableSeat seat;
+        seat.id = player->mID;
+        // A computer seat's identity is made up locally; no person of the room owns it.
+        seat.actor = GameManager::isComputerSeat(*player) ? 0 : player->mNetPlayer.mActorNumber;
+        seat.computerPlayed = player->mIsAI;
+        seat.hasDrawn = player->mIsCardTaken;
+        seat.hasTurn = player->mIsTurn;
+        seat.paused = player->mPaused;
+        seat.dropped = player->mDropped;
+        seats.push_back(seat);
+    }
+    return seats;
+}
+
+std::optional<std::string> OnlineTable::refuseMove(const TableMessage& message) const {
+    return mTable.refuseRemoteMove(message);
+}
+
+int OnlineTable::getNextPlayer(int playerId) const {
+    const TablePlayer* next = mTable.getNextPlayer(playerId);
+    return next == nullptr ? 0 : next->mID;
+}
+
+int OnlineTable::currentPlayerTurn() const {
+    return mTable.mCurrentPlayerTurn;
+}
+
+bool OnlineTable::gameBegun() const {
+    return mTable.mGameBegun;
+}
+
+bool OnlineTable::rematchRequested() const {
+    return mTable.mRematchRequested;
+}
+
+void OnlineTable::startFakeMultiPlayerGame() {
+    mTable.startFakeMultiPlayerGame();
+}
+
+void OnlineTable::onPrivateJoinRoomFailed(bool) {
+    mTable.app().log().warn("online table: private tables are not joined here");
+}
+
+void OnlineTable::updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    mTable.updateJoinedPlayers(players, localActor);
+}
+
+std::vector<int> OnlineTable::getShuffledCardIndices() {
+    return mTable.getShuffledCardIndices();
+}
+
+void OnlineTable::updateCardIndices(const std::vector<int>& list) {
+    mTable.updateCardIndices(list);
+}
+
+void OnlineTable::updatePlayerInfo(int playerID, const std::string& name, int picID,
+                                   const std::string& avatarUrl, bool fromNetwork) {
+    mTable.updatePlayerInfo(playerID, name, picID, avatarUrl, fromNetwork);
+}
+
+void OnlineTable::onConnectionFailed(const InfoText& text) {
+    mTable.onConnectionFailed(text);
+}
+
+void OnlineTable::onDisconnectedFromServer(int players, const InfoText& text) {
+    mTable.onDisconnectedFromServer(players, text);
+}
+
+void OnlineTable::setPlayerTurn(int playerID) {
+    applyRemote([&] { mTable.setPlayerTurn(playerID); });
+}
+
+void OnlineTable::addDeckCard(int playerID) {
+    applyRemote([&] { mTable.addDeckCard(playerID); });
+}
+
+void OnlineTable::addDiscardCardToPlayer(int playerID) {
+    applyRemote([&] { mTable.addDiscardCardToPlayer(playerID); });
+}
+
+void OnlineTable::dropACard(int playerID, const WireCard& card) {
+    applyRemote([&] { mTable.dropACard(playerID, card); });
+}
+
+// The master client's computer seats: their moves are made here, so they are reported.
+void OnlineTable::playAiTurn(int playerID) {
+    mTable.startRoutine(mTable.playAiTurn(playerID));
+}
+
+void OnlineTable::discardAICard(int playerID) {
+    mTable.discardAICard(playerID);
+}
+
+void OnlineTable::onPlayerDeclare(int playerID, const WireMelds& melds) {
+    applyRemote([&] { mTable.onPlayerDeclare(playerID, melds); });
+}
+
+void OnlineTable::setPlayerMelds(int playerID, const WireMelds& melds) {
+    applyRemote([&] { mTable.setPlayerMelds(playerID, melds); });
+}
+
+void OnlineTable::declareFakePlayerMelds(double delay) {
+    mTable.startRoutine(mTable.declareFakePlayerMelds(delay));
+}
+
+void OnlineTable::announceResults() {
+    if (mTable.animated) {
+        return; // announced already (a second announcement of the same game)
+    }
+    mTable.announceResults();
+    mTable.onOnlineResults();
+}
+
+void OnlineTable::changePlayerState(int playerId, bool pause) {
+    mTable.changePlayerState(playerId, pause);
+}
+
+void OnlineTable::removePlayer(int playerID, const std::string& reason) {
+    mTable.removePlayer(playerID, reason);
+}
+
+void OnlineTable::opponentLeftTable(const NetIdentity& player) {
+    mTable.opponentLeftTable(player);
+}
+
+void OnlineTable::rematchRequest(int playerID) {
+    mTable.app().log().info("online table: rematch request of seat {} not handled here", playerID);
+}
+
+void OnlineTable::showRematchRequest(int playerID) {
+    mTable.app().log().info("online table: rematch request of seat {} not shown here", playerID);
+}
+
+void OnlineTable::startRematch() {
+    mTable.startRematch();
+}
+
+void OnlineTable::allDeclinedRematch() {
+    mTable.app().log().info("online table: every rematch was declined");
+}
+
+void OnlineTable::updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    mTable.updateJoinedPlayers(players, localActor);
+}
+
+} // namespace velmora

@@ -1,0 +1,333 @@
+// Whole online games in one process: a room server on a free loopback port and headless
+// game apps, each with its own table, network component and local bot, exactly as the
+// game runs them. Messages are real; every app's time is virtual (1/60 s a frame), and
+// real time only caps how long a test may wait. Every client writes its own trace, and
+// the traces of one table must agree on the shoe, the draws, the discards, the
+// declarations and the results.
+#include "engine/App.h"
+#include "engine/SceneObject.h"
+#include "net/NetManager.h"
+#include "net/RoomSettings.h"
+#include "net/TableMessageCodec.h"
+#include "profile/GameContext.h"
+#include "rooms/server/RoomServer.h"
+#include "scenes/GameScene4P.h"
+#include "table/GameManager.h"
+#include "table/LocalBot.h"
+#include "table/TableHooks.h"
+#include "table/TraceWriter.h"
+
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace velmora::testing {
+namespace {
+
+using nlohmann::json;
+
+// One game app at an online table: the game scene in MULTIPLAYER, a trace in memory,
+// and, when asked, the local bot playing its seat.
+class OnlineClient {
+public:
+    OnlineClient(const std::string& name, std::uint16_t port, int seats, std::uint64_t seed, bool bot)
+        : mApp(name) {
+        mApp.setDataFolder(mFolder.path());
+        mApp.random().seed(seed);
+        mApp.log().setSink([this](engine::LogLevel, std::string_view text) {
+            std::lock_guard lock(mLogMutex);
+            mLog.emplace_back(text);
+        });
+        mApp.settings().set(ROOMS_ADDRESS_KEY, "ws://127.0.0.1:" + std::to_string(port) + "/v1");
+        GameContext& shared = mApp.context<GameContext>();
+        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mTotalPlayers = seats;
+        shared.mStartingLineup = seats;
+        engine::SceneObject& program = mApp.createObject("Program");
+        program.setSurvivesSceneLoad(true);
+        auto& hooks = program.addComponent<TableHooks>();
+        hooks.mTrace = &mTraceWriter;
+        hooks.mSeed = seed;
+        if (bot) {
+            program.addComponent<LocalBot>();
+        }
+        scenes::registerGameScene4P(mApp);
+        mApp.loadScene(scenes::GAME_SCENE);
+        mApp.step();
+    }
+
+    engine::App& app() { return mApp; }
+    GameManager& table() { return *GameManager::instance(mApp); }
+    NetManager& net() { return *table().mNetMgr; }
+    TablePlayer* local() { return table().getLocalPlayer(); }
+
+    std::vector<json> trace(const std::string& event = {}) const {
+        std::vector<json> lines;
+        std::istringstream in(mTraceText.str());
+        std::string text;
+        while (std::getline(in, text)) {
+            json line = json::parse(text);
+            if (event.empty() || line["ev"] == event) {
+                lines.push_back(std::move(line));
+            }
+        }
+        return lines;
+    }
+    bool traced(const std::string& event) const { return !trace(event).empty(); }
+
+    // What every client of a table must agree on, without the times: the deal, draws,
+    // discards and results in order, then the declarations by seat (people declare at
+    // the same time on their own clients, so their order may differ between clients).
+    std::vector<json> agreedEvents() const {
+        std::vector<json> events;
+        std::vector<json> declarations;
+        for (json line : trace()) {
+            const std::string event = line["ev"];
+            if (event == "deal" || event == "draw" || event == "discard" || event == "results") {
+                line.erase("t");
+                events.push_back(line);
+            } else if (event == "declare") {
+                declarations.push_back(json{{"ev", event}, {"seat", line["seat"]}, {"valid", line["valid"]},
+                                            {"points", line["points"]}});
+            }
+        }
+        std::sort(declarations.begin(), declarations.end(),
+                  [](const json& a, const json& b) { return a["seat"] < b["seat"]; });
+        events.insert(events.end(), declarations.begin(), declarations.end());
+        return events;
+    }
+
+    bool logged(const std::string& part) {
+        std::lock_guard lock(mLogMutex);
+        for (const std::string& line : mLog) {
+            if (line.find(part) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+private:
+    TemporaryFolder mFolder{"velmora-online-"};
+    engine::App mApp;
+    std::ostringstream mTraceText;
+    TraceWriter mTraceWriter{mTraceText, [this] { return mApp.clock().time(); }};
+    std::mutex mLogMutex;
+    std::vector<std::string> mLog;
+};
+
+rooms::ServerOptions loopbackServer() {
+    rooms::ServerOptions options;
+    options.port = 0; // a free port
+    options.threads = 2;
+    return options;
+}
+
+class OnlineTableTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        auto problem = mServer.start();
+        ASSERT_FALSE(problem) << problem->message;
+    }
+    void TearDown() override {
+        mClients.clear();
+        mServer.stop();
+    }
+
+    OnlineClient& join(const std::string& name, int seats, bool bot = true) {
+        mClients.push_back(std::make_unique<OnlineClient>(name, mServer.port(), seats,
+                                                          7 + mClients.size(), bot));
+        OnlineClient& client = *mClients.back();
+        // One client at a time, so the first is the room's creator and master client.
+        EXPECT_TRUE(stepUntil([&] { return client.table().mNetMgr != nullptr &&
+                                           client.net().roomClient().inRoom(); }));
+        return client;
+    }
+
+    // Steps every app's frames (virtual time runs) until `done` holds or the real-time
+    // cap passes; whether it held.
+    bool stepUntil(const std::function<bool()>& done,
+                   std::chrono::seconds cap = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + cap;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            for (auto& client : mClients) {
+                if (client) {
+                    client->app().step();
+                }
+            }
+        }
+        return true;
+    }
+
+    bool allTraced(const std::string& event) {
+        return std::all_of(mClients.begin(), mClients.end(),
+                           [&](const auto& client) { return !client || client->traced(event); });
+    }
+
+    // Every client's events agree with the first client's, up to the shortest trace.
+    void expectTracesAgree(bool wholeTrace) {
+        const std::vector<json> reference = mClients.front()->agreedEvents();
+        ASSERT_FALSE(reference.empty());
+        for (std::size_t k = 1; k < mClients.size(); ++k) {
+            if (!mClients[k]) {
+                continue;
+            }
+            SCOPED_TRACE("client " + std::to_string(k));
+            const std::vector<json> events = mClients[k]->agreedEvents();
+            if (wholeTrace) {
+                ASSERT_EQ(events.size(), reference.size());
+            }
+            const std::size_t common = std::min(events.size(), reference.size());
+            for (std::size_t i = 0; i < common; ++i) {
+                ASSERT_EQ(events[i], reference[i]) << "event " << i;
+            }
+        }
+    }
+
+    rooms::RoomServer mServer{loopbackServer()};
+    std::vector<std::unique_ptr<OnlineClient>> mClients;
+};
+
+TEST_F(OnlineTableTest, TwoPeoplePlayAWholeGameAndEveryClientSawTheSameGame) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+
+    const json seatedAnn = ann.trace("seated").at(0);
+    const json seatedBen = ben.trace("seated").at(0);
+    EXPECT_EQ(seatedAnn["seats"].size(), 2u);
+    EXPECT_NE(seatedAnn["local"], seatedBen["local"]);
+    // Each client sits at the bottom itself, and sees the other person across the table.
+    EXPECT_EQ(seatedAnn["seats"][0]["id"], seatedBen["seats"][1]["id"]);
+    EXPECT_EQ(seatedAnn["seats"][1]["actor"], seatedBen["local"]);
+
+    EXPECT_EQ(ann.trace("deal").size(), 26u);
+    EXPECT_FALSE(ann.trace("draw").empty());
+    EXPECT_EQ(ann.trace("declare").size(), 2u);
+    expectTracesAgree(true);
+    // No client's table disagreed with its own model on the way.
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+// Fuller tables: every person plays through its bot; computer seats fill the seats the
+// room did not fill after the master client's wait, and the master client plays and
+// declares them for everyone.
+TEST_F(OnlineTableTest, FullerTablesPlayToTheResultsAlikeOnEveryClient) {
+    struct Case {
+        int seats;
+        int people;
+    };
+    for (const Case c : {Case{4, 2}, Case{3, 3}}) {
+        SCOPED_TRACE(std::to_string(c.people) + " people at " + std::to_string(c.seats) + " seats");
+        mClients.clear();
+        for (int i = 0; i < c.people; ++i) {
+            join("P" + std::to_string(i), c.seats);
+        }
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        const json seated = mClients.front()->trace("seated").at(0);
+        ASSERT_EQ(seated["seats"].size(), static_cast<std::size_t>(c.seats));
+        int computers = 0;
+        for (const json& seat : seated["seats"]) {
+            computers += seat["ai"].get<bool>() ? 1 : 0;
+        }
+        EXPECT_EQ(computers, c.seats - c.people);
+        EXPECT_EQ(mClients.front()->trace("deal").size(), static_cast<std::size_t>(13 * c.seats));
+        EXPECT_EQ(mClients.front()->trace("declare").size(), static_cast<std::size_t>(c.seats));
+        expectTracesAgree(true);
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
+}
+
+TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTheMaster) {
+    // Two people and two computer seats after the master client's wait.
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& ben = join("Ben", 4, false); // Ben does not play: his turn waits
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("seated") && ben.traced("seated"); }));
+    const int benSeat = ben.local()->mID;
+    ASSERT_TRUE(stepUntil([&] {
+        TablePlayer* seat = ann.table().getPlayer(benSeat);
+        return seat != nullptr && seat->mIsTurn && ben.local()->mIsTurn;
+    }));
+    EXPECT_FALSE(ben.local()->mIsCardTaken);
+
+    // Ben's app goes away abruptly (its connection closes) in his turn.
+    mClients[1].reset();
+    const double left = [&] {
+        stepUntil([&] { return ann.traced("takeover"); });
+        return ann.app().clock().time();
+    }();
+    ASSERT_TRUE(ann.traced("takeover"));
+    EXPECT_EQ(ann.trace("takeover").at(0)["seat"], benSeat);
+    EXPECT_TRUE(ann.table().getPlayer(benSeat)->mIsAI);
+
+    // The master plays the seat's turn at once: a draw within a computer's thinking time,
+    // then its discard, and the turn goes on to the next seat.
+    ASSERT_TRUE(stepUntil([&] {
+        for (const json& draw : ann.trace("draw")) {
+            if (draw["seat"] == benSeat) {
+                return true;
+            }
+        }
+        return false;
+    }));
+    const std::vector<json> draws = ann.trace("draw");
+    const json& benDraw = draws.back();
+    EXPECT_EQ(benDraw["seat"], benSeat);
+    EXPECT_LE(benDraw["t"].get<double>() - left, 7.5);
+    ASSERT_TRUE(stepUntil([&] {
+        const std::vector<json> turns = ann.trace("turn");
+        return !turns.empty() && turns.back()["seat"] != benSeat &&
+               ann.trace("discard").back()["seat"] == benSeat;
+    }));
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+}
+
+TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.local() != nullptr && ann.local()->mIsTurn; }));
+    const int benSeat = ben.local()->mID;
+    // Ben's client speaks for his own seat out of turn, and with a card he cannot hold.
+    auto forge = [&](const TableMessage& message) {
+        const EncodedMessage encoded = encodeTableMessage(message);
+        ben.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    };
+    const std::size_t drawsBefore = ann.trace("draw").size();
+    forge(OnNewCardTaken{benSeat});
+    forge(OnCardDroppedByOtherPlayer{benSeat, WireCard{1, 3, 0}});
+    // A declaration with no show made: the game would end on Ann's table.
+    forge(DeclarePlayer{benSeat, {}, 1});
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.logged("\"onNewCardTaken\" from actor") && ann.logged("\"onCardDroppedByOtherPlayer\" from actor") &&
+               ann.logged("\"declarePlayer\" from actor");
+    }));
+    EXPECT_FALSE(ann.traced("declare"));
+    for (const json& draw : ann.trace("draw")) {
+        EXPECT_NE(draw["seat"], benSeat) << "a forged draw was applied";
+    }
+    EXPECT_LE(ann.trace("draw").size(), drawsBefore + 1);
+
+    // The game goes on: both people take turns, and both tables agree.
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("discard").size() >= 5 && ben.trace("discard").size() >= 5; }));
+    expectTracesAgree(false);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+} // namespace
+} // namespace velmora::testing
