@@ -77,6 +77,17 @@ void OnlineTable::onPrivateJoinRoomFailed(bool) {
     mTable.app().log().warn("online table: private tables are not joined here");
 }
 
+// Private tables are not seated by this table yet: their dialogs are not wired to it.
+void OnlineTable::showPrivateRoomCode(const std::string&) {
+    mTable.app().log().warn("online table: private room codes are not shown here");
+}
+
+void OnlineTable::closeShareDialog() {}
+
+bool OnlineTable::rematch() const {
+    return mTable.mRematch;
+}
+
 void OnlineTable::updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) {
     mTable.updateJoinedPlayers(players, localActor);
 }

@@ -28,6 +28,9 @@ public:
 
     void startFakeMultiPlayerGame() override;
     void onPrivateJoinRoomFailed(bool joinee) override;
+    void showPrivateRoomCode(const std::string& roomCode) override;
+    void closeShareDialog() override;
+    bool rematch() const override;
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
     std::vector<int> getShuffledCardIndices() override;
     void updateCardIndices(const std::vector<int>& list) override;
