@@ -48,7 +48,9 @@ protected:
     virtual void awake() {}
     virtual void onEnable() {}
     virtual void start() {}
-    virtual void update() {}
+    // The default does nothing and says so: the tree stops delivering updates to a
+    // component that does not override it (a frame walks only what has work to do).
+    virtual void update() { mReceivesUpdate = false; }
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -70,6 +72,7 @@ private:
     bool mStarted = false;
     bool mRemoved = false;
     bool mDestroyed = false;
+    bool mReceivesUpdate = true; // cleared by the default update()
 };
 
 } // namespace velmora::engine

@@ -175,7 +175,9 @@ void SceneTree::collectUpdatable(const SceneObject& at) {
         return;
     }
     for (const auto& component : at.mComponents) {
-        if (component->mEnabled && component->mEnableDelivered && !component->mRemoved) {
+        // Once started, a component whose update() is the default has nothing to do here.
+        if (component->mEnabled && component->mEnableDelivered && !component->mRemoved &&
+            (component->mReceivesUpdate || !component->mStarted)) {
             mUpdateList.push_back(component.get());
         }
     }
