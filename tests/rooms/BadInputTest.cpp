@@ -240,10 +240,17 @@ TEST_P(StalledReaderTest, APeerThatStopsReadingIsDropped) {
     stalled.sendJson({{"op", "joinRoom"}, {"room", "steady"}});
     ASSERT_TRUE(stalled.readOp("joined"));
     // Large calls fill the socket buffers quickly; the queue behind them then overflows.
+    // The flood is paced by the healthy reader (a few calls in flight, well under either
+    // cap), so only the peer that stopped reading can overflow, however busy the machine.
     std::string payload(15000, 'p');
     int sent = 0;
+    const auto callsReceived = [&] {
+        mSecond.waitFor([] { return true; }); // takes in what has arrived
+        return static_cast<int>(std::count_if(mSecond.events().begin(), mSecond.events().end(),
+                                              [](const RoomEvent& e) { return e.kind == RoomEventKind::Call; }));
+    };
     bool dropped = mFirst.waitFor([&] {
-        for (int i = 0; i < 50 && sent < 5000; ++i, ++sent) {
+        for (int i = 0; i < 50 && sent < 5000 && sent - callsReceived() < 4; ++i, ++sent) {
             mFirst->call(CallTargets::Others, "bulk", {payload});
         }
         for (const RoomEvent& event : mFirst.events()) {
