@@ -422,6 +422,12 @@ public:
     void rematchRequest(int playerID);
     void showRematchRequest(int playerID);
     void allDeclinedRematch();
+    // The next game at a private table, once every person accepted: on the master client
+    // the room is seated again after 1 s (startPrivateRematch); alone, the rematch ends.
+    void startPrivateTableRematch();
+    void startPrivateRematch();
+    // The other clients: the master client seated the room again for the next game.
+    void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor);
 
     // ---- Trace --------------------------------------------------------------------------
     // True when a trace is written (fields are only built then).

@@ -196,4 +196,37 @@ void GameManager::allDeclinedRematch() {
     showInfoDialog(TableTexts::DECLINED_TITLE, TableTexts::ALL_DECLINED);
 }
 
+void GameManager::startPrivateTableRematch() {
+    hideAds();
+    hideResultScreen();
+    if (mNetMgr == nullptr || mNetMgr->roomPlayerCount() <= 1) {
+        allDeclinedRematch();
+        return;
+    }
+    invoke("startPrivateRematch", [this] { startPrivateRematch(); }, 1.0);
+}
+
+void GameManager::startPrivateRematch() {
+    if (mNetMgr == nullptr) {
+        return;
+    }
+    GameContext& shared = context();
+    shared.mStartingLineup = mNetMgr->roomPlayerCount(); // one seat per person, no computer
+    resetUIForNextGame();
+    hidePlayers();
+    mPlayers.clear();
+    mRematchRequested = false;
+    hideProgress();
+    hideResultScreen();
+    mNetMgr->updateJoinedPlayers();
+}
+
+void GameManager::updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    context().mStartingLineup = static_cast<int>(players.size());
+    resetUIForNextGame();
+    hideProgress();
+    hideResultScreen();
+    updateJoinedPlayers(players, localActor);
+}
+
 } // namespace velmora

@@ -188,7 +188,7 @@ void OnlineTable::allDeclinedRematch() {
 }
 
 void OnlineTable::updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) {
-    mTable.updateJoinedPlayers(players, localActor);
+    mTable.updateAllPlayers(players, localActor);
 }
 
 } // namespace velmora

@@ -20,6 +20,7 @@
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/JoinRoomDialog.h"
 #include "ui/PrivateTableDialog.h"
+#include "ui/RematchRequestDialog.h"
 #include "ui/ResultDialog.h"
 #include "ui/ShareRoomCodeDialog.h"
 
@@ -397,6 +398,39 @@ TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
     }
     EXPECT_EQ(ann.trace("declare").size(), 2u);
     expectTracesAgree(true);
+}
+
+// After the first game Ann asks for a rematch and Ben accepts: the same room is seated
+// again, a new shoe is dealt, and both tables play the second game alike.
+TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, ann.table().mJoinRoomCode);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    const std::string firstRoom = ann.net().roomClient().room().name;
+
+    ann.table().sendRematchRequest();
+    EXPECT_TRUE(ann.table().mRematchRequested);
+    RematchRequestDialog& question = *ben.table().mDialogs.mRematchRequestDialog;
+    ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+    question.onRematchAccepted();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+    EXPECT_EQ(ann.net().roomClient().room().name, firstRoom);
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("results").size() == 2 && ben.trace("results").size() == 2; }));
+    // A new shoe order: the second game's deal is not the first one's again.
+    std::vector<json> deals = ann.trace("deal");
+    ASSERT_EQ(deals.size(), 52u);
+    for (json& deal : deals) {
+        deal.erase("t");
+    }
+    EXPECT_FALSE(std::equal(deals.begin(), deals.begin() + 26, deals.begin() + 26));
+    EXPECT_FALSE(ann.table().mRematchRequested);
+    expectTracesAgree(true);
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
 }
 
 // A code that names no table, and one that is no code at all, end in the same dialog.
