@@ -400,6 +400,34 @@ TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
     expectTracesAgree(true);
 }
 
+// A table for three with two friends in the room keeps waiting, however long; the third
+// friend's arrival starts the game for all three.
+TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(3);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = ann.table().mJoinRoomCode;
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return ben.net().roomClient().inRoom(); }));
+    const double arrived = ann.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return ann.app().clock().time() > arrived + 60.0; }));
+    EXPECT_FALSE(ann.traced("seated"));
+    EXPECT_FALSE(ben.traced("seated"));
+
+    OnlineClient& cleo = privateClient("Cleo", 2);
+    joinByCode(cleo, code);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    for (OnlineClient* client : {&ann, &ben, &cleo}) {
+        const json seated = client->trace("seated").at(0);
+        EXPECT_EQ(seated["seats"].size(), 3u);
+        for (const json& seat : seated["seats"]) {
+            EXPECT_FALSE(seat["ai"].get<bool>()); // three people, no computer seat
+        }
+    }
+    expectTracesAgree(true);
+}
+
 // After the first game Ann asks for a rematch and Ben accepts: the same room is seated
 // again, a new shoe is dealt, and both tables play the second game alike.
 TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom) {
