@@ -461,6 +461,27 @@ TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom
     }
 }
 
+// With the friend gone after the game there is nobody to ask: the request is refused with
+// the rematch dialog's message and nothing is sent.
+TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, ann.table().mJoinRoomCode);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    mClients[1].reset();
+    ASSERT_TRUE(stepUntil([&] { return ann.net().roomPlayerCount() == 1; }));
+
+    ann.table().sendRematchRequest();
+    const std::vector<json> dialogs = ann.trace("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["title"], TableTexts::REMATCH_TITLE);
+    EXPECT_EQ(dialogs.back()["message"], TableTexts::NOBODY_LEFT_FOR_REMATCH);
+    EXPECT_FALSE(ann.table().mRematchRequested);
+    EXPECT_EQ(ann.table().mNoOfRematchAccepted, 0);
+}
+
 // A code that names no table, and one that is no code at all, end in the same dialog.
 TEST_F(OnlineTableTest, JoiningAPrivateTableThatIsNotThereSaysSo) {
     for (const std::string code : {"4321", "12a4"}) {
