@@ -108,12 +108,7 @@ void GameManager::start() {
         startOnline();
         break;
     case Constants::PRIVATE_TABLE:
-        createPlayers();
-        mRematch = false;
-        createDeck();
-        if (mDialogBG) {
-            mDialogBG->setActive(true);
-        }
+        startPrivateTable();
         break;
     default:
         break;

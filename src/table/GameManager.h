@@ -14,6 +14,7 @@
 //   GameManagerPreferences.cpp  the table's preferences and sound setting
 //   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
 //   GameManagerOnline.cpp       online tables: seating, moves reported and received
+//   GameManagerPrivateTable.cpp private tables: create, join, share the code, rematch
 // The texts it shows are in TableTexts.h; a card's location flags are set by CardLocation.h.
 // Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
 // finds and uses them.
@@ -38,6 +39,8 @@
 #include "table/TablePlayer.h"
 #include "table/model/GameMode.h"
 #include "table/model/TableModel.h"
+#include "ui/PrivateTableLink.h"
+#include "ui/TableBackKey.h"
 #include "ui/TableLink.h"
 
 #include <array>
@@ -61,7 +64,8 @@ class TraceWriter;
 
 class GameManager : public engine::Component,
                     public engine::BackKeyHandler,
-                    public TableLink {
+                    public TableLink,
+                    public PrivateTableLink {
 public:
     GameManager();
     ~GameManager() override;
@@ -176,6 +180,8 @@ public:
     engine::Handle<QuitDialog> mQuitDialog;
     engine::Handle<ResultDialog> mInfoDialog;
     engine::Handle<ResultScreen> mResultScreen;
+    // Every dialog the back key knows, the private-table ones included.
+    TableDialogs mDialogs;
 
     // Builders of the scene's templates (set by the scene builder): a card, a group bar,
     // a flying-chips object with its "coins" text. Each makes one under the given parent.
@@ -190,7 +196,7 @@ public:
     // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
     void createPlayers();
     void allotSeats();
-    void hidePlayers();
+    void hidePlayers() override;
     void hideDeckAndDiscardBG();
     void createDeck();
     std::vector<int> getShuffledCardIndices();
@@ -323,7 +329,7 @@ public:
     void showAds() override;
     void hideAds() override;
     void hideResultScreen();
-    void showProgress(const std::string& msg, bool showQuit);
+    void showProgress(const std::string& msg, bool showQuit) override;
     void hideProgress();
     // Leaves the table: saves the preferences and loads "TitleScene".
     // After an interstitial when one is due.
@@ -393,6 +399,36 @@ public:
     // The local player's declaration at an online table.
     void declareLocalPlayerOnline(bool isShowCorrect);
 
+    // ---- Private tables (GameManagerPrivateTable.cpp; the dialogs see them as PrivateTableLink)
+    // The code shown to the creator of a private table, put in the invitation.
+    std::string mJoinRoomCode;
+    void setCreateRoom(bool create) override { mCreateRoom = create; }
+    void onChooseCreate() override;
+    void onJoinRoom() override;
+    void onPlayersChosen(int players) override;
+    void onCreateRoom();
+    void joinRoom(const std::string& roomCode) override;
+    void showPrivateRoomCode(const std::string& roomCode);
+    void shareRoomCode() override;
+    // The invitation the share sheet gets for mJoinRoomCode, with the store links of the
+    // settings "share.androidLink" and "share.iosLink".
+    std::string shareText() const;
+    void closeShareDialog();
+    void onPrivateJoinRoomFailed(bool joinee);
+    void sendRematchRequest() override;
+    void onRematchAccepted() override;
+    void onRematchRejected() override;
+    // On the master client: a friend's (or its own) request, one at a time.
+    void rematchRequest(int playerID);
+    void showRematchRequest(int playerID);
+    void allDeclinedRematch();
+    // The next game at a private table, once every person accepted: on the master client
+    // the room is seated again after 1 s (startPrivateRematch); alone, the rematch ends.
+    void startPrivateTableRematch();
+    void startPrivateRematch();
+    // The other clients: the master client seated the room again for the next game.
+    void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor);
+
     // ---- Trace --------------------------------------------------------------------------
     // True when a trace is written (fields are only built then).
     bool tracing() const { return mTrace != nullptr; }
@@ -421,6 +457,9 @@ private:
     void traceDraw(int seat, bool fromStock, const Card* card);
     void lookupDialogs();
     void startOffline();
+    void startPrivateTable();
+    // The network component on this object, made and told about the table when missing.
+    NetManager& network();
     void resetDeclarationState();
     void showTableForNextGame();
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);

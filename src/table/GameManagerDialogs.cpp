@@ -14,31 +14,21 @@
 namespace velmora {
 
 void GameManager::lookupDialogs() {
-    mQuitDialog = object().getComponent<QuitDialog>();
-    mInfoDialog = object().getComponent<ResultDialog>();
-    mResultScreen = object().getComponent<ResultScreen>();
+    mDialogs = TableDialogs::lookup(object());
+    mQuitDialog = mDialogs.mQuitDialog;
+    mInfoDialog = mDialogs.mInfoDialog;
+    mResultScreen = mDialogs.mResultScreen;
 }
 
 void GameManager::onBack() {
-    if (ResultDialog* info = mInfoDialog.get(); info != nullptr && info->isShowing) {
-        setActive(mDialogBG, false);
-        info->hide();
-        quitApp();
-        return;
+    // Closing the quit question leaves the result screen as it was: it holds the only way
+    // on to the next game, so the back key does not take it away.
+    TableDialogs dialogs = mDialogs;
+    dialogs.mResultScreen = {};
+    if (QuitDialog* quit = mQuitDialog.get(); quit != nullptr && !quit->isShowing) {
+        raiseAboveTable(*quit); // over the result screen too, should the question open
     }
-    QuitDialog* quit = mQuitDialog.get();
-    if (quit == nullptr) {
-        return;
-    }
-    if (quit->isShowing) {
-        // Whatever the question covered (the result screen too) stays as it was.
-        setActive(mDialogBG, false);
-        quit->hide();
-        return;
-    }
-    raiseAboveTable(*quit);
-    setActive(mDialogBG, true);
-    quit->show();
+    onTableBackKey(dialogs, *this);
 }
 
 void GameManager::raiseAboveTable(Dialog& dialog) {

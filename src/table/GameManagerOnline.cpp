@@ -90,6 +90,10 @@ void GameManager::startOnline() {
     hidePlayers();
     showProgress(TableTexts::WAITING_FOR_PLAYERS, true);
     createDeck();
+    network().initNetwork(false);
+}
+
+NetManager& GameManager::network() {
     if (!mOnlineTable) {
         mOnlineTable = std::make_unique<OnlineTable>(*this);
     }
@@ -99,7 +103,7 @@ void GameManager::startOnline() {
     }
     mNetMgr = net;
     net->mGameComp = mOnlineTable.get();
-    net->initNetwork(false);
+    return *net;
 }
 
 void GameManager::startNextOnlineTable() {

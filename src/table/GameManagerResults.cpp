@@ -296,6 +296,10 @@ void GameManager::resetUIForNextGame() {
 }
 
 void GameManager::startRematch() {
+    if (onlineTable() && gameMode() == GameMode::PRIVATE_TABLE) {
+        startPrivateTableRematch();
+        return;
+    }
     // Online rematches come with online play; offline the next game starts at once.
     resetUIForNextGame();
     startNextGame();

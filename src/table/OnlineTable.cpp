@@ -73,16 +73,17 @@ void OnlineTable::startFakeMultiPlayerGame() {
     mTable.startFakeMultiPlayerGame();
 }
 
-void OnlineTable::onPrivateJoinRoomFailed(bool) {
-    mTable.app().log().warn("online table: private tables are not joined here");
+void OnlineTable::onPrivateJoinRoomFailed(bool joinee) {
+    mTable.onPrivateJoinRoomFailed(joinee);
 }
 
-// Private tables are not seated by this table yet: their dialogs are not wired to it.
-void OnlineTable::showPrivateRoomCode(const std::string&) {
-    mTable.app().log().warn("online table: private room codes are not shown here");
+void OnlineTable::showPrivateRoomCode(const std::string& roomCode) {
+    mTable.showPrivateRoomCode(roomCode);
 }
 
-void OnlineTable::closeShareDialog() {}
+void OnlineTable::closeShareDialog() {
+    mTable.closeShareDialog();
+}
 
 bool OnlineTable::rematch() const {
     return mTable.mRematch;
@@ -171,11 +172,11 @@ void OnlineTable::opponentLeftTable(const NetIdentity& player) {
 }
 
 void OnlineTable::rematchRequest(int playerID) {
-    mTable.app().log().info("online table: rematch request of seat {} not handled here", playerID);
+    mTable.rematchRequest(playerID);
 }
 
 void OnlineTable::showRematchRequest(int playerID) {
-    mTable.app().log().info("online table: rematch request of seat {} not shown here", playerID);
+    mTable.showRematchRequest(playerID);
 }
 
 void OnlineTable::startRematch() {
@@ -183,11 +184,11 @@ void OnlineTable::startRematch() {
 }
 
 void OnlineTable::allDeclinedRematch() {
-    mTable.app().log().info("online table: every rematch was declined");
+    mTable.allDeclinedRematch();
 }
 
 void OnlineTable::updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) {
-    mTable.updateJoinedPlayers(players, localActor);
+    mTable.updateAllPlayers(players, localActor);
 }
 
 } // namespace velmora

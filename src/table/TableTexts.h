@@ -16,4 +16,26 @@ inline constexpr const char* WRONG_SHOW_MESSAGE = "You declared a wrong show, yo
 inline constexpr const char* NEW_GAME_COUNTDOWN = "New Game begins in :  "; // then the seconds
 inline constexpr const char* WAITING_FOR_PLAYERS = "Waiting for players...";
 
+// Private tables.
+inline constexpr const char* CREATING_PRIVATE_TABLE = "Creating a private table...";
+inline constexpr const char* ERROR_TITLE = "ERROR";
+inline constexpr const char* WRONG_ROOM_CODE = "Could not start game, did you enter the right room code?";
+inline constexpr const char* OPPONENTS_DID_NOT_JOIN = "Could not start game, as opponent(s) did not join the game.";
+inline constexpr const char* SHARE_SUBJECT = "Velmora";
+inline constexpr const char* SHARE_CHOOSER_TITLE = "Share via";
+inline constexpr const char* SHARE_GREETING = "Hey let's play Velmora.\n\nYou can download the app from here:\nAndroid: ";
+inline constexpr const char* SHARE_IOS = "\niOS: ";
+inline constexpr const char* SHARE_CODE_BEFORE = "\n\nPlease use this code ";
+inline constexpr const char* SHARE_CODE_AFTER =
+    " to play Velmora with me. Tap on 'Play with Friends' and select 'Join Table' to enter the code.";
+inline constexpr const char* REMATCH_TITLE = "Rematch";
+inline constexpr const char* NOBODY_LEFT_FOR_REMATCH = "All players have left the table, cannot start another match";
+inline constexpr const char* WAITING_FOR_ACCEPTANCE = "Waiting for players to accept";
+inline constexpr const char* WAITING_FOR_OTHERS = "Waiting for other players to join...";
+inline constexpr const char* REMATCH_QUESTION = "Rematch?";
+inline constexpr const char* SENT_REMATCH_REQUEST = " has sent a rematch request"; // after the name
+inline constexpr const char* WAITING_FOR_GAME = "Waiting for game to begin";
+inline constexpr const char* DECLINED_TITLE = "DECLINED";
+inline constexpr const char* ALL_DECLINED = "All opponents declined for a rematch";
+
 } // namespace velmora::TableTexts

@@ -15,7 +15,14 @@
 #include "table/GameManager.h"
 #include "table/LocalBot.h"
 #include "table/TableHooks.h"
+#include "table/TableTexts.h"
 #include "table/TraceWriter.h"
+#include "ui/ChoosePlayersDialog.h"
+#include "ui/JoinRoomDialog.h"
+#include "ui/PrivateTableDialog.h"
+#include "ui/RematchRequestDialog.h"
+#include "ui/ResultDialog.h"
+#include "ui/ShareRoomCodeDialog.h"
 
 #include "TemporaryFolder.h"
 
@@ -35,11 +42,12 @@ namespace {
 
 using nlohmann::json;
 
-// One game app at an online table: the game scene in MULTIPLAYER, a trace in memory,
-// and, when asked, the local bot playing its seat.
+// One game app at an online table: the game scene in MULTIPLAYER (or another online
+// mode), a trace in memory, and, when asked, the local bot playing its seat.
 class OnlineClient {
 public:
-    OnlineClient(const std::string& name, std::uint16_t port, int seats, std::uint64_t seed, bool bot)
+    OnlineClient(const std::string& name, std::uint16_t port, int seats, std::uint64_t seed, bool bot,
+                 int mode = Constants::MULTIPLAYER)
         : mApp(name) {
         mApp.setDataFolder(mFolder.path());
         mApp.random().seed(seed);
@@ -49,7 +57,8 @@ public:
         });
         mApp.settings().set(ROOMS_ADDRESS_KEY, "ws://127.0.0.1:" + std::to_string(port) + "/v1");
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mGameMode = mode;
+        shared.mDeviceReachable = true;
         shared.mTotalPlayers = seats;
         shared.mStartingLineup = seats;
         engine::SceneObject& program = mApp.createObject("Program");
@@ -196,6 +205,30 @@ protected:
         }
     }
 
+    // A friend at a private table: the game scene opens on the create-or-join question.
+    OnlineClient& privateClient(const std::string& name, int seats) {
+        mClients.push_back(std::make_unique<OnlineClient>(name, mServer.port(), seats, 7 + mClients.size(),
+                                                          true, Constants::PRIVATE_TABLE));
+        OnlineClient& client = *mClients.back();
+        EXPECT_TRUE(stepUntil([&] {
+            const PrivateTableDialog* dialog = client.table().mDialogs.mPrivateTableDialog.get();
+            return dialog != nullptr && dialog->isShowing;
+        }));
+        return client;
+    }
+
+    // Join Table, the code typed on the keypad, Join.
+    static void joinByCode(OnlineClient& client, const std::string& code) {
+        TableDialogs& dialogs = client.table().mDialogs;
+        dialogs.mPrivateTableDialog->onJoinRoom();
+        JoinRoomDialog& join = *dialogs.mJoinRoomDialog;
+        ASSERT_TRUE(join.isShowing);
+        for (const char digit : code) {
+            join.onKeypadDigit(digit - '0');
+        }
+        join.onOk();
+    }
+
     rooms::RoomServer mServer{loopbackServer()};
     std::vector<std::unique_ptr<OnlineClient>> mClients;
 };
@@ -327,6 +360,142 @@ TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
     expectTracesAgree(false);
     EXPECT_EQ(ann.table().mModelDisagreements, 0);
     EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+// Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
+// size, joins with the code and plays at hers; both tables play the same game.
+TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
+    OnlineClient& ann = privateClient("Ann", 4);
+    ann.app().settings().set("share.androidLink", "https://velmora.test/a");
+    ann.app().settings().set("share.iosLink", "https://velmora.test/i");
+    GameManager& annTable = ann.table();
+    annTable.mDialogs.mPrivateTableDialog->onCreateRoom();
+    ASSERT_TRUE(annTable.mDialogs.mChoosePlayerDialog->isShowing);
+    annTable.onPlayersChosen(2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+
+    const std::string code = annTable.mJoinRoomCode;
+    ASSERT_EQ(code.size(), 4u);
+    EXPECT_GE(std::stoi(code), 1000);
+    EXPECT_EQ(ann.net().mRoomCode, code);
+    EXPECT_TRUE(annTable.mDialogs.mShareDialog->isShowing);
+    EXPECT_FALSE(ann.traced("seated")); // nobody else is there yet
+    annTable.shareRoomCode();
+    EXPECT_EQ(ann.app().clipboard().text(),
+              "Hey let's play Velmora.\n\nYou can download the app from here:\nAndroid: https://velmora.test/a"
+              "\niOS: https://velmora.test/i\n\nPlease use this code " + code +
+              " to play Velmora with me. Tap on 'Play with Friends' and select 'Join Table' to enter the code.");
+
+    OnlineClient& ben = privateClient("Ben", 3);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+
+    EXPECT_FALSE(annTable.mDialogs.mShareDialog->isShowing); // closed once the table filled
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("seated").at(0)["seats"].size(), 2u);
+        EXPECT_EQ(client->table().context().mTotalPlayers, 2);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_EQ(ann.trace("declare").size(), 2u);
+    expectTracesAgree(true);
+}
+
+// A table for three with two friends in the room keeps waiting, however long; the third
+// friend's arrival starts the game for all three.
+TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(3);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = ann.table().mJoinRoomCode;
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return ben.net().roomClient().inRoom(); }));
+    const double arrived = ann.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return ann.app().clock().time() > arrived + 60.0; }));
+    EXPECT_FALSE(ann.traced("seated"));
+    EXPECT_FALSE(ben.traced("seated"));
+
+    OnlineClient& cleo = privateClient("Cleo", 2);
+    joinByCode(cleo, code);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    for (OnlineClient* client : {&ann, &ben, &cleo}) {
+        const json seated = client->trace("seated").at(0);
+        EXPECT_EQ(seated["seats"].size(), 3u);
+        for (const json& seat : seated["seats"]) {
+            EXPECT_FALSE(seat["ai"].get<bool>()); // three people, no computer seat
+        }
+    }
+    expectTracesAgree(true);
+}
+
+// After the first game Ann asks for a rematch and Ben accepts: the same room is seated
+// again, a new shoe is dealt, and both tables play the second game alike.
+TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, ann.table().mJoinRoomCode);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    const std::string firstRoom = ann.net().roomClient().room().name;
+
+    ann.table().sendRematchRequest();
+    EXPECT_TRUE(ann.table().mRematchRequested);
+    RematchRequestDialog& question = *ben.table().mDialogs.mRematchRequestDialog;
+    ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+    question.onRematchAccepted();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+    EXPECT_EQ(ann.net().roomClient().room().name, firstRoom);
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("results").size() == 2 && ben.trace("results").size() == 2; }));
+    // A new shoe order: the second game's deal is not the first one's again.
+    std::vector<json> deals = ann.trace("deal");
+    ASSERT_EQ(deals.size(), 52u);
+    for (json& deal : deals) {
+        deal.erase("t");
+    }
+    EXPECT_FALSE(std::equal(deals.begin(), deals.begin() + 26, deals.begin() + 26));
+    EXPECT_FALSE(ann.table().mRematchRequested);
+    expectTracesAgree(true);
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+}
+
+// With the friend gone after the game there is nobody to ask: the request is refused with
+// the rematch dialog's message and nothing is sent.
+TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    ann.table().onPlayersChosen(2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, ann.table().mJoinRoomCode);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    mClients[1].reset();
+    ASSERT_TRUE(stepUntil([&] { return ann.net().roomPlayerCount() == 1; }));
+
+    ann.table().sendRematchRequest();
+    const std::vector<json> dialogs = ann.trace("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.back()["title"], TableTexts::REMATCH_TITLE);
+    EXPECT_EQ(dialogs.back()["message"], TableTexts::NOBODY_LEFT_FOR_REMATCH);
+    EXPECT_FALSE(ann.table().mRematchRequested);
+    EXPECT_EQ(ann.table().mNoOfRematchAccepted, 0);
+}
+
+// A code that names no table, and one that is no code at all, end in the same dialog.
+TEST_F(OnlineTableTest, JoiningAPrivateTableThatIsNotThereSaysSo) {
+    for (const std::string code : {"4321", "12a4"}) {
+        SCOPED_TRACE(code);
+        mClients.clear();
+        OnlineClient& ben = privateClient("Ben", 2);
+        ben.table().joinRoom(code);
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("dialog"); }, std::chrono::seconds(30)));
+        const json dialog = ben.trace("dialog").at(0);
+        EXPECT_EQ(dialog["title"], TableTexts::ERROR_TITLE);
+        EXPECT_EQ(dialog["message"], TableTexts::WRONG_ROOM_CODE);
+        EXPECT_TRUE(ben.table().mInfoDialog->isShowing);
+        EXPECT_FALSE(ben.traced("seated"));
+    }
 }
 
 } // namespace
