@@ -7,6 +7,7 @@
 #include "GameReport.h"
 
 #include "engine/App.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/SceneObject.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
@@ -98,11 +99,12 @@ public:
         return seat != nullptr && seat->mNetMgr != nullptr && seat->mNetMgr->roomClient().inRoom();
     }
 
-    // Steps the frames that are due; whether any was stepped.
+    // Steps the frames that are due; whether any was stepped. Stops at a due drop.
     bool stepDue(double speed) {
         const double due = speed * secondsSince(mStarted);
         int frames = 0;
-        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND) {
+        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue()) {
+            applyPause();
             mApp.step();
             ++frames;
             if (inRoom()) {
@@ -162,6 +164,15 @@ public:
         mGameVirtualStart = mApp.clock().time();
     }
 
+    void addFault(const ClientFault& fault) {
+        if (fault.mPauseFor) {
+            mPauses.push_back(fault);
+        } else if (!mDropAt || fault.mAt < *mDropAt) {
+            mDropAt = fault.mAt;
+        }
+    }
+    bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
+
     const std::string& room() const { return mRoom; }
     double gameVirtualSeconds() { return mApp.clock().time() - mGameVirtualStart; }
     double gameWallMs() const { return secondsSince(mGameStarted) * 1000.0; }
@@ -171,6 +182,19 @@ public:
     std::ofstream mTraceFile;
 
 private:
+    // The app goes to the background when a pause starts and comes back when it ends.
+    void applyPause() {
+        const double now = mApp.clock().time();
+        bool inPause = false;
+        for (const ClientFault& pause : mPauses) {
+            inPause = inPause || (now >= pause.mAt && now < pause.mAt + *pause.mPauseFor);
+        }
+        if (inPause != mPaused) {
+            mPaused = inPause;
+            mApp.headless()->pause(inPause);
+        }
+    }
+
     int mNumber;
     engine::App mApp;
     std::ostringstream mTraceText;
@@ -179,6 +203,9 @@ private:
     Clock::time_point mGameStarted;
     double mGameVirtualStart = 0.0;
     std::string mRoom;
+    std::optional<double> mDropAt;
+    std::vector<ClientFault> mPauses;
+    bool mPaused = false;
 };
 
 // Removes the clients' data folders when the run ends.
@@ -191,6 +218,40 @@ struct FolderCleanup {
 };
 
 } // namespace
+
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause) {
+    ClientFault fault;
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos || at == 0) {
+        return std::nullopt;
+    }
+    const std::size_t plus = text.find('+', at);
+    if (pause != (plus != std::string::npos)) {
+        return std::nullopt;
+    }
+    try {
+        std::size_t used = 0;
+        fault.mClient = std::stoi(text.substr(0, at), &used);
+        if (used != at || fault.mClient < 0) {
+            return std::nullopt;
+        }
+        const std::string when = text.substr(at + 1, pause ? plus - at - 1 : std::string::npos);
+        fault.mAt = std::stod(when, &used);
+        if (used != when.size() || fault.mAt < 0.0) {
+            return std::nullopt;
+        }
+        if (pause) {
+            const std::string length = text.substr(plus + 1);
+            fault.mPauseFor = std::stod(length, &used);
+            if (used != length.size() || *fault.mPauseFor <= 0.0) {
+                return std::nullopt;
+            }
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return fault;
+}
 
 int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std::ostream& errors) {
     if (options.mAddress.rfind("ws://", 0) != 0) {
@@ -205,6 +266,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             return 2;
         }
     }
+    for (const ClientFault& fault : options.mFaults) {
+        if (fault.mClient >= options.mClients) {
+            errors << "velmora-sim: there is no client " << fault.mClient << " to drop or pause\n";
+            return 2;
+        }
+    }
     const std::uint64_t seed = options.mSeed ? *options.mSeed : std::random_device{}();
     FolderCleanup dataRoot{std::filesystem::temp_directory_path() /
                            ("velmora-sim-online-" + std::to_string(::getpid()))};
@@ -213,7 +280,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     auto stepEveryone = [&] {
         bool stepped = false;
         for (auto& client : clients) {
-            if (!client->mDone) {
+            if (client && !client->mDone) {
                 stepped = client->stepDue(options.mSpeed) || stepped;
             }
         }
@@ -225,7 +292,27 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     std::map<std::pair<int, std::string>, std::vector<PlayedGame>> tables; // (game, room)
     int exitStatus = 0;
     int gameLines = 0;
-    auto settle = [&](SimClient& client) {
+    // A due drop: the game so far goes to the trace file, then the app goes away at once
+    // (its connection closes without leaving the room), and its game is not compared.
+    auto drop = [&](std::unique_ptr<SimClient>& client) {
+        client->takeTrace(client->mTraceFile.is_open() ? &client->mTraceFile : nullptr);
+        nlohmann::ordered_json line;
+        line["client"] = client->number();
+        line["room"] = client->room();
+        line["game"] = client->mGamesPlayed + 1;
+        line["dropped_at"] = rounded(client->app().clock().time(), 1);
+        out << line.dump() << '\n';
+        client.reset();
+    };
+    auto settle = [&](std::unique_ptr<SimClient>& slot) {
+        if (!slot || slot->mDone) {
+            return;
+        }
+        if (slot->dropDue()) {
+            drop(slot);
+            return;
+        }
+        SimClient& client = *slot;
         const SimClient::GameState state = client.gameState();
         if (state == SimClient::GameState::Playing) {
             return;
@@ -266,6 +353,11 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         std::filesystem::create_directories(folder);
         clients.push_back(std::make_unique<SimClient>(k, options, folder, clientSeed(seed, k)));
         SimClient& client = *clients.back();
+        for (const ClientFault& fault : options.mFaults) {
+            if (fault.mClient == k) {
+                client.addFault(fault);
+            }
+        }
         if (!options.mTraceDir.empty()) {
             const std::filesystem::path file = options.mTraceDir / ("client-" + std::to_string(k) + ".jsonl");
             client.mTraceFile.open(file);
@@ -275,16 +367,14 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             }
         }
         const Clock::time_point joining = Clock::now();
-        while (!client.inRoom()) {
+        while (clients.back() && !clients.back()->inRoom()) {
             if (secondsSince(joining) > JOIN_CAP_SECONDS) {
                 errors << "velmora-sim: client " << k << " found no room at " << options.mAddress << '\n';
                 return 1;
             }
             stepEveryone();
             for (auto& other : clients) {
-                if (!other->mDone) {
-                    settle(*other);
-                }
+                settle(other);
             }
         }
     }
@@ -292,10 +382,8 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     while (true) {
         bool anyLeft = false;
         for (auto& client : clients) {
-            if (!client->mDone) {
-                settle(*client);
-                anyLeft = anyLeft || !client->mDone;
-            }
+            settle(client);
+            anyLeft = anyLeft || (client && !client->mDone);
         }
         if (!anyLeft) {
             break;

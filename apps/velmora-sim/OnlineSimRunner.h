@@ -10,8 +10,20 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 namespace velmora::sim {
+
+// A client's trouble at a virtual time of its own: its connection closing abruptly (the
+// app goes away), or its app in the background for a while.
+struct ClientFault {
+    int mClient = 0;
+    double mAt = 0.0;
+    std::optional<double> mPauseFor; // none: a drop
+};
+
+// "K@SECONDS" (a drop) or "K@SECONDS+DURATION" (a pause); none when the text is not one.
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause);
 
 struct OnlineSimOptions {
     std::string mAddress; // ws://HOST:PORT/v1
@@ -21,6 +33,7 @@ struct OnlineSimOptions {
     std::optional<std::uint64_t> mSeed;
     double mSpeed = 1.0; // virtual seconds per real second
     std::filesystem::path mTraceDir;
+    std::vector<ClientFault> mFaults;
 };
 
 // Returns the process exit status: 0 when every client finished its games and every table

@@ -33,6 +33,10 @@ int main(int argc, char** argv) {
     cli.add_option("--speed", onlineOptions.mSpeed, "online: virtual seconds per real second")
         ->check(CLI::Range(0.01, 10000.0));
     cli.add_option("--trace-dir", traceDir, "online: write each client's trace to DIR/client-K.jsonl");
+    std::vector<std::string> drops;
+    std::vector<std::string> pauses;
+    cli.add_option("--drop", drops, "online: K@SECONDS, client K's connection closes abruptly then");
+    cli.add_option("--pause", pauses, "online: K@SECONDS+DURATION, client K's app in the background");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -47,6 +51,17 @@ int main(int argc, char** argv) {
         onlineOptions.mGames = options.mGames;
         onlineOptions.mSeed = options.mSeed;
         onlineOptions.mTraceDir = traceDir;
+        for (const auto& [texts, pause] : {std::pair{&drops, false}, std::pair{&pauses, true}}) {
+            for (const std::string& text : *texts) {
+                const auto fault = velmora::sim::parseClientFault(text, pause);
+                if (!fault) {
+                    std::cerr << "velmora-sim: " << (pause ? "--pause wants K@SECONDS+DURATION" : "--drop wants K@SECONDS")
+                              << ", not " << text << '\n';
+                    return 2;
+                }
+                onlineOptions.mFaults.push_back(*fault);
+            }
+        }
         return velmora::sim::runOnlineSimulation(onlineOptions, std::cout, std::cerr);
     }
     options.mLocalBot = local == "bot";

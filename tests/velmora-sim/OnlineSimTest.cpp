@@ -1,6 +1,6 @@
 // velmora-sim --online as a program, against a velmora-rooms started on a free loopback
 // port: the clients pair up at tables, play to the results, and every table's clients saw
-// the same game; a bad address is refused.
+// the same game, also when one drops out or goes to the background; bad flags are refused.
 #include "ListeningProcess.h"
 #include "SimProgram.h"
 #include "TemporaryFolder.h"
@@ -83,11 +83,59 @@ TEST_F(OnlineSimTest, FourClientsAtTwoSeatTablesPlayTheSameGamesAsTheirTablemate
     }
 }
 
+// Client 1 goes away in the middle of its game: client 0 is told, its master takes the seat
+// over and finishes the game. Client 3's app spends a while in the background and comes
+// back; its table still ends alike on both clients.
+TEST_F(OnlineSimTest, ADroppedClientsSeatIsTakenOverAndAPausedClientPlaysOn) {
+    const std::filesystem::path traces = mFolder.path() / "traces";
+    const SimRun run = runSim("--online " + address() + " --clients 4 --players 2 --games 1 --seed 5 --speed 100" +
+                              " --drop 1@8 --pause 3@6+20 --trace-dir " + traces.string());
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    std::map<int, nlohmann::json> byClient;
+    for (std::size_t i = 0; i < 4; ++i) {
+        byClient[run.lines[i]["client"].get<int>()] = run.lines[i];
+    }
+    ASSERT_EQ(byClient.size(), 4u);
+    EXPECT_EQ(byClient[1]["dropped_at"], 8.0);
+    EXPECT_FALSE(byClient[1].contains("winner"));
+    for (int k : {0, 2, 3}) {
+        EXPECT_FALSE(byClient[k].contains("error")) << byClient[k].dump();
+        EXPECT_TRUE(byClient[k].contains("winner")) << byClient[k].dump();
+    }
+    const nlohmann::json& summary = run.lines.back();
+    EXPECT_EQ(summary["games"], 3);
+    EXPECT_EQ(summary["consistent"], true) << summary.dump();
+
+    std::ifstream in(traces / "client-0.jsonl");
+    std::string text;
+    int dropped = 0;
+    int left = 0;
+    int takeover = 0;
+    while (std::getline(in, text)) {
+        const nlohmann::json line = nlohmann::json::parse(text);
+        if (line["ev"] == "seated") {
+            for (const nlohmann::json& seat : line["seats"]) {
+                dropped = seat["id"] != line["local"] ? seat["id"].get<int>() : dropped;
+            }
+        }
+        left = line["ev"] == "left" ? line["seat"].get<int>() : left;
+        takeover = line["ev"] == "takeover" ? line["seat"].get<int>() : takeover;
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(left, dropped);
+    EXPECT_EQ(takeover, dropped);
+}
+
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
     EXPECT_NE(runSim("--online " + address() + " --clients 0").status, 0);
     EXPECT_NE(runSim("--online " + address() + " --speed 0").status, 0);
+    for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
+                                    "--drop 4@1", "--pause 1@-2+3"}) {
+        EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
+    }
 }
 
 } // namespace
