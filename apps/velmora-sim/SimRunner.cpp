@@ -2,6 +2,8 @@
 // screen opens, report, and take the Play Again path to the next game.
 #include "SimRunner.h"
 
+#include "GameReport.h"
+
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "profile/GameContext.h"
@@ -16,7 +18,6 @@
 #include <nlohmann/json.hpp>
 
 #include <chrono>
-#include <cmath>
 #include <fstream>
 #include <memory>
 
@@ -32,12 +33,6 @@ using Clock = std::chrono::steady_clock;
 
 double millisecondsSince(Clock::time_point start) {
     return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-}
-
-// Rounded to `digits` decimals (divided, so the printed value is the short one).
-double rounded(double value, int digits) {
-    const double scale = std::pow(10.0, digits);
-    return std::round(value * scale) / scale;
 }
 
 } // namespace
@@ -132,20 +127,10 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
             exitStatus = 1;
             break;
         }
-        TablePlayer* local = table->getLocalPlayer();
-        nlohmann::ordered_json points = nlohmann::ordered_json::object();
-        for (const auto& player : table->mPlayers) {
-            if (player->mID != shared.mRoundWinner) {
-                points[std::to_string(player->mID)] = player->mRoundPoints;
-            }
-        }
         nlohmann::ordered_json line;
         line["game"] = game;
         line["players"] = options.mPlayers;
-        line["winner"] = shared.mRoundWinner;
-        line["points"] = points;
-        line["winnings"] = shared.mRoundWinnings;
-        line["chips"] = local == nullptr ? 0 : local->mChips;
+        addGameOutcome(line, *table, shared);
         line["chips_before"] = chipsBefore;
         line["turns"] = table->mTurns;
         line["reshuffles"] = table->mReshuffles;

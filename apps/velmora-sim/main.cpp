@@ -1,5 +1,7 @@
 // velmora-sim: plays offline games headless in virtual time (1/60 s frames, as fast as
-// the CPU allows) and prints one JSON line per game and a summary line.
+// the CPU allows) and prints one JSON line per game and a summary line; with --online,
+// many clients play at tables of a running room service.
+#include "OnlineSimRunner.h"
 #include "SimRunner.h"
 
 #include <CLI/CLI.hpp>
@@ -22,6 +24,19 @@ int main(int argc, char** argv) {
         ->check(CLI::IsMember({"bot", "timeout"}));
     cli.add_option("--trace", trace, "write a trace of every game to this file (JSON lines)");
     cli.add_option("--data-dir", dataDir, "the folder of the player's data (preferences)");
+    std::string online;
+    velmora::sim::OnlineSimOptions onlineOptions;
+    std::string traceDir;
+    cli.add_option("--online", online, "play online at the room service ws://HOST:PORT/v1");
+    cli.add_option("--clients", onlineOptions.mClients, "online: clients in this process, each its own app")
+        ->check(CLI::Range(1, 100000));
+    cli.add_option("--speed", onlineOptions.mSpeed, "online: virtual seconds per real second")
+        ->check(CLI::Range(0.01, 10000.0));
+    cli.add_option("--trace-dir", traceDir, "online: write each client's trace to DIR/client-K.jsonl");
+    std::vector<std::string> drops;
+    std::vector<std::string> pauses;
+    cli.add_option("--drop", drops, "online: K@SECONDS, client K's connection closes abruptly then");
+    cli.add_option("--pause", pauses, "online: K@SECONDS+DURATION, client K's app in the background");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& error) {
@@ -29,6 +44,25 @@ int main(int argc, char** argv) {
     }
     if (seedOption->count() > 0) {
         options.mSeed = seed;
+    }
+    if (!online.empty()) {
+        onlineOptions.mAddress = online;
+        onlineOptions.mPlayers = options.mPlayers;
+        onlineOptions.mGames = options.mGames;
+        onlineOptions.mSeed = options.mSeed;
+        onlineOptions.mTraceDir = traceDir;
+        for (const auto& [texts, pause] : {std::pair{&drops, false}, std::pair{&pauses, true}}) {
+            for (const std::string& text : *texts) {
+                const auto fault = velmora::sim::parseClientFault(text, pause);
+                if (!fault) {
+                    std::cerr << "velmora-sim: " << (pause ? "--pause wants K@SECONDS+DURATION" : "--drop wants K@SECONDS")
+                              << ", not " << text << '\n';
+                    return 2;
+                }
+                onlineOptions.mFaults.push_back(*fault);
+            }
+        }
+        return velmora::sim::runOnlineSimulation(onlineOptions, std::cout, std::cerr);
     }
     options.mLocalBot = local == "bot";
     options.mTrace = trace;

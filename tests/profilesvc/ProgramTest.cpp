@@ -1,7 +1,7 @@
 // The velmora-services program: it serves until SIGTERM and then exits 0, imports CSV
 // files (refusing a bad one with the line at fault), and fails with a message when it
 // cannot listen.
-#include "ServicesProcess.h"
+#include "ListeningProcess.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +13,14 @@
 
 namespace velmora::testing {
 namespace {
+
+// The velmora-services program of this build.
+class ServicesProcess : public ListeningProcess {
+public:
+    ServicesProcess(const std::vector<std::string>& arguments, const std::string& errorFile)
+        : ListeningProcess(std::string(VELMORA_BINARY_DIR) + "/apps/velmora-services/velmora-services",
+                           arguments, errorFile) {}
+};
 
 std::string readFile(const std::filesystem::path& file) {
     std::ifstream in(file);

@@ -16,6 +16,7 @@
 #include "table/LocalBot.h"
 #include "table/TableHooks.h"
 #include "table/TableTexts.h"
+#include "table/TraceAgreement.h"
 #include "table/TraceWriter.h"
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/JoinRoomDialog.h"
@@ -93,27 +94,9 @@ public:
     }
     bool traced(const std::string& event) const { return !trace(event).empty(); }
 
-    // What every client of a table must agree on, without the times: the deal, draws,
-    // discards and results in order, then the declarations by seat (people declare at
-    // the same time on their own clients, so their order may differ between clients).
-    std::vector<json> agreedEvents() const {
-        std::vector<json> events;
-        std::vector<json> declarations;
-        for (json line : trace()) {
-            const std::string event = line["ev"];
-            if (event == "deal" || event == "draw" || event == "discard" || event == "results") {
-                line.erase("t");
-                events.push_back(line);
-            } else if (event == "declare") {
-                declarations.push_back(json{{"ev", event}, {"seat", line["seat"]}, {"valid", line["valid"]},
-                                            {"points", line["points"]}});
-            }
-        }
-        std::sort(declarations.begin(), declarations.end(),
-                  [](const json& a, const json& b) { return a["seat"] < b["seat"]; });
-        events.insert(events.end(), declarations.begin(), declarations.end());
-        return events;
-    }
+    // What every client of a table must agree on (the shoe, draws, discards, results and
+    // the declarations by seat).
+    std::vector<json> agreedEvents() const { return agreedTraceEvents(trace()); }
 
     bool logged(const std::string& part) {
         std::lock_guard lock(mLogMutex);

@@ -1,5 +1,6 @@
 // velmora-sim as a program: every game ends with a winner and consistent chips, the same
 // seed plays the same games, the timeout mode ends too, bad flags are refused.
+#include "SimProgram.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -16,38 +17,12 @@
 
 namespace {
 
-struct SimRun {
-    int status = -1;
-    std::vector<nlohmann::json> lines;
-};
-
+using velmora::testing::runSim;
+using velmora::testing::SimRun;
 using velmora::testing::TemporaryFolder;
 
 // Left-over folders of these runs are told apart by this start of their names.
 const std::string SIM_FOLDER = "velmora-sim-";
-
-SimRun runSim(const std::string& arguments) {
-    const std::string program = std::string(VELMORA_BINARY_DIR) + "/apps/velmora-sim/velmora-sim";
-    const std::string command = program + " " + arguments + " 2>/dev/null";
-    SimRun run;
-    FILE* pipe = popen(command.c_str(), "r");
-    if (pipe == nullptr) {
-        return run;
-    }
-    std::string output;
-    std::array<char, 4096> buffer{};
-    while (std::fgets(buffer.data(), buffer.size(), pipe) != nullptr) {
-        output += buffer.data();
-    }
-    const int status = pclose(pipe);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream in(output);
-    std::string line;
-    while (std::getline(in, line)) {
-        run.lines.push_back(nlohmann::json::parse(line));
-    }
-    return run;
-}
 
 // Checks every game line; returns the game lines without their wall times.
 std::vector<nlohmann::json> checkGames(const SimRun& run, int players, int games) {

@@ -1,5 +1,5 @@
-// The velmora-services program run by a test as a child process: its standard output
-// read for the port it reports, stopped with a signal of the test's choice, its exit
+// A server program run by a test as a child process: its standard output read for the
+// port it reports, stopped with a signal of the test's choice, its exit
 // status collected. A child still running when the object goes is killed.
 #pragma once
 
@@ -14,14 +14,12 @@
 
 namespace velmora::testing {
 
-inline const std::string SERVICES_PROGRAM =
-    std::string(VELMORA_BINARY_DIR) + "/apps/velmora-services/velmora-services";
-
-class ServicesProcess {
+class ListeningProcess {
 public:
-    // Starts the program with these arguments, standard error into `errorFile`.
-    ServicesProcess(const std::vector<std::string>& arguments, const std::string& errorFile) {
-        std::vector<char*> argv{const_cast<char*>(SERVICES_PROGRAM.c_str())};
+    // Starts `program` with these arguments, standard error into `errorFile`.
+    ListeningProcess(const std::string& program, const std::vector<std::string>& arguments,
+                     const std::string& errorFile) {
+        std::vector<char*> argv{const_cast<char*>(program.c_str())};
         for (const std::string& argument : arguments) {
             argv.push_back(const_cast<char*>(argument.c_str()));
         }
@@ -42,7 +40,7 @@ public:
         ::close(ends[1]);
         mOutput = ::fdopen(ends[0], "r");
     }
-    ~ServicesProcess() {
+    ~ListeningProcess() {
         if (mPid > 0 && !mStatus) {
             ::kill(mPid, SIGKILL);
             ::waitpid(mPid, nullptr, 0);
@@ -51,8 +49,8 @@ public:
             std::fclose(mOutput);
         }
     }
-    ServicesProcess(const ServicesProcess&) = delete;
-    ServicesProcess& operator=(const ServicesProcess&) = delete;
+    ListeningProcess(const ListeningProcess&) = delete;
+    ListeningProcess& operator=(const ListeningProcess&) = delete;
 
     // The next line the program prints; empty once it has closed its output.
     std::string readLine() {

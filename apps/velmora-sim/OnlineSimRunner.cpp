@@ -1,0 +1,431 @@
+// The loop of the online simulator: clients join one after another (so each table has a
+// creator), then every client's frames are stepped as long as its virtual time is behind
+// speed times the real time since it started. A client's game ends when its result screen
+// opens; it then takes the path to a new random table, until its games are played.
+#include "OnlineSimRunner.h"
+
+#include "GameReport.h"
+
+#include "engine/App.h"
+#include "engine/headless/HeadlessBackend.h"
+#include "engine/SceneObject.h"
+#include "net/NetManager.h"
+#include "net/RoomSettings.h"
+#include "profile/GameContext.h"
+#include "scenes/GameScene4P.h"
+#include "table/GameManager.h"
+#include "table/LocalBot.h"
+#include "table/TableHooks.h"
+#include "table/TraceAgreement.h"
+#include "table/TraceWriter.h"
+#include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
+
+#include <nlohmann/json.hpp>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+namespace velmora::sim {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Far beyond any real game; reaching it means the game could not end.
+constexpr double SAFETY_STOP_SECONDS = 6.0 * 3600.0;
+// Real seconds a client may take to be in a room after it started connecting.
+constexpr double JOIN_CAP_SECONDS = 30.0;
+// Frames one client steps before the others get their turn.
+constexpr int FRAMES_PER_ROUND = 8;
+
+double secondsSince(Clock::time_point start) {
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// A client's seed: S and the client's number mixed, so neighbouring clients differ widely.
+std::uint64_t clientSeed(std::uint64_t seed, int client) {
+    std::uint64_t z = seed + 0x9e3779b97f4a7c15ULL * static_cast<std::uint64_t>(client + 1);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return z ^ (z >> 31);
+}
+
+// One game as a client saw it, kept for the comparison at the end.
+struct PlayedGame {
+    int client = 0;
+    std::vector<nlohmann::json> agreed;
+};
+
+class SimClient {
+public:
+    SimClient(int number, const OnlineSimOptions& options, const std::filesystem::path& dataFolder,
+              std::uint64_t seed)
+        : mNumber(number), mApp("velmora-sim-" + std::to_string(number)) {
+        mApp.log().setEnabled(false);
+        mApp.setDataFolder(dataFolder);
+        mApp.random().seed(seed);
+        mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);
+        GameContext& shared = mApp.context<GameContext>();
+        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mDeviceReachable = true; // the next game looks for a table again
+        shared.mTotalPlayers = options.mPlayers;
+        shared.mStartingLineup = options.mPlayers;
+        engine::SceneObject& program = mApp.createObject("Program");
+        program.setSurvivesSceneLoad(true);
+        auto& hooks = program.addComponent<TableHooks>();
+        hooks.mTrace = &mTrace;
+        hooks.mSeed = seed;
+        program.addComponent<LocalBot>();
+        scenes::registerGameScene4P(mApp);
+        mApp.loadScene(scenes::GAME_SCENE);
+        mApp.step();
+        mStarted = Clock::now();
+        mGameStarted = mStarted;
+    }
+
+    int number() const { return mNumber; }
+    engine::App& app() { return mApp; }
+    GameManager* table() { return GameManager::instance(mApp); }
+    bool inRoom() {
+        GameManager* seat = table();
+        return seat != nullptr && seat->mNetMgr != nullptr && seat->mNetMgr->roomClient().inRoom();
+    }
+
+    // Steps the frames that are due; whether any was stepped. Stops at a due drop.
+    bool stepDue(double speed) {
+        const double due = speed * secondsSince(mStarted);
+        int frames = 0;
+        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue()) {
+            applyPause();
+            mApp.step();
+            ++frames;
+            if (inRoom()) {
+                mRoom = table()->mNetMgr->roomClient().room().name;
+            }
+        }
+        return frames > 0;
+    }
+
+    enum class GameState { Playing, Finished, Failed };
+    GameState gameState() {
+        GameManager* seat = table();
+        if (seat == nullptr) {
+            return GameState::Playing;
+        }
+        ResultScreen* screen = seat->mResultScreen.get();
+        if (screen != nullptr ? screen->isShowing : seat->mGameFinished && seat->animated) {
+            return seat->mModelDisagreements > 0 ? GameState::Failed : GameState::Finished;
+        }
+        if (ResultDialog* info = seat->mInfoDialog.get(); info != nullptr && info->isShowing) {
+            return GameState::Failed;
+        }
+        if (mApp.clock().time() - mGameVirtualStart > SAFETY_STOP_SECONDS) {
+            return GameState::Failed;
+        }
+        return GameState::Playing;
+    }
+
+    // The game's lines taken out of the trace: written to the client's file, and what the
+    // table's clients must agree on.
+    std::vector<nlohmann::json> takeTrace(std::ostream* file) {
+        const std::string text = mTraceText.str();
+        mTraceText.str("");
+        if (file != nullptr) {
+            *file << text;
+            file->flush();
+        }
+        std::vector<nlohmann::json> lines;
+        std::istringstream in(text);
+        std::string line;
+        while (std::getline(in, line)) {
+            lines.push_back(nlohmann::json::parse(line));
+        }
+        return agreedTraceEvents(lines);
+    }
+
+    // Leaves the finished table for a new random one, as Play Again does.
+    void startNextGame() {
+        GameManager* seat = table();
+        if (ResultScreen* screen = seat->mResultScreen.get()) {
+            screen->hide();
+        }
+        seat->resetUIForNextGame();
+        seat->startNextGame();
+        mRoom.clear();
+        mGameStarted = Clock::now();
+        mGameVirtualStart = mApp.clock().time();
+    }
+
+    void addFault(const ClientFault& fault) {
+        if (fault.mPauseFor) {
+            mPauses.push_back(fault);
+        } else if (!mDropAt || fault.mAt < *mDropAt) {
+            mDropAt = fault.mAt;
+        }
+    }
+    bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
+
+    const std::string& room() const { return mRoom; }
+    double gameVirtualSeconds() { return mApp.clock().time() - mGameVirtualStart; }
+    double gameWallMs() const { return secondsSince(mGameStarted) * 1000.0; }
+
+    int mGamesPlayed = 0;
+    bool mDone = false;
+    std::ofstream mTraceFile;
+
+private:
+    // The app goes to the background when a pause starts and comes back when it ends.
+    void applyPause() {
+        const double now = mApp.clock().time();
+        bool inPause = false;
+        for (const ClientFault& pause : mPauses) {
+            inPause = inPause || (now >= pause.mAt && now < pause.mAt + *pause.mPauseFor);
+        }
+        if (inPause != mPaused) {
+            mPaused = inPause;
+            mApp.headless()->pause(inPause);
+        }
+    }
+
+    int mNumber;
+    engine::App mApp;
+    std::ostringstream mTraceText;
+    TraceWriter mTrace{mTraceText, [this] { return mApp.clock().time(); }};
+    Clock::time_point mStarted;
+    Clock::time_point mGameStarted;
+    double mGameVirtualStart = 0.0;
+    std::string mRoom;
+    std::optional<double> mDropAt;
+    std::vector<ClientFault> mPauses;
+    bool mPaused = false;
+};
+
+// Removes the clients' data folders when the run ends.
+struct FolderCleanup {
+    std::filesystem::path mPath;
+    ~FolderCleanup() {
+        std::error_code ignored;
+        std::filesystem::remove_all(mPath, ignored);
+    }
+};
+
+} // namespace
+
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause) {
+    ClientFault fault;
+    const std::size_t at = text.find('@');
+    if (at == std::string::npos || at == 0) {
+        return std::nullopt;
+    }
+    const std::size_t plus = text.find('+', at);
+    if (pause != (plus != std::string::npos)) {
+        return std::nullopt;
+    }
+    try {
+        std::size_t used = 0;
+        fault.mClient = std::stoi(text.substr(0, at), &used);
+        if (used != at || fault.mClient < 0) {
+            return std::nullopt;
+        }
+        const std::string when = text.substr(at + 1, pause ? plus - at - 1 : std::string::npos);
+        fault.mAt = std::stod(when, &used);
+        if (used != when.size() || fault.mAt < 0.0) {
+            return std::nullopt;
+        }
+        if (pause) {
+            const std::string length = text.substr(plus + 1);
+            fault.mPauseFor = std::stod(length, &used);
+            if (used != length.size() || *fault.mPauseFor <= 0.0) {
+                return std::nullopt;
+            }
+        }
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    return fault;
+}
+
+int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std::ostream& errors) {
+    if (options.mAddress.rfind("ws://", 0) != 0) {
+        errors << "velmora-sim: the room service address must start with ws:// (" << options.mAddress << ")\n";
+        return 2;
+    }
+    if (!options.mTraceDir.empty()) {
+        std::error_code problem;
+        std::filesystem::create_directories(options.mTraceDir, problem);
+        if (problem) {
+            errors << "velmora-sim: cannot make the trace folder " << options.mTraceDir.string() << '\n';
+            return 2;
+        }
+    }
+    for (const ClientFault& fault : options.mFaults) {
+        if (fault.mClient >= options.mClients) {
+            errors << "velmora-sim: there is no client " << fault.mClient << " to drop or pause\n";
+            return 2;
+        }
+    }
+    const std::uint64_t seed = options.mSeed ? *options.mSeed : std::random_device{}();
+    FolderCleanup dataRoot{std::filesystem::temp_directory_path() /
+                           ("velmora-sim-online-" + std::to_string(::getpid()))};
+
+    std::vector<std::unique_ptr<SimClient>> clients;
+    auto stepEveryone = [&] {
+        bool stepped = false;
+        for (auto& client : clients) {
+            if (client && !client->mDone) {
+                stepped = client->stepDue(options.mSpeed) || stepped;
+            }
+        }
+        if (!stepped) {
+            std::this_thread::sleep_for(std::chrono::microseconds(500));
+        }
+    };
+
+    std::map<std::pair<int, std::string>, std::vector<PlayedGame>> tables; // (game, room)
+    int exitStatus = 0;
+    int gameLines = 0;
+    // A due drop: the game so far goes to the trace file, then the app goes away at once
+    // (its connection closes without leaving the room), and its game is not compared.
+    auto drop = [&](std::unique_ptr<SimClient>& client) {
+        client->takeTrace(client->mTraceFile.is_open() ? &client->mTraceFile : nullptr);
+        nlohmann::ordered_json line;
+        line["client"] = client->number();
+        line["room"] = client->room();
+        line["game"] = client->mGamesPlayed + 1;
+        line["dropped_at"] = rounded(client->app().clock().time(), 1);
+        out << line.dump() << '\n';
+        client.reset();
+    };
+    auto settle = [&](std::unique_ptr<SimClient>& slot) {
+        if (!slot || slot->mDone) {
+            return;
+        }
+        if (slot->dropDue()) {
+            drop(slot);
+            return;
+        }
+        SimClient& client = *slot;
+        const SimClient::GameState state = client.gameState();
+        if (state == SimClient::GameState::Playing) {
+            return;
+        }
+        const int game = ++client.mGamesPlayed;
+        std::vector<nlohmann::json> agreed = client.takeTrace(client.mTraceFile.is_open() ? &client.mTraceFile : nullptr);
+        nlohmann::ordered_json line;
+        line["client"] = client.number();
+        line["room"] = client.room();
+        line["game"] = game;
+        ++gameLines;
+        if (state == SimClient::GameState::Failed) {
+            line["error"] = "the game did not end with results";
+            out << line.dump() << '\n';
+            exitStatus = 1;
+            client.mDone = true;
+            return;
+        }
+        GameManager& table = *client.table();
+        line["players"] = options.mPlayers;
+        addGameOutcome(line, table, client.app().context<GameContext>());
+        line["turns"] = table.mTurns;
+        line["reshuffles"] = table.mReshuffles;
+        line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
+        line["wall_ms"] = rounded(client.gameWallMs(), 1);
+        out << line.dump() << '\n';
+        tables[{game, client.room()}].push_back(PlayedGame{client.number(), std::move(agreed)});
+        if (game < options.mGames) {
+            client.startNextGame();
+        } else {
+            client.mDone = true;
+        }
+    };
+
+    // One client joins at a time, so the first at each table creates its room.
+    for (int k = 0; k < options.mClients; ++k) {
+        const std::filesystem::path folder = dataRoot.mPath / ("client-" + std::to_string(k));
+        std::filesystem::create_directories(folder);
+        clients.push_back(std::make_unique<SimClient>(k, options, folder, clientSeed(seed, k)));
+        SimClient& client = *clients.back();
+        for (const ClientFault& fault : options.mFaults) {
+            if (fault.mClient == k) {
+                client.addFault(fault);
+            }
+        }
+        if (!options.mTraceDir.empty()) {
+            const std::filesystem::path file = options.mTraceDir / ("client-" + std::to_string(k) + ".jsonl");
+            client.mTraceFile.open(file);
+            if (!client.mTraceFile) {
+                errors << "velmora-sim: cannot write the trace file " << file.string() << '\n';
+                return 2;
+            }
+        }
+        const Clock::time_point joining = Clock::now();
+        while (clients.back() && !clients.back()->inRoom()) {
+            if (secondsSince(joining) > JOIN_CAP_SECONDS) {
+                errors << "velmora-sim: client " << k << " found no room at " << options.mAddress << '\n';
+                return 1;
+            }
+            stepEveryone();
+            for (auto& other : clients) {
+                settle(other);
+            }
+        }
+    }
+    const Clock::time_point runStart = Clock::now();
+    while (true) {
+        bool anyLeft = false;
+        for (auto& client : clients) {
+            settle(client);
+            anyLeft = anyLeft || (client && !client->mDone);
+        }
+        if (!anyLeft) {
+            break;
+        }
+        stepEveryone();
+    }
+
+    // Every table: each client's game against the first client's at that table.
+    nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
+    for (const auto& [key, games] : tables) {
+        const PlayedGame& reference = games.front();
+        for (std::size_t i = 1; i < games.size(); ++i) {
+            const PlayedGame& other = games[i];
+            const std::size_t common = std::min(reference.agreed.size(), other.agreed.size());
+            std::size_t at = 0;
+            while (at < common && reference.agreed[at] == other.agreed[at]) {
+                ++at;
+            }
+            if (at == common && reference.agreed.size() == other.agreed.size()) {
+                continue;
+            }
+            nlohmann::ordered_json mismatch;
+            mismatch["room"] = key.second;
+            mismatch["game"] = key.first;
+            mismatch["clients"] = {reference.client, other.client};
+            mismatch["event"] = at;
+            mismatch["expected"] = at < reference.agreed.size() ? reference.agreed[at] : nlohmann::json();
+            mismatch["got"] = at < other.agreed.size() ? other.agreed[at] : nlohmann::json();
+            mismatches.push_back(std::move(mismatch));
+        }
+    }
+    nlohmann::ordered_json summary;
+    summary["tables"] = tables.size();
+    summary["games"] = gameLines;
+    summary["consistent"] = mismatches.empty();
+    summary["mismatches"] = mismatches;
+    summary["wall_s"] = rounded(secondsSince(runStart), 2);
+    out << summary.dump() << '\n';
+    if (!mismatches.empty()) {
+        exitStatus = 1;
+    }
+    return exitStatus;
+}
+
+} // namespace velmora::sim

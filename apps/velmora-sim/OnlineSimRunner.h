@@ -1,0 +1,43 @@
+// Many headless clients in one process at online tables of a running room service: each
+// client is its own app with its own seed, the local bot plays every local seat, and
+// virtual time runs at a chosen multiple of real time while the messages are real. Each
+// client reports every game as one JSON line; a last line says whether all the clients
+// at each table saw the same game.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace velmora::sim {
+
+// A client's trouble at a virtual time of its own: its connection closing abruptly (the
+// app goes away), or its app in the background for a while.
+struct ClientFault {
+    int mClient = 0;
+    double mAt = 0.0;
+    std::optional<double> mPauseFor; // none: a drop
+};
+
+// "K@SECONDS" (a drop) or "K@SECONDS+DURATION" (a pause); none when the text is not one.
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause);
+
+struct OnlineSimOptions {
+    std::string mAddress; // ws://HOST:PORT/v1
+    int mClients = 2;
+    int mPlayers = 2;
+    int mGames = 1;
+    std::optional<std::uint64_t> mSeed;
+    double mSpeed = 1.0; // virtual seconds per real second
+    std::filesystem::path mTraceDir;
+    std::vector<ClientFault> mFaults;
+};
+
+// Returns the process exit status: 0 when every client finished its games and every table
+// was consistent, 1 otherwise, 2 when the run could not start.
+int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std::ostream& errors);
+
+} // namespace velmora::sim

@@ -1,0 +1,142 @@
+// velmora-sim --online as a program, against a velmora-rooms started on a free loopback
+// port: the clients pair up at tables, play to the results, and every table's clients saw
+// the same game, also when one drops out or goes to the background; bad flags are refused.
+#include "ListeningProcess.h"
+#include "SimProgram.h"
+#include "TemporaryFolder.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <set>
+#include <string>
+
+namespace velmora::testing {
+namespace {
+
+class OnlineSimTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        mRooms = std::make_unique<ListeningProcess>(
+            std::string(VELMORA_BINARY_DIR) + "/apps/velmora-rooms/velmora-rooms",
+            std::vector<std::string>{"--port", "0", "--quiet"}, (mFolder.path() / "rooms.err").string());
+        mPort = mRooms->waitForPort();
+        ASSERT_GT(mPort, 0);
+    }
+    std::string address() const { return "ws://127.0.0.1:" + std::to_string(mPort) + "/v1"; }
+
+    TemporaryFolder mFolder{"velmora-sim-online-"};
+    std::unique_ptr<ListeningProcess> mRooms;
+    int mPort = 0;
+};
+
+TEST_F(OnlineSimTest, FourClientsAtTwoSeatTablesPlayTheSameGamesAsTheirTablemates) {
+    const std::filesystem::path traces = mFolder.path() / "traces";
+    const SimRun run = runSim("--online " + address() + " --clients 4 --players 2 --games 1 --seed 5 --speed 100" +
+                              " --trace-dir " + traces.string());
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    std::map<std::string, std::set<int>> tables;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const nlohmann::json& game = run.lines[i];
+        ASSERT_FALSE(game.contains("error")) << game.dump();
+        EXPECT_EQ(game["game"], 1);
+        EXPECT_EQ(game["players"], 2);
+        EXPECT_EQ(game["points"].size(), 1u) << game.dump();
+        tables[game["room"].get<std::string>()].insert(game["client"].get<int>());
+    }
+    // One client joined after another: two full tables, no computer seats.
+    ASSERT_EQ(tables.size(), 2u);
+    for (const auto& [room, clients] : tables) {
+        EXPECT_FALSE(room.empty());
+        EXPECT_EQ(clients.size(), 2u) << room;
+    }
+    const nlohmann::json& summary = run.lines.back();
+    EXPECT_EQ(summary["tables"], 2);
+    EXPECT_EQ(summary["games"], 4);
+    EXPECT_EQ(summary["consistent"], true) << summary.dump();
+    EXPECT_TRUE(summary["mismatches"].empty());
+
+    // Each client's trace names the people at its table and holds the whole game.
+    for (int k = 0; k < 4; ++k) {
+        std::ifstream in(traces / ("client-" + std::to_string(k) + ".jsonl"));
+        ASSERT_TRUE(in) << k;
+        std::string text;
+        int seated = 0;
+        int results = 0;
+        while (std::getline(in, text)) {
+            const nlohmann::json line = nlohmann::json::parse(text);
+            if (line["ev"] == "seated") {
+                ++seated;
+                EXPECT_EQ(line["seats"].size(), 2u);
+                for (const nlohmann::json& seat : line["seats"]) {
+                    EXPECT_FALSE(seat["ai"].get<bool>()) << line.dump();
+                }
+            }
+            results += line["ev"] == "results" ? 1 : 0;
+        }
+        EXPECT_EQ(seated, 1) << k;
+        EXPECT_EQ(results, 1) << k;
+    }
+}
+
+// Client 1 goes away in the middle of its game: client 0 is told, its master takes the seat
+// over and finishes the game. Client 3's app spends a while in the background and comes
+// back; its table still ends alike on both clients.
+TEST_F(OnlineSimTest, ADroppedClientsSeatIsTakenOverAndAPausedClientPlaysOn) {
+    const std::filesystem::path traces = mFolder.path() / "traces";
+    const SimRun run = runSim("--online " + address() + " --clients 4 --players 2 --games 1 --seed 5 --speed 100" +
+                              " --drop 1@8 --pause 3@6+20 --trace-dir " + traces.string());
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 5u);
+    std::map<int, nlohmann::json> byClient;
+    for (std::size_t i = 0; i < 4; ++i) {
+        byClient[run.lines[i]["client"].get<int>()] = run.lines[i];
+    }
+    ASSERT_EQ(byClient.size(), 4u);
+    EXPECT_EQ(byClient[1]["dropped_at"], 8.0);
+    EXPECT_FALSE(byClient[1].contains("winner"));
+    for (int k : {0, 2, 3}) {
+        EXPECT_FALSE(byClient[k].contains("error")) << byClient[k].dump();
+        EXPECT_TRUE(byClient[k].contains("winner")) << byClient[k].dump();
+    }
+    const nlohmann::json& summary = run.lines.back();
+    EXPECT_EQ(summary["games"], 3);
+    EXPECT_EQ(summary["consistent"], true) << summary.dump();
+
+    std::ifstream in(traces / "client-0.jsonl");
+    std::string text;
+    int dropped = 0;
+    int left = 0;
+    int takeover = 0;
+    while (std::getline(in, text)) {
+        const nlohmann::json line = nlohmann::json::parse(text);
+        if (line["ev"] == "seated") {
+            for (const nlohmann::json& seat : line["seats"]) {
+                dropped = seat["id"] != line["local"] ? seat["id"].get<int>() : dropped;
+            }
+        }
+        left = line["ev"] == "left" ? line["seat"].get<int>() : left;
+        takeover = line["ev"] == "takeover" ? line["seat"].get<int>() : takeover;
+    }
+    EXPECT_GT(dropped, 0);
+    EXPECT_EQ(left, dropped);
+    EXPECT_EQ(takeover, dropped);
+}
+
+TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
+    EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
+    EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
+    EXPECT_NE(runSim("--online " + address() + " --clients 0").status, 0);
+    EXPECT_NE(runSim("--online " + address() + " --speed 0").status, 0);
+    for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
+                                    "--drop 4@1", "--pause 1@-2+3"}) {
+        EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
+    }
+}
+
+} // namespace
+} // namespace velmora::testing
