@@ -217,6 +217,13 @@ protected:
         return client;
     }
 
+    // The seat count chosen for a new table; the code the creator was shown, once in the room.
+    std::string createTable(OnlineClient& creator, int seats) {
+        creator.table().onPlayersChosen(seats);
+        EXPECT_TRUE(stepUntil([&] { return creator.traced("roomCode") && creator.net().roomClient().inRoom(); }));
+        return creator.table().mJoinRoomCode;
+    }
+
     // Join Table, the code typed on the keypad, Join.
     static void joinByCode(OnlineClient& client, const std::string& code) {
         TableDialogs& dialogs = client.table().mDialogs;
@@ -404,9 +411,7 @@ TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
 // friend's arrival starts the game for all three.
 TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(3);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
-    const std::string code = ann.table().mJoinRoomCode;
+    const std::string code = createTable(ann, 3);
     OnlineClient& ben = privateClient("Ben", 2);
     joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return ben.net().roomClient().inRoom(); }));
@@ -432,10 +437,9 @@ TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
 // again, a new shoe is dealt, and both tables play the second game alike.
 TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(2);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = createTable(ann, 2);
     OnlineClient& ben = privateClient("Ben", 2);
-    joinByCode(ben, ann.table().mJoinRoomCode);
+    joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     const std::string firstRoom = ann.net().roomClient().room().name;
 
@@ -465,10 +469,9 @@ TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom
 // the rematch dialog's message and nothing is sent.
 TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(2);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = createTable(ann, 2);
     OnlineClient& ben = privateClient("Ben", 2);
-    joinByCode(ben, ann.table().mJoinRoomCode);
+    joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     mClients[1].reset();
     ASSERT_TRUE(stepUntil([&] { return ann.net().roomPlayerCount() == 1; }));
