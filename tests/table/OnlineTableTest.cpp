@@ -5,6 +5,7 @@
 // the traces of one table must agree on the shoe, the draws, the discards, the
 // declarations and the results.
 #include "engine/App.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/SceneObject.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
@@ -483,6 +484,38 @@ TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
     EXPECT_EQ(dialogs.back()["message"], TableTexts::NOBODY_LEFT_FOR_REMATCH);
     EXPECT_FALSE(ann.table().mRematchRequested);
     EXPECT_EQ(ann.table().mNoOfRematchAccepted, 0);
+}
+
+// The back key over any of the private table's first dialogs closes it with the dim layer
+// and leaves the table.
+TEST_F(OnlineTableTest, TheBackKeyOverAPrivateTableDialogClosesItAndLeavesTheTable) {
+    struct Case {
+        const char* name;
+        std::function<Dialog&(TableDialogs&)> open;
+    };
+    const Case cases[] = {
+        {"create or join", [](TableDialogs& d) -> Dialog& { return *d.mPrivateTableDialog; }},
+        {"seat count", [](TableDialogs& d) -> Dialog& {
+             d.mPrivateTableDialog->onCreateRoom();
+             return *d.mChoosePlayerDialog;
+         }},
+        {"join code", [](TableDialogs& d) -> Dialog& {
+             d.mPrivateTableDialog->onJoinRoom();
+             return *d.mJoinRoomDialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        OnlineClient& ann = privateClient("Ann", 2);
+        Dialog& dialog = c.open(ann.table().mDialogs);
+        ASSERT_TRUE(dialog.isShowing);
+        ann.app().headless()->backKey();
+        ann.app().step();
+        EXPECT_FALSE(dialog.isShowing);
+        EXPECT_FALSE(ann.table().mDialogBG->activeSelf());
+        EXPECT_TRUE(ann.logged("no title scene to return to")); // it left for the title
+    }
 }
 
 // A code that names no table, and one that is no code at all, end in the same dialog.
