@@ -5,6 +5,7 @@
 // the traces of one table must agree on the shoe, the draws, the discards, the
 // declarations and the results.
 #include "engine/App.h"
+#include "engine/headless/HeadlessBackend.h"
 #include "engine/SceneObject.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
@@ -200,6 +201,13 @@ protected:
         return client;
     }
 
+    // The seat count chosen for a new table; the code the creator was shown, once in the room.
+    std::string createTable(OnlineClient& creator, int seats) {
+        creator.table().onPlayersChosen(seats);
+        EXPECT_TRUE(stepUntil([&] { return creator.traced("roomCode") && creator.net().roomClient().inRoom(); }));
+        return creator.table().mJoinRoomCode;
+    }
+
     // Join Table, the code typed on the keypad, Join.
     static void joinByCode(OnlineClient& client, const std::string& code) {
         TableDialogs& dialogs = client.table().mDialogs;
@@ -387,9 +395,7 @@ TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
 // friend's arrival starts the game for all three.
 TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(3);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
-    const std::string code = ann.table().mJoinRoomCode;
+    const std::string code = createTable(ann, 3);
     OnlineClient& ben = privateClient("Ben", 2);
     joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return ben.net().roomClient().inRoom(); }));
@@ -415,10 +421,9 @@ TEST_F(OnlineTableTest, APrivateTableForThreeWaitsForTheThirdFriend) {
 // again, a new shoe is dealt, and both tables play the second game alike.
 TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(2);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = createTable(ann, 2);
     OnlineClient& ben = privateClient("Ben", 2);
-    joinByCode(ben, ann.table().mJoinRoomCode);
+    joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     const std::string firstRoom = ann.net().roomClient().room().name;
 
@@ -448,10 +453,9 @@ TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom
 // the rematch dialog's message and nothing is sent.
 TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
     OnlineClient& ann = privateClient("Ann", 2);
-    ann.table().onPlayersChosen(2);
-    ASSERT_TRUE(stepUntil([&] { return ann.traced("roomCode") && ann.net().roomClient().inRoom(); }));
+    const std::string code = createTable(ann, 2);
     OnlineClient& ben = privateClient("Ben", 2);
-    joinByCode(ben, ann.table().mJoinRoomCode);
+    joinByCode(ben, code);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     mClients[1].reset();
     ASSERT_TRUE(stepUntil([&] { return ann.net().roomPlayerCount() == 1; }));
@@ -463,6 +467,38 @@ TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
     EXPECT_EQ(dialogs.back()["message"], TableTexts::NOBODY_LEFT_FOR_REMATCH);
     EXPECT_FALSE(ann.table().mRematchRequested);
     EXPECT_EQ(ann.table().mNoOfRematchAccepted, 0);
+}
+
+// The back key over any of the private table's first dialogs closes it with the dim layer
+// and leaves the table.
+TEST_F(OnlineTableTest, TheBackKeyOverAPrivateTableDialogClosesItAndLeavesTheTable) {
+    struct Case {
+        const char* name;
+        std::function<Dialog&(TableDialogs&)> open;
+    };
+    const Case cases[] = {
+        {"create or join", [](TableDialogs& d) -> Dialog& { return *d.mPrivateTableDialog; }},
+        {"seat count", [](TableDialogs& d) -> Dialog& {
+             d.mPrivateTableDialog->onCreateRoom();
+             return *d.mChoosePlayerDialog;
+         }},
+        {"join code", [](TableDialogs& d) -> Dialog& {
+             d.mPrivateTableDialog->onJoinRoom();
+             return *d.mJoinRoomDialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        OnlineClient& ann = privateClient("Ann", 2);
+        Dialog& dialog = c.open(ann.table().mDialogs);
+        ASSERT_TRUE(dialog.isShowing);
+        ann.app().headless()->backKey();
+        ann.app().step();
+        EXPECT_FALSE(dialog.isShowing);
+        EXPECT_FALSE(ann.table().mDialogBG->activeSelf());
+        EXPECT_TRUE(ann.logged("no title scene to return to")); // it left for the title
+    }
 }
 
 // A code that names no table, and one that is no code at all, end in the same dialog.
