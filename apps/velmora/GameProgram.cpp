@@ -44,7 +44,7 @@ constexpr double DEAL_START_LIMIT = 10.0;
 // Settings with the defaults the program documents, so every reader finds the same values.
 void addDefaultSettings(engine::Settings& settings) {
     const std::pair<const char*, const char*> defaults[] = {
-        {"game.version", "v6.0"}, {"store.android", ""}, {"store.ios", ""},
+        {"game.version", "v6.0"}, {"share.androidLink", ""}, {"share.iosLink", ""},
         {"rooms.address", ""},    {"profiles.address", ""},
     };
     for (const auto& [key, value] : defaults) {
