@@ -140,23 +140,26 @@ protected:
         mClients.push_back(std::make_unique<OnlineClient>(name, mServer.port(), seats,
                                                           7 + mClients.size(), bot));
         OnlineClient& client = *mClients.back();
-        // One client at a time, so the first is the room's creator and master client.
+        // One client at a time, so the first is the room's creator and master client. Only
+        // the newcomer's frames run meanwhile: the others' clocks (the master's 20 s wait
+        // among them) must not run ahead while its connection is still being made.
         EXPECT_TRUE(stepUntil([&] { return client.table().mNetMgr != nullptr &&
-                                           client.net().roomClient().inRoom(); }));
+                                           client.net().roomClient().inRoom(); },
+                              std::chrono::seconds(120), &client));
         return client;
     }
 
-    // Steps every app's frames (virtual time runs) until `done` holds or the real-time
-    // cap passes; whether it held.
+    // Steps every app's frames (virtual time runs), or only `only`'s, until `done` holds or
+    // the real-time cap passes; whether it held.
     bool stepUntil(const std::function<bool()>& done,
-                   std::chrono::seconds cap = std::chrono::seconds(120)) {
+                   std::chrono::seconds cap = std::chrono::seconds(120), OnlineClient* only = nullptr) {
         const auto end = std::chrono::steady_clock::now() + cap;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
             for (auto& client : mClients) {
-                if (client) {
+                if (client && (only == nullptr || client.get() == only)) {
                     client->app().step();
                 }
             }
