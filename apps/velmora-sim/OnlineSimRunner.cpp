@@ -39,8 +39,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Far beyond any real game; reaching it means the game could not end.
-constexpr double SAFETY_STOP_SECONDS = 6.0 * 3600.0;
+// Far beyond any online game with its waits (minutes); reaching it means the game could
+// not end, which is reported for that client instead of running for ever.
+constexpr double SAFETY_STOP_SECONDS = 30.0 * 60.0;
 // Real seconds a client may take to be in a room after it started connecting.
 constexpr double JOIN_CAP_SECONDS = 30.0;
 // Frames one client steps before the others get their turn.
@@ -289,7 +290,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
     };
 
-    std::map<std::pair<int, std::string>, std::vector<PlayedGame>> tables; // (game, room)
+    // By room: each room holds one game, and its clients may be at different games of
+    // their own (one table ends sooner than another).
+    std::map<std::string, std::vector<PlayedGame>> tables;
     int exitStatus = 0;
     int gameLines = 0;
     // A due drop: the game so far goes to the trace file, then the app goes away at once
@@ -326,6 +329,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         ++gameLines;
         if (state == SimClient::GameState::Failed) {
             line["error"] = "the game did not end with results";
+            line["in_room"] = client.inRoom();
+            line["room_players"] = client.inRoom() ? client.table()->mNetMgr->roomPlayerCount() : 0;
+            line["seats"] = client.table() == nullptr ? 0 : client.table()->mPlayers.size();
             out << line.dump() << '\n';
             exitStatus = 1;
             client.mDone = true;
@@ -339,7 +345,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
-        tables[{game, client.room()}].push_back(PlayedGame{client.number(), std::move(agreed)});
+        tables[client.room()].push_back(PlayedGame{client.number(), std::move(agreed)});
         if (game < options.mGames) {
             client.startNextGame();
         } else {
@@ -393,7 +399,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
 
     // Every table: each client's game against the first client's at that table.
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
-    for (const auto& [key, games] : tables) {
+    for (const auto& [room, games] : tables) {
         const PlayedGame& reference = games.front();
         for (std::size_t i = 1; i < games.size(); ++i) {
             const PlayedGame& other = games[i];
@@ -406,8 +412,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
                 continue;
             }
             nlohmann::ordered_json mismatch;
-            mismatch["room"] = key.second;
-            mismatch["game"] = key.first;
+            mismatch["room"] = room;
             mismatch["clients"] = {reference.client, other.client};
             mismatch["event"] = at;
             mismatch["expected"] = at < reference.agreed.size() ? reference.agreed[at] : nlohmann::json();
