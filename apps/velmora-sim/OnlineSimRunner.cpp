@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -146,11 +147,26 @@ public:
         std::vector<nlohmann::json> lines;
         std::istringstream in(text);
         std::string line;
+        mSeatedActors.clear();
         while (std::getline(in, line)) {
             lines.push_back(nlohmann::json::parse(line));
+            if (lines.back().value("ev", "") == "seated") {
+                // Each client lists the seats from its own; the set is the same.
+                std::set<long long> actors;
+                for (const nlohmann::json& seat : lines.back()["seats"]) {
+                    actors.insert(seat.value("actor", 0LL));
+                }
+                mSeatedActors.clear();
+                for (long long actor : actors) {
+                    mSeatedActors += std::to_string(actor) + " ";
+                }
+            }
         }
         return agreedTraceEvents(lines);
     }
+    // The actors of the people at the table in this game, which tell its games apart:
+    // a room stays open after a game, and others may play the next one in it.
+    const std::string& seatedActors() const { return mSeatedActors; }
 
     // Leaves the finished table for a new random one, as Play Again does.
     void startNextGame() {
@@ -204,6 +220,7 @@ private:
     Clock::time_point mGameStarted;
     double mGameVirtualStart = 0.0;
     std::string mRoom;
+    std::string mSeatedActors;
     std::optional<double> mDropAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
@@ -290,8 +307,8 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
     };
 
-    // By room: each room holds one game, and its clients may be at different games of
-    // their own (one table ends sooner than another).
+    // By room and the actors seated: the clients of one table may be at different games
+    // of their own (one table ends sooner than another), and a room may hold more games.
     std::map<std::string, std::vector<PlayedGame>> tables;
     int exitStatus = 0;
     int gameLines = 0;
@@ -345,7 +362,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
-        tables[client.room()].push_back(PlayedGame{client.number(), std::move(agreed)});
+        tables[client.room() + " " + client.seatedActors()].push_back(PlayedGame{client.number(), std::move(agreed)});
         if (game < options.mGames) {
             client.startNextGame();
         } else {
@@ -412,7 +429,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
                 continue;
             }
             nlohmann::ordered_json mismatch;
-            mismatch["room"] = room;
+            mismatch["room"] = room.substr(0, room.find(' '));
             mismatch["clients"] = {reference.client, other.client};
             mismatch["event"] = at;
             mismatch["expected"] = at < reference.agreed.size() ? reference.agreed[at] : nlohmann::json();
