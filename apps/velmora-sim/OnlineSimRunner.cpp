@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 #include <random>
+#include <set>
 #include <sstream>
 #include <thread>
 #include <unistd.h>
@@ -39,8 +40,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Far beyond any real game; reaching it means the game could not end.
-constexpr double SAFETY_STOP_SECONDS = 6.0 * 3600.0;
+// Far beyond any online game with its waits (minutes); reaching it means the game could
+// not end, which is reported for that client instead of running for ever.
+constexpr double SAFETY_STOP_SECONDS = 30.0 * 60.0;
 // Real seconds a client may take to be in a room after it started connecting.
 constexpr double JOIN_CAP_SECONDS = 30.0;
 // Frames one client steps before the others get their turn.
@@ -145,11 +147,26 @@ public:
         std::vector<nlohmann::json> lines;
         std::istringstream in(text);
         std::string line;
+        mSeatedActors.clear();
         while (std::getline(in, line)) {
             lines.push_back(nlohmann::json::parse(line));
+            if (lines.back().value("ev", "") == "seated") {
+                // Each client lists the seats from its own; the set is the same.
+                std::set<long long> actors;
+                for (const nlohmann::json& seat : lines.back()["seats"]) {
+                    actors.insert(seat.value("actor", 0LL));
+                }
+                mSeatedActors.clear();
+                for (long long actor : actors) {
+                    mSeatedActors += std::to_string(actor) + " ";
+                }
+            }
         }
         return agreedTraceEvents(lines);
     }
+    // The actors of the people at the table in this game, which tell its games apart:
+    // a room stays open after a game, and others may play the next one in it.
+    const std::string& seatedActors() const { return mSeatedActors; }
 
     // Leaves the finished table for a new random one, as Play Again does.
     void startNextGame() {
@@ -203,6 +220,7 @@ private:
     Clock::time_point mGameStarted;
     double mGameVirtualStart = 0.0;
     std::string mRoom;
+    std::string mSeatedActors;
     std::optional<double> mDropAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
@@ -289,7 +307,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
     };
 
-    std::map<std::pair<int, std::string>, std::vector<PlayedGame>> tables; // (game, room)
+    // By room and the actors seated: the clients of one table may be at different games
+    // of their own (one table ends sooner than another), and a room may hold more games.
+    std::map<std::string, std::vector<PlayedGame>> tables;
     int exitStatus = 0;
     int gameLines = 0;
     // A due drop: the game so far goes to the trace file, then the app goes away at once
@@ -326,6 +346,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         ++gameLines;
         if (state == SimClient::GameState::Failed) {
             line["error"] = "the game did not end with results";
+            line["in_room"] = client.inRoom();
+            line["room_players"] = client.inRoom() ? client.table()->mNetMgr->roomPlayerCount() : 0;
+            line["seats"] = client.table() == nullptr ? 0 : client.table()->mPlayers.size();
             out << line.dump() << '\n';
             exitStatus = 1;
             client.mDone = true;
@@ -339,7 +362,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
-        tables[{game, client.room()}].push_back(PlayedGame{client.number(), std::move(agreed)});
+        tables[client.room() + " " + client.seatedActors()].push_back(PlayedGame{client.number(), std::move(agreed)});
         if (game < options.mGames) {
             client.startNextGame();
         } else {
@@ -393,7 +416,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
 
     // Every table: each client's game against the first client's at that table.
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
-    for (const auto& [key, games] : tables) {
+    for (const auto& [room, games] : tables) {
         const PlayedGame& reference = games.front();
         for (std::size_t i = 1; i < games.size(); ++i) {
             const PlayedGame& other = games[i];
@@ -406,8 +429,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
                 continue;
             }
             nlohmann::ordered_json mismatch;
-            mismatch["room"] = key.second;
-            mismatch["game"] = key.first;
+            mismatch["room"] = room.substr(0, room.find(' '));
             mismatch["clients"] = {reference.client, other.client};
             mismatch["event"] = at;
             mismatch["expected"] = at < reference.agreed.size() ? reference.agreed[at] : nlohmann::json();
