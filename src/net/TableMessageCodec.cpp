@@ -134,6 +134,9 @@ template <> struct FieldCodec<WireCard> {
     }
 };
 
+// The most cards a seat's melds can hold: a hand of 13 and the card drawn.
+constexpr std::size_t kMostMeldCards = 14;
+
 // Six arrays: five with one entry per card, then the card count of every meld.
 template <> struct FieldCodec<WireMelds> {
     static void types(ArgumentList& list) {
@@ -167,6 +170,10 @@ template <> struct FieldCodec<WireMelds> {
             }
         }
         const std::size_t cards = arrays[0].size();
+        // One seat's melds: never more cards than a hand holds, however a peer fills them.
+        if (cards > kMostMeldCards) {
+            return reader.fail(fmt::format("a meld list of {} cards is more than a hand holds", cards));
+        }
         for (std::size_t i = 1; i < 5; ++i) {
             if (arrays[i].size() != cards) {
                 return reader.fail(fmt::format("the card arrays differ in length ({} and {})",

@@ -194,6 +194,8 @@ TEST(TableMessageDecoder, RefusesWhatAPeerMaySendWithAReason) {
         {"setPlayerMelds", "[2, [5], [5], [5], [2], [0], [0, 1]]", "a meld count of 0 is not positive"},
         {"setPlayerMelds", "[2, [5], [50], [5], [2], [0], [1]]",
          "value 50 and rank 5 do not belong to face value 5"},
+        {"setPlayerMelds", "[2, [5,5,5,5,5,5,5,5,5,5,5,5,5,5,5], [5,5,5,5,5,5,5,5,5,5,5,5,5,5,5], [5,5,5,5,5,5,5,5,5,5,5,5,5,5,5], [2,2,2,2,2,2,2,2,2,2,2,2,2,2,2], [0,0,0,0,0,0,0,0,0,0,0,0,0,0,0], [15]]",
+         "a meld list of 15 cards is more than a hand holds"},
         {"declarePlayer", "[2, [], [], [], [], [], []]", "7 arguments where 8"},
         {"dealACK", "[3]", "expected a player, got number"},
         {"dealACK", "[{\"nick\": \"x\"}]", "a player needs a positive integer actor"},
