@@ -15,6 +15,8 @@
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatformHooks.h"
+#include "net/AvatarHosts.h"
+#include "net/RoomSettings.h"
 #include "profile/GameContext.h"
 #include "scenes/GameScene4P.h"
 #include "scenes/TitleScene.h"
@@ -44,8 +46,11 @@ constexpr double DEAL_START_LIMIT = 10.0;
 // Settings with the defaults the program documents, so every reader finds the same values.
 void addDefaultSettings(engine::Settings& settings) {
     const std::pair<const char*, const char*> defaults[] = {
-        {"game.version", "v6.0"}, {"share.androidLink", ""}, {"share.iosLink", ""},
-        {"rooms.address", ""},    {"profiles.address", ""},
+        {"game.version", "v6.0"},
+        {"share.androidLink", ""},
+        {"share.iosLink", ""},
+        {ROOMS_ADDRESS_KEY, DEFAULT_ROOMS_ADDRESS},
+        {PROFILES_ADDRESS_KEY, DEFAULT_PROFILES_ADDRESS},
     };
     for (const auto& [key, value] : defaults) {
         if (!settings.has(key)) {
