@@ -22,12 +22,7 @@ engine::SceneObject& rectangle(engine::SceneObject& parent, std::string name, en
 
 engine::TextLabel& label(engine::SceneObject& parent, std::string name, std::string text,
                          engine::Vector3 position, float fontSize, engine::Color colour) {
-    engine::SceneObject& object = parent.createChild(std::move(name));
-    object.setLocalPosition(position);
-    auto& line = object.addComponent<engine::TextLabel>(std::move(text));
-    line.mFontSize = fontSize;
-    line.mColor = colour;
-    return line;
+    return engine::addTextLine(parent, std::move(name), std::move(text), position, fontSize, colour);
 }
 
 Button& button(engine::SceneObject& parent, std::string name, std::string caption, engine::Vector2 size,

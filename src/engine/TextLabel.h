@@ -6,6 +6,8 @@
 
 #include "engine/Color.h"
 #include "engine/Component.h"
+#include "engine/SceneObject.h"
+#include "engine/Vector.h"
 #include "engine/TextMarkup.h"
 
 #include <string>
@@ -36,5 +38,16 @@ public:
         return !mLaidOut.empty() && mLaidOutFrom == mText ? mLaidOut : mText;
     }
 };
+
+// A child object of `parent` at `position` holding one label of that size and colour.
+inline TextLabel& addTextLine(SceneObject& parent, std::string name, std::string text,
+                              Vector3 position, float fontSize, Color colour) {
+    SceneObject& object = parent.createChild(std::move(name));
+    object.setLocalPosition(position);
+    auto& line = object.addComponent<TextLabel>(std::move(text));
+    line.mFontSize = fontSize;
+    line.mColor = colour;
+    return line;
+}
 
 } // namespace velmora::engine

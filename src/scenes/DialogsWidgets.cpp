@@ -71,12 +71,7 @@ engine::SceneObject& makeQuitDialogPanel(engine::SceneObject& canvas, Dialog& di
 
 engine::TextLabel& makeText(engine::SceneObject& parent, std::string name, std::string text,
                             engine::Vector3 position, float fontSize, engine::Color color) {
-    engine::SceneObject& line = parent.createChild(std::move(name));
-    line.setLocalPosition(position);
-    auto& label = line.addComponent<engine::TextLabel>(std::move(text));
-    label.mFontSize = fontSize;
-    label.mColor = color;
-    return label;
+    return engine::addTextLine(parent, std::move(name), std::move(text), position, fontSize, color);
 }
 
 engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, std::string text,
