@@ -71,7 +71,7 @@ public:
     SimClient(int number, const OnlineSimOptions& options, const std::filesystem::path& dataFolder,
               std::uint64_t seed)
         : mNumber(number), mApp("velmora-sim-" + std::to_string(number)) {
-        mApp.log().setEnabled(false);
+        mApp.log().setEnabled(options.mLog);
         mApp.setDataFolder(dataFolder);
         mApp.random().seed(seed);
         mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);

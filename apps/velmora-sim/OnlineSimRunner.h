@@ -34,6 +34,7 @@ struct OnlineSimOptions {
     double mSpeed = 1.0; // virtual seconds per real second
     std::filesystem::path mTraceDir;
     std::vector<ClientFault> mFaults;
+    bool mLog = false; // each client's log on standard error, for people debugging a run
 };
 
 // Returns the process exit status: 0 when every client finished its games and every table

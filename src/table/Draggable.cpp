@@ -210,7 +210,7 @@ void Draggable::onEndDrag(const engine::PointerEvent& event) {
 void Draggable::handleEndDrag() {
     GameManager* manager = table();
     if (manager != nullptr) {
-        if (TablePlayer* local = manager->getLocalPlayer()) {
+        if (manager->getLocalPlayer() != nullptr) {
             manager->takeOutOfHand(cardOf(placeholder.get()));
         }
         Card& dragged = card();
@@ -237,7 +237,7 @@ void Draggable::cancelDrag() {
     if (manager == nullptr) {
         return;
     }
-    if (TablePlayer* local = manager->getLocalPlayer()) {
+    if (manager->getLocalPlayer() != nullptr) {
         manager->takeOutOfHand(cardOf(placeholder.get()));
     }
     Card& dragged = card();
@@ -287,7 +287,6 @@ void Draggable::returnToHandAt(int index) {
 
 void Draggable::handlePlayerCard(Card& dragged) {
     GameManager* manager = table();
-    TablePlayer* local = manager->getLocalPlayer();
     if (manager->mPlayerTimeOut) {
         returnToHandAtPlaceholder();
         realignCards();
@@ -349,7 +348,6 @@ void Draggable::handleDiscardCard(Card& dragged) {
 void Draggable::handleDeckCard(Card& dragged) {
     (void)dragged;
     GameManager* manager = table();
-    TablePlayer* local = manager->getLocalPlayer();
     if (isInPlayerArea()) {
         removePlaceHolder();
         if (addCardToPlayerCards(object())) {
@@ -373,7 +371,7 @@ void Draggable::removePlaceHolder() {
     }
     setCatchesHits(true);
     if (GameManager* manager = table()) {
-        if (TablePlayer* local = manager->getLocalPlayer()) {
+        if (manager->getLocalPlayer() != nullptr) {
             manager->takeOutOfHand(cardOf(holder));
         }
     }

@@ -33,13 +33,16 @@ std::string OnlineTable::localPlayerName() const {
 
 std::vector<TableSeat> OnlineTable::seats() const {
     std::vector<TableSeat> seats;
+    const TableModel& model = mTable.mModel;
     for (const auto& player : mTable.mPlayers) {
         TableSeat seat;
         seat.id = player->mID;
         // A computer seat's identity is made up locally; no person of the room owns it.
         seat.actor = GameManager::isComputerSeat(*player) ? 0 : player->mNetPlayer.mActorNumber;
         seat.computerPlayed = player->mIsAI;
-        seat.hasDrawn = player->mIsCardTaken;
+        // From the table model: the card's flight to a remote hand marks it drawn only
+        // when it starts, a frame later, and a departure can come in between.
+        seat.hasDrawn = model.turn() == player->mID && model.phase() == TurnPhase::Discarding;
         seat.hasTurn = player->mIsTurn;
         seat.paused = player->mPaused;
         seat.dropped = player->mDropped;

@@ -37,6 +37,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace velmora::testing {
@@ -321,6 +322,44 @@ TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTh
         return !turns.empty() && turns.back()["seat"] != benSeat &&
                ann.trace("discard").back()["seat"] == benSeat;
     }));
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+}
+
+TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTheMaster) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ben.local() != nullptr && ben.local()->mIsTurn; }));
+    const int benSeat = ben.local()->mID;
+    // Only Ben plays on until his draw has reached Ann's connection, unread.
+    rooms::RoomClient& annRoom = ann.net().roomClient();
+    const std::size_t before = annRoom.waitingEvents();
+    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsCardTaken && annRoom.waitingEvents() > before; },
+                          std::chrono::seconds(60), &ben));
+    const std::size_t drawn = annRoom.waitingEvents();
+
+    // Ben's app goes away: Ann reads his draw and his departure in one frame, before the
+    // drawn card has started its flight to his place.
+    mClients[1].reset();
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (annRoom.waitingEvents() == drawn && std::chrono::steady_clock::now() < cap) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT(annRoom.waitingEvents(), drawn);
+    ann.app().step();
+    ASSERT_TRUE(ann.traced("takeover"));
+
+    // The seat has drawn already, so the master's computer puts a card down for it and the
+    // turn goes back to Ann.
+    ASSERT_TRUE(stepUntil([&] {
+        const std::vector<json> discards = ann.trace("discard");
+        const std::vector<json> turns = ann.trace("turn");
+        return !discards.empty() && discards.back()["seat"] == benSeat && turns.back()["seat"] != benSeat;
+    }, std::chrono::seconds(60)));
+    const auto bySeat = [&](const std::string& event) {
+        const std::vector<json> lines = ann.trace(event);
+        return std::count_if(lines.begin(), lines.end(), [&](const json& line) { return line["seat"] == benSeat; });
+    };
+    EXPECT_EQ(bySeat("draw"), bySeat("discard")); // one draw, never a second
     EXPECT_EQ(ann.table().mModelDisagreements, 0);
 }
 

@@ -182,6 +182,11 @@ void RoomClient::setPaused(bool paused) {
     mPaused = paused;
 }
 
+std::size_t RoomClient::waitingEvents() const {
+    std::lock_guard lock(mMutex);
+    return mArrivals.size();
+}
+
 std::size_t RoomClient::poll() {
     if (mPaused && mBackgroundTimeout >= 0 && mConnection &&
         mClock() - mPausedAt >= mBackgroundTimeout) {

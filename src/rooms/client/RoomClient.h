@@ -93,6 +93,8 @@ public:
 
     // Dispatches what has arrived; returns how many events were handled.
     std::size_t poll();
+    // Events that have arrived and wait for the next poll() (tests line up arrivals).
+    std::size_t waitingEvents() const;
 
     ClientState state() const { return mState; }
     bool isConnected() const { return mState == ClientState::Lobby || mState == ClientState::InRoom; }
@@ -118,7 +120,7 @@ private:
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> mWork;
     std::thread mIoThread;
 
-    std::mutex mMutex; // guards mArrivals, filled by the I/O thread
+    mutable std::mutex mMutex; // guards mArrivals, filled by the I/O thread
     std::deque<Arrival> mArrivals;
 
     std::shared_ptr<ClientConnection> mConnection;

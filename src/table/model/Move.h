@@ -29,18 +29,18 @@ struct Move {
     std::vector<CardId> mCards;
     std::vector<std::vector<CardId>> mGroups;
 
-    static Move beginTurn(int seat) { return {MoveKind::BeginTurn, seat}; }
-    static Move drawFromStock(int seat) { return {MoveKind::DrawFromStock, seat}; }
-    static Move takeOpenCard(int seat, CardId card) { return {MoveKind::TakeOpenCard, seat, card}; }
-    static Move discard(int seat, CardId card) { return {MoveKind::Discard, seat, card}; }
-    static Move show(int seat, CardId closingCard = {}) { return {MoveKind::Show, seat, closingCard}; }
+    static Move beginTurn(int seat) { return {MoveKind::BeginTurn, seat, {}, {}, {}}; }
+    static Move drawFromStock(int seat) { return {MoveKind::DrawFromStock, seat, {}, {}, {}}; }
+    static Move takeOpenCard(int seat, CardId card) { return {MoveKind::TakeOpenCard, seat, card, {}, {}}; }
+    static Move discard(int seat, CardId card) { return {MoveKind::Discard, seat, card, {}, {}}; }
+    static Move show(int seat, CardId closingCard = {}) { return {MoveKind::Show, seat, closingCard, {}, {}}; }
     static Move group(int seat, std::vector<CardId> cards) {
-        return {MoveKind::Group, seat, {}, std::move(cards)};
+        return {MoveKind::Group, seat, {}, std::move(cards), {}};
     }
     static Move declare(int seat, std::vector<std::vector<CardId>> groups) {
         return {MoveKind::Declare, seat, {}, {}, std::move(groups)};
     }
-    static Move leave(int seat) { return {MoveKind::Leave, seat}; }
+    static Move leave(int seat) { return {MoveKind::Leave, seat, {}, {}, {}}; }
 };
 
 } // namespace velmora

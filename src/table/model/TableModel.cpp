@@ -54,7 +54,7 @@ TableEvents TableModel::startGame(const std::vector<int>& seatIds, const std::ve
     *this = TableModel{};
     mShoeOrder = std::move(shoeOrder);
     for (const int id : seatIds) {
-        mSeats.push_back(SeatState{id});
+        mSeats.push_back(SeatState{id, {}, false, false});
     }
     mStock.assign(shoe.rbegin(), shoe.rend());
     TableEvents events;
@@ -250,7 +250,7 @@ MoveResult TableModel::apply(const Move& move) {
             return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
         }
         state->mLeft = true;
-        return TableEvents{{TableEventKind::SeatLeft, move.mSeat}};
+        return TableEvents{{TableEventKind::SeatLeft, move.mSeat, {}, false, 0}};
     }
     }
     return refuse(refusal::noSuchSeat, "unknown move");
@@ -270,7 +270,7 @@ TableEvents TableModel::beginTurn(int seat) {
     mTurn = seat;
     mPhase = TurnPhase::Drawing;
     rebuildStockIfEmpty(events);
-    events.push_back({TableEventKind::TurnBegun, seat});
+    events.push_back({TableEventKind::TurnBegun, seat, {}, false, 0});
     return events;
 }
 
@@ -306,13 +306,13 @@ TableEvents TableModel::show(int seatId, CardId card) {
 
 TableEvents TableModel::declare(int seatId) {
     findSeat(seatId)->mDeclared = true;
-    TableEvents events{{TableEventKind::Declared, seatId}};
+    TableEvents events{{TableEventKind::Declared, seatId, {}, false, 0}};
     const bool everyone = std::all_of(mSeats.begin(), mSeats.end(), [](const SeatState& state) {
         return state.mDeclared || state.mLeft;
     });
     if (everyone) {
         mPhase = TurnPhase::Finished;
-        events.push_back({TableEventKind::GameOver});
+        events.push_back({TableEventKind::GameOver, 0, {}, false, 0});
     }
     return events;
 }
