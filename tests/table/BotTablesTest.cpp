@@ -136,6 +136,22 @@ TEST_F(BotTables, WithTheServiceDownBuiltInNamesServeAndTheNextGameKeepsThem) {
     EXPECT_FALSE(ann.traced("dialog"));
 }
 
+// The table's own next-game start at a bot-filled table goes back to matchmaking: a new
+// random table, where a person who comes is seated with the player.
+TEST_F(BotTables, ANewGameFromABotFilledTableLooksForPeopleAgain) {
+    mProfilesAddress = loopbackUrl(closedLoopbackPort());
+    OnlineClient& ann = join("Ann", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("botTable") && ann.table().mGameBegun; }));
+    ann.table().createNewGame();
+    EXPECT_EQ(ann.table().context().mGameMode, Constants::MULTIPLAYER);
+    ASSERT_TRUE(stepUntil([&] { return ann.net().roomClient().inRoom(); }, std::chrono::seconds(60), &ann));
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("seated") && ben.traced("seated"); }));
+    EXPECT_EQ(ann.trace("seated").back()["seats"].size(), 2u);
+    EXPECT_EQ(ann.net().roomClient().room().name, ben.net().roomClient().room().name);
+    EXPECT_EQ(ann.trace("botTable").size(), 1u);
+}
+
 // An answer without profiles, or one that is not JSON, leaves the table's list as it was.
 TEST_F(BotTables, AnAnswerWithoutProfilesKeepsThePreviousList) {
     mProfilesAddress = loopbackUrl(closedLoopbackPort());

@@ -1,7 +1,8 @@
 // The rematch of a private table and leaving an online table, with the room server on a
 // free loopback port and headless apps: the master client's own request handled inside its
 // send, a rematch of three, a rejection that leaves with the reason "drop", and a person
-// leaving a private table (dropped) or a random table (handed to the computer) mid-game.
+// leaving a private table (dropped) or a random table (handed to the computer) mid-game,
+// and a full private table refusing one more friend.
 #include "OnlineTableSupport.h"
 
 #include "engine/TextLabel.h"
@@ -151,6 +152,24 @@ TEST_F(RematchAndLeaving, LeavingAnOnlineTableMidGameTellsTheOthersWhy) {
         EXPECT_EQ(ann.trace("takeover").at(0)["seat"], benSeat);
         EXPECT_FALSE(ann.traced("dialog"));
     }
+}
+
+// A third friend with the code of a full table for two is told the table cannot be joined;
+// the two at the table play on.
+TEST_F(RematchAndLeaving, AFullPrivateTableCannotBeJoined) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    const std::string code = createTable(ann, 2);
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("seated") && ben.traced("seated"); }));
+    OnlineClient& cleo = privateClient("Cleo", 2);
+    cleo.table().joinRoom(code);
+    ASSERT_TRUE(stepUntil([&] { return cleo.traced("dialog"); }));
+    EXPECT_EQ(cleo.trace("dialog").at(0)["title"], TableTexts::ERROR_TITLE);
+    EXPECT_EQ(cleo.trace("dialog").at(0)["message"], TableTexts::WRONG_ROOM_CODE);
+    EXPECT_FALSE(cleo.traced("seated"));
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && ben.traced("results"); }));
+    EXPECT_EQ(ann.trace("seated").size(), 1u);
 }
 
 } // namespace
