@@ -1,7 +1,8 @@
 // The loop of the online simulator: clients join one after another (so each table has a
 // creator), then every client's frames are stepped as long as its virtual time is behind
 // speed times the real time since it started. A client's game ends when its result screen
-// opens; it then takes the path to a new random table, until its games are played.
+// opens; it then takes the path to a new random table (friends: waits for the rematch in
+// the same room, FriendTables.h), until its games are played.
 #include "OnlineSimRunner.h"
 
 #include "FriendTables.h"
