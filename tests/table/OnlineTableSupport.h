@@ -75,7 +75,7 @@ public:
         hooks.mTrace = &mTraceWriter;
         hooks.mSeed = seed;
         if (bot) {
-            program.addComponent<LocalBot>();
+            mBot = &program.addComponent<LocalBot>();
         }
         scenes::registerGameScene4P(mApp);
         mApp.loadScene(scenes::GAME_SCENE);
@@ -83,6 +83,7 @@ public:
     }
 
     engine::App& app() { return mApp; }
+    LocalBot* bot() { return mBot; }
     GameManager& table() { return *GameManager::instance(mApp); }
     NetManager& net() { return *table().mNetMgr; }
     TablePlayer* local() { return table().getLocalPlayer(); }
@@ -116,6 +117,7 @@ public:
     }
 
 private:
+    LocalBot* mBot = nullptr;
     TemporaryFolder mFolder{"velmora-online-"};
     engine::App mApp;
     std::ostringstream mTraceText;

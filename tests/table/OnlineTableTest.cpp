@@ -121,19 +121,28 @@ TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTh
 TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTheMaster) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
-    ASSERT_TRUE(stepUntil([&] { return ben.local() != nullptr && ben.local()->mIsTurn; }));
+    // Ben's bot thinks for ever; the test makes his draw through it when his turn comes.
+    ben.bot()->mThinkSeconds = 1e6;
+    ASSERT_TRUE(stepUntil([&] { return ben.local() != nullptr && ben.local()->mIsTurn && ben.table().mTopCard; }));
     const int benSeat = ben.local()->mID;
-    // Only Ben plays on until his draw has reached Ann's connection, unread.
     rooms::RoomClient& annRoom = ann.net().roomClient();
     const std::size_t before = annRoom.waitingEvents();
-    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsCardTaken && annRoom.waitingEvents() > before; },
-                          std::chrono::seconds(60), &ben));
+    ben.bot()->drag(*ben.table().mTopCard, true);
+    for (int frame = 0; frame < 3; ++frame) {
+        ben.app().step(); // the draw goes out
+    }
+    ASSERT_TRUE(ben.local()->mIsCardTaken);
+    // Ann's frames stand still: the draw waits, unread, at her connection.
+    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (annRoom.waitingEvents() == before && std::chrono::steady_clock::now() < cap) {
+        std::this_thread::yield();
+    }
     const std::size_t drawn = annRoom.waitingEvents();
+    ASSERT_GT(drawn, before);
 
     // Ben's app goes away: Ann reads his draw and his departure in one frame, before the
     // drawn card has started its flight to his place.
     mClients[1].reset();
-    const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (annRoom.waitingEvents() == drawn && std::chrono::steady_clock::now() < cap) {
         std::this_thread::yield();
     }
