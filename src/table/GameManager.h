@@ -337,6 +337,7 @@ public:
     // Leaves the table: saves the preferences and loads "TitleScene".
     // After an interstitial when one is due.
     void quitApp() override;
+    void loadTitleScene();
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;
 
