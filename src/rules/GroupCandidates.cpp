@@ -259,7 +259,14 @@ const GroupVerdict& GroupCandidates::verdict(CardMask group) {
     mVerdictStamp[group] = mStamp;
     const Meld meld = meldOf(group);
     verdict.mState = mShowRules.isValidMeldGroup(meld);
-    verdict.mPureRuns = mShowRules.isPureSequence(meld);
+    // Pure runs cover every card, and a card in a run has a neighbour of its run in the
+    // group: without that the test cannot hold, and is not run.
+    bool everyCardHasNeighbour = true;
+    for (CardMask rest = group; rest != 0 && everyCardHasNeighbour;
+         rest = static_cast<CardMask>(rest & (rest - 1))) {
+        everyCardHasNeighbour = (mNext[static_cast<std::size_t>(lowestCard(rest))] & group) != 0;
+    }
+    verdict.mPureRuns = everyCardHasNeighbour && mShowRules.isPureSequence(meld);
     // The class already ran isSequence: a run that is not strictly pure is IMPURE_SEQ
     // exactly when isSequence holds, and SET, JOKER_MELD and NONE mean it did not.
     verdict.mSequence = verdict.mState == MeldState::IMPURE_SEQ ||
