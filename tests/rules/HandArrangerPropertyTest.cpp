@@ -28,7 +28,7 @@ using testing::expectCovers;
 using testing::names;
 using testing::Table;
 
-constexpr int SHOE_HANDS = 1500;
+constexpr int SHOE_HANDS = 3000;
 
 // What the computer declares: the finder's melds of three or more, and the other cards as
 // one more group when the melds hold twelve cards or fewer.
@@ -59,43 +59,52 @@ MeldList computerDeclaration(const CardList& hand, const JokerContext& jokers) {
     return kept;
 }
 
+// How often the computer's check and the arranger declared over the hands checked.
+struct Declarations {
+    int mSeed = 0;
+    int mArranger = 0;
+};
+
+// The answer is what the rules say it is, covers the hand, declares whenever the computer's
+// check does, and with thirteen cards scores no worse than the computer's declaration.
+void checkAnswer(const CardList& hand, const JokerContext& jokers, Declarations& counted) {
+    const ShowRules rules(jokers);
+    const HandScoring scoring(jokers);
+    auto arranger = std::make_unique<HandArranger>(jokers);
+    const Arrangement answer = arranger->arrange(hand);
+    SCOPED_TRACE(names(hand) + " -> " + names(answer.declaration()));
+
+    expectCovers(hand, answer);
+    const MeldList declared = answer.declaration();
+    EXPECT_EQ(answer.mDeclare, rules.isShow(declared));
+    EXPECT_EQ(answer.mPoints, scoring.getLosingPoints(declared));
+    EXPECT_EQ(answer.mSetAside != nullptr, hand.size() == 14);
+    for (const Meld& group : answer.mGroups) {
+        EXPECT_GE(group.getCardCount(), 3u) << "the table forms groups of three or more";
+    }
+
+    CardList seedCopy = hand;
+    const bool seedShows = rules.isShowCorrect(seedCopy);
+    counted.mSeed += seedShows ? 1 : 0;
+    counted.mArranger += answer.mDeclare ? 1 : 0;
+    if (seedShows) {
+        EXPECT_TRUE(answer.mDeclare) << "the computer's check found a show";
+    }
+    if (hand.size() == 13 && !answer.mDeclare) {
+        EXPECT_LE(answer.mPoints, scoring.getLosingPoints(computerDeclaration(hand, jokers)));
+    }
+}
+
 TEST(HandArrangerPropertyTest, AnswersHoldOnShoeHands) {
-    int seedDeclares = 0;
-    int arrangerDeclares = 0;
+    Declarations counted;
     for (const std::size_t handSize : {std::size_t{14}, std::size_t{13}}) {
         Dealer dealer(handSize == 14 ? 1414u : 1313u);
         for (int index = 0; index < SHOE_HANDS / 2; ++index) {
             dealer.deal(handSize);
-            const CardList& hand = dealer.hand();
-            const ShowRules rules(dealer.jokers());
-            const HandScoring scoring(dealer.jokers());
-            auto arranger = std::make_unique<HandArranger>(dealer.jokers());
-            const Arrangement answer = arranger->arrange(hand);
-            SCOPED_TRACE(names(hand) + " -> " + names(answer.declaration()));
-
-            expectCovers(hand, answer);
-            const MeldList declared = answer.declaration();
-            EXPECT_EQ(answer.mDeclare, rules.isShow(declared));
-            EXPECT_EQ(answer.mPoints, scoring.getLosingPoints(declared));
-            EXPECT_EQ(answer.mSetAside != nullptr, handSize == 14);
-            for (const Meld& group : answer.mGroups) {
-                EXPECT_GE(group.getCardCount(), 3u) << "the table forms groups of three or more";
-            }
-
-            CardList seedCopy = hand;
-            const bool seedShows = rules.isShowCorrect(seedCopy);
-            seedDeclares += seedShows ? 1 : 0;
-            arrangerDeclares += answer.mDeclare ? 1 : 0;
-            if (seedShows) {
-                EXPECT_TRUE(answer.mDeclare) << "the computer's check found a show";
-            }
-            if (handSize == 13 && !answer.mDeclare) {
-                EXPECT_LE(answer.mPoints,
-                          scoring.getLosingPoints(computerDeclaration(hand, dealer.jokers())));
-            }
+            checkAnswer(dealer.hand(), dealer.jokers(), counted);
         }
     }
-    EXPECT_GE(arrangerDeclares, seedDeclares);
+    EXPECT_GE(counted.mArranger, counted.mSeed);
 }
 
 // Hands drawn from a small pool of cards, so that runs, sets and jokers are common.
@@ -121,6 +130,18 @@ private:
 const std::vector<std::string> RICH_POOL = {
     "Ah", "2h", "3h", "4h", "5h", "6h", "7h", "3s", "4s", "5s", "6s", "5s:1", "3d", "4d",
     "5d", "5c", "3c", "Qh", "Kh", "PJ", "PJ:1", "Qs", "Ks", "Qd"};
+
+// Hands full of runs and sets, where the computer's check often finds a show too.
+TEST(HandArrangerPropertyTest, AnswersHoldOnHandsRichInMelds) {
+    PoolDealer pool(1414u, RICH_POOL);
+    Declarations counted;
+    for (int index = 0; index < 300; ++index) {
+        Table table(index % 3 == 0 ? "2c" : (index % 3 == 1 ? "9c" : "4c"));
+        checkAnswer(table.hand(pool.draw(index % 2 == 0 ? 14 : 13)), table.jokers(), counted);
+    }
+    EXPECT_GT(counted.mSeed, 0) << "the pool should give the computer's check some shows";
+    EXPECT_GE(counted.mArranger, counted.mSeed);
+}
 
 // The lowest losing points of any declaration the table can make: every partition of the
 // hand, each part a group of three or more except at most one part of loose cards.

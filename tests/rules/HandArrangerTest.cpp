@@ -103,6 +103,11 @@ TEST(HandArrangerTest, GivesTheFewestPointsWhenNoShowExists) {
         // One pure run (the wild Two in its place) and no second sequence: the set of
         // Kings counts with the loose cards.
         {"2c", "Ah 2h 3h Kc Kd Ks 4s 6s 8s 9c 5d 7d 3d", 4 + 6 + 8 + 9 + 5 + 7 + 3 + 30},
+        // Left alone among the loose cards a joker counts as a second sequence, and so do
+        // two neighbours of one suit: then the Kings no longer count, the other cards going
+        // into a group that counts for nothing.
+        {"2c", "3h 4h 5h Kc Kd Ks PJ 9c 7d Js", 9 + 7 + 10},
+        {"2c", "3h 4h 5h Kc Kd Ks 8s 9s Ac 6d Jh", 8 + 9 + 10 + 6 + 10},
     };
     for (const Case& row : cases) {
         SCOPED_TRACE(row.hand);
