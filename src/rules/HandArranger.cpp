@@ -404,7 +404,9 @@ Arrangement HandArranger::arrange(const CardList& hand) {
 
     Arrangement answer;
     const bool setAside = mCount == MAX_ARRANGED_CARDS;
-    if (!arrangeShow(setAside, answer)) {
+    // A show declares thirteen cards; a smaller hand only has points.
+    const bool enoughForShow = mCount - (setAside ? 1 : 0) >= 13;
+    if (!enoughForShow || !arrangeShow(setAside, answer)) {
         answer = Arrangement{};
         arrangeForPoints(setAside, answer);
     }
