@@ -4,6 +4,7 @@
 #include "table/GameManager.h"
 #include "table/TableTexts.h"
 
+#include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
@@ -20,6 +21,14 @@ bool GameManager::canHint() const {
     const TablePlayer* local = getLocalPlayer();
     if (local == nullptr || local->mDeclared || mGameFinished || mDealing) {
         return false;
+    }
+    // A hint lays the cards out at once: not while one of them is still moving (a drawn
+    // card landing, a sort under way), whose flight would end in the old place.
+    for (const Card* card : local->mCards) {
+        const engine::SceneObject* object = objectOf(card);
+        if (object != nullptr && app().tweens().isTweening(*object)) {
+            return false;
+        }
     }
     if (mShowMode) {
         return local->mCards.size() == NUM_OF_CARDS;

@@ -37,7 +37,7 @@ protected:
     TableScenario scenario;
 };
 
-TEST_F(Hint, IsOfferedOnlyWithFourteenCardsInTheLocalTurn) {
+TEST_F(Hint, IsOfferedOnlyWithFourteenCardsInTheLocalTurnOnceTheCardsLie) {
     scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
     scenario.dealAndWaitForLocalTurn();
     scenario.app().step();
@@ -45,6 +45,8 @@ TEST_F(Hint, IsOfferedOnlyWithFourteenCardsInTheLocalTurn) {
     EXPECT_FALSE(table.mHintBtn->activeSelf()) << "thirteen cards before the draw";
     scenario.runFor(0.2);
     scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
+    scenario.app().step();
+    EXPECT_FALSE(table.mHintBtn->activeSelf()) << "the drawn card is still landing";
     scenario.settle();
     EXPECT_TRUE(table.mHintBtn->activeSelf());
     EXPECT_TRUE(table.mSortBtn->activeSelf());
@@ -117,6 +119,7 @@ TEST_F(Hint, InShowModeAfterAnotherShowItGroupsThirteenCardsForTheFewestPoints) 
     scenario.dealAndWaitForLocalTurn();
     GameManager& table = scenario.table();
     TablePlayer& local = scenario.local();
+    scenario.settle();
     table.setShowModeForPlayer();
     scenario.app().step();
     ASSERT_TRUE(table.mHintBtn->activeSelf());
