@@ -5,8 +5,9 @@
 //
 //   arranger_bench [--hands N] [--repeats R] TRACE...
 //
-// Each hand is arranged R times (default 5) and its time is the fastest of them; the
-// figures are the median, 90th percentile and largest of those times over the hands.
+// One arranger serves every hand (as at a table). Each hand is arranged R times (default
+// 5) and its time is the fastest of them; the figures are the median, 90th percentile and
+// largest of those times over the hands.
 #include "cards/CardFactory.h"
 #include "cards/CardNotation.h"
 #include "cards/Deck.h"
@@ -162,13 +163,18 @@ struct Figures {
     double mLargest = 0;
     int mSeedDeclares = 0;
     int mArrangerDeclares = 0;
+    int mOnlySeedDeclares = 0;  // should stay 0: the arranger declares whenever the seed does
 };
 
 Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
     Figures figures;
     std::vector<double> micros;
+    // One arranger for every hand, as a table keeps one: its joker card is switched to
+    // each hand's.
+    JokerContext jokers;
+    const auto arranger = std::make_unique<HandArranger>(jokers);
     for (const auto& hand : hands) {
-        const auto arranger = std::make_unique<HandArranger>(hand->mJokers);
+        jokers.mJokerCard = hand->mJokers.mJokerCard;
         double fastest = 1e300;
         bool declares = false;
         for (int repeat = 0; repeat < repeats; ++repeat) {
@@ -181,8 +187,10 @@ Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
         micros.push_back(fastest);
         const ShowRules rules(hand->mJokers);
         CardList cards = hand->mCards;
-        figures.mSeedDeclares += rules.isShowCorrect(cards) ? 1 : 0;
+        const bool seedDeclares = rules.isShowCorrect(cards);
+        figures.mSeedDeclares += seedDeclares ? 1 : 0;
         figures.mArrangerDeclares += declares ? 1 : 0;
+        figures.mOnlySeedDeclares += seedDeclares && !declares ? 1 : 0;
     }
     if (micros.empty()) {
         return figures;
@@ -196,9 +204,9 @@ Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
 
 void print(const char* what, std::size_t count, const Figures& figures) {
     std::printf("%-22s hands %5zu  median %8.1f us  p90 %8.1f us  max %9.1f us  "
-                "declared: seed %d, arranger %d\n",
+                "declared: seed %d, arranger %d, seed only %d\n",
                 what, count, figures.mMedian, figures.mPercentile90, figures.mLargest,
-                figures.mSeedDeclares, figures.mArrangerDeclares);
+                figures.mSeedDeclares, figures.mArrangerDeclares, figures.mOnlySeedDeclares);
 }
 
 }  // namespace
