@@ -5,7 +5,8 @@
 //
 //   arranger_bench [--hands N] [--repeats R] TRACE...
 //
-// One arranger serves every hand (as at a table). Each hand is arranged R times (default
+// One arranger serves every hand (as at a table), and the program counts the heap
+// allocations made during the arranger's calls (it should make none). Each hand is arranged R times (default
 // 5) and its time is the fastest of them; the figures are the median, 90th percentile and
 // largest of those times over the hands.
 #include "cards/CardFactory.h"
@@ -17,15 +18,41 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iostream>
 #include <map>
 #include <memory>
+#include <new>
 #include <random>
 #include <string>
 #include <vector>
+
+// Every allocation of the program goes through here, so the arranger's can be counted.
+namespace {
+std::atomic<long> allocations{0};
+}  // namespace
+
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+// The compiler cannot see that the new above takes its memory from malloc.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+#pragma GCC diagnostic pop
 
 namespace velmora {
 namespace {
@@ -164,6 +191,7 @@ struct Figures {
     int mSeedDeclares = 0;
     int mArrangerDeclares = 0;
     int mOnlySeedDeclares = 0;  // should stay 0: the arranger declares whenever the seed does
+    long mAllocations = 0;      // heap allocations during the arranger's calls
 };
 
 Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
@@ -178,9 +206,11 @@ Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
         double fastest = 1e300;
         bool declares = false;
         for (int repeat = 0; repeat < repeats; ++repeat) {
+            const long allocatedBefore = allocations.load(std::memory_order_relaxed);
             const auto start = std::chrono::steady_clock::now();
             const Arrangement answer = arranger->arrange(hand->mCards);
             const auto stop = std::chrono::steady_clock::now();
+            figures.mAllocations += allocations.load(std::memory_order_relaxed) - allocatedBefore;
             fastest = std::min(fastest, std::chrono::duration<double, std::micro>(stop - start).count());
             declares = answer.mDeclare;
         }
@@ -204,9 +234,10 @@ Figures measure(std::vector<std::unique_ptr<BenchHand>>& hands, int repeats) {
 
 void print(const char* what, std::size_t count, const Figures& figures) {
     std::printf("%-22s hands %5zu  median %8.1f us  p90 %8.1f us  max %9.1f us  "
-                "declared: seed %d, arranger %d, seed only %d\n",
+                "declared: seed %d, arranger %d, seed only %d  heap allocations %ld\n",
                 what, count, figures.mMedian, figures.mPercentile90, figures.mLargest,
-                figures.mSeedDeclares, figures.mArrangerDeclares, figures.mOnlySeedDeclares);
+                figures.mSeedDeclares, figures.mArrangerDeclares, figures.mOnlySeedDeclares,
+                figures.mAllocations);
 }
 
 }  // namespace
