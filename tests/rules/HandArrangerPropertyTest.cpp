@@ -194,9 +194,10 @@ int fewestPointsByBruteForce(const CardList& hand, const HandScoring& scoring) {
 
 TEST(HandArrangerPropertyTest, FewestPointsAgreeWithEveryPartitionOfSmallHands) {
     PoolDealer pool(77u, RICH_POOL);
-    for (int index = 0; index < 40; ++index) {
+    // Ten cards leave room for a group that counts for nothing beside a small loose group.
+    for (int index = 0; index < 42; ++index) {
         Table table(index % 2 == 0 ? "2c" : "5c");
-        const CardList hand = table.hand(pool.draw(7));
+        const CardList hand = table.hand(pool.draw(index < 30 ? 7 : 10));
         SCOPED_TRACE(names(hand));
         const HandScoring scoring(table.jokers());
         auto arranger = std::make_unique<HandArranger>(table.jokers());
