@@ -3,6 +3,8 @@
 
 #include "rules/Rummy.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -54,6 +56,8 @@ void GroupCandidates::build(std::span<Card* const> hand, bool withPureRunGroups)
         mHand[static_cast<std::size_t>(index)] = card;
         const bool joker = card->isJoker(jokerContext);
         mPoints[static_cast<std::size_t>(index)] = joker ? 0 : card->mValue;
+        mRanks[static_cast<std::size_t>(index)] = card->mRank;
+        mFaceValues[static_cast<std::size_t>(index)] = card->mFaceValue;
         if (!card->isPrintedJoker()) {
             mSuitAll[static_cast<std::size_t>(suitIndex(*card))] |= bit(index);
         }
@@ -151,13 +155,33 @@ void GroupCandidates::listSameRank(CardMask jokerPart) {
 }
 
 void GroupCandidates::listOneSuit(CardMask jokerPart) {
+    // Runs of one suit whose gaps the jokers can fill; those held together by near
+    // neighbours instead are listed with the mixed runs.
+    const int jokerCount = cardCount(jokerPart);
     for (const CardMask suit : mSuitCards) {
         forEachSubset(suit, [&](CardMask ordinary) {
-            if (cardCount(ordinary) >= 2) {
+            if (cardCount(ordinary) >= 2 && jokersFillGaps(ordinary, jokerCount)) {
                 list(static_cast<CardMask>(ordinary | jokerPart));
             }
         });
     }
+}
+
+bool GroupCandidates::jokersFillGaps(CardMask ordinary, int jokerCount) const {
+    const auto fillable = [&](const std::array<int, MAX_ARRANGED_CARDS>& key) {
+        unsigned keys = 0;
+        int lowest = 99;
+        int highest = -99;
+        for (CardMask rest = ordinary; rest != 0; rest = static_cast<CardMask>(rest & (rest - 1))) {
+            const int value = key[static_cast<std::size_t>(lowestCard(rest))];
+            keys |= 1u << value;
+            lowest = std::min(lowest, value);
+            highest = std::max(highest, value);
+        }
+        const int count = cardCount(ordinary);
+        return __builtin_popcount(keys) == count && highest - lowest + 1 - count <= jokerCount;
+    };
+    return fillable(mRanks) || fillable(mFaceValues);
 }
 
 std::size_t GroupCandidates::partneredSubsets(
@@ -213,11 +237,8 @@ void GroupCandidates::listPureRunGroups() {
         for (std::size_t b = 0; b < counts[1]; ++b) {
             for (std::size_t c = 0; c < counts[2]; ++c) {
                 for (std::size_t d = 0; d < counts[3]; ++d) {
-                    const CardMask group = static_cast<CardMask>(
-                        subsets[0][a] | subsets[1][b] | subsets[2][c] | subsets[3][d]);
-                    if (!oneSuit(group)) {
-                        list(group);
-                    }
+                    list(static_cast<CardMask>(subsets[0][a] | subsets[1][b] | subsets[2][c] |
+                                               subsets[3][d]));
                 }
             }
         }
@@ -300,7 +321,7 @@ bool GroupCandidates::mayBeValid(CardMask group) const {
     const CardMask ordinary = static_cast<CardMask>(group & ~mJokerCards);
     const CardMask jokerPart = static_cast<CardMask>(group & mJokerCards);
     const int ordinaryCount = cardCount(ordinary);
-    if (ordinaryCount <= 1 || oneSuit(group)) {
+    if (ordinaryCount <= 1 || (oneSuit(group) && jokersFillGaps(ordinary, cardCount(jokerPart)))) {
         return true;
     }
     const int first = lowestCard(ordinary);

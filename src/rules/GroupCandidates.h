@@ -5,8 +5,9 @@
 //
 // Trying every subset of fourteen cards with those tests would take too long, so the
 // candidates are listed by shape: a group can only be valid when its ordinary cards are of
-// one rank in distinct suits, or of one suit, or are at most one card among jokers, or when
-// it holds a joker and every ordinary card has a card of its suit at most two ranks away.
+// one rank in distinct suits, or of one suit with no more gaps than it has jokers, or are
+// at most one card among jokers, or when it holds a joker and every ordinary card has a
+// card of its suit at most two ranks away.
 // That is a consequence of the tests (every way they accept a group needs one of these), so
 // no valid group is left out; the tests then decide each candidate.
 #pragma once
@@ -56,8 +57,8 @@ public:
     explicit GroupCandidates(const JokerContext& jokers);
 
     // Starts a new hand of at most MAX_ARRANGED_CARDS cards, in the order the masks number
-    // them. withPureRunGroups also lists groups of several pure runs of different suits,
-    // which are not valid groups yet count as sequences when a hand is scored.
+    // them. withPureRunGroups also lists groups made of several pure runs, which are not
+    // valid groups yet count as sequences when a hand is scored.
     void build(std::span<Card* const> hand, bool withPureRunGroups);
 
     // The candidates (three cards or more) whose lowest card is card.
@@ -71,7 +72,8 @@ public:
     // The group's cards as a meld, in hand order.
     Meld meldOf(CardMask group) const;
 
-    // The shape test above; false only for groups the rules cannot accept.
+    // The shape test above, with runs of one suit held to gaps their jokers can fill (or
+    // to near neighbours); false only for groups the rules cannot accept.
     bool mayBeValid(CardMask group) const;
 
     CardMask jokers() const { return mJokerCards; }
@@ -87,6 +89,9 @@ private:
     void listOneSuit(CardMask jokerPart);
     void listNearNeighbours(CardMask jokerPart);
     void listPureRunGroups();
+    // The ordinary cards (of one suit) have distinct ranks, or distinct face values, with
+    // no more gaps between them than there are jokers: the run test of a suit with jokers.
+    bool jokersFillGaps(CardMask ordinary, int jokerCount) const;
     // Subsets of cards of one suit in which every card has a partner (by partners) within
     // the subset or in helpers; the empty subset first.
     std::size_t partneredSubsets(CardMask cards, CardMask helpers,
@@ -107,6 +112,8 @@ private:
     std::array<CardMask, MAX_ARRANGED_CARDS> mNear{};   // Rummy::isHalfSequence partners
     std::array<CardMask, MAX_ARRANGED_CARDS> mNext{};   // Rummy::isSequence partners
     std::array<int, MAX_ARRANGED_CARDS> mPoints{};
+    std::array<int, MAX_ARRANGED_CARDS> mRanks{};       // Ace 14
+    std::array<int, MAX_ARRANGED_CARDS> mFaceValues{};  // Ace 1
 
     // Per hand: whether a mask was listed, and its verdict; a stamp tells this hand's
     // entries from older ones, so a new hand clears nothing.
