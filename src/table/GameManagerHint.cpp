@@ -45,6 +45,13 @@ void GameManager::onHint() {
         mArranger = std::make_unique<HandArranger>(mJokers);
     }
     const Arrangement best = mArranger->arrange(local->mCards);
+    const std::size_t placed = countCards(best.mGroups) + best.mLoose.getCardCount() +
+                               (best.mSetAside != nullptr ? 1u : 0u);
+    if (placed != local->mCards.size()) {
+        app().log().info("table: the arranger placed {} of the {} cards; no hint",
+                         placed, local->mCards.size());
+        return;
+    }
 
     clearSelection();
     for (Card* card : local->mGroupedCards) {
