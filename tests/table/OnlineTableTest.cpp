@@ -330,11 +330,16 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
     OnlineClient& ben = join("Ben", 2);
     ASSERT_TRUE(stepUntil([&] { return ben.local() != nullptr && ben.local()->mIsTurn; }));
     const int benSeat = ben.local()->mID;
-    // Only Ben plays on until his draw has reached Ann's connection, unread.
+    // Only Ben plays on until he has drawn; then his frames stop (his time-out would put the
+    // card down half a second later) until the draw has reached Ann's connection, unread.
     rooms::RoomClient& annRoom = ann.net().roomClient();
     const std::size_t before = annRoom.waitingEvents();
-    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsCardTaken && annRoom.waitingEvents() > before; },
-                          std::chrono::seconds(60), &ben));
+    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsCardTaken; }, std::chrono::seconds(60), &ben));
+    const auto drawCap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (annRoom.waitingEvents() == before && std::chrono::steady_clock::now() < drawCap) {
+        std::this_thread::yield();
+    }
+    ASSERT_GT(annRoom.waitingEvents(), before);
     const std::size_t drawn = annRoom.waitingEvents();
 
     // Ben's app goes away: Ann reads his draw and his departure in one frame, before the
