@@ -4,10 +4,9 @@
 #include "EngineTestSupport.h"
 #include "engine/App.h"
 
+#include <functional>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-
-#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -82,10 +81,10 @@ TEST(UpdateListTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
     };
     const std::vector<Case> cases = {
         {"nothing", [](SmallTree&) {}, {"A", "A1", "B", "C"}},
-        {"an object made active", [](SmallTree& t) { t.c1->setActive(true); },
+        {"an object made active",
+         [](SmallTree& t) { t.c1->setActive(true); },
          {"A", "A1", "B", "C", "C1"}},
-        {"a parent made inactive", [](SmallTree& t) { t.a->setActive(false); },
-         {"B", "C"}},
+        {"a parent made inactive", [](SmallTree& t) { t.a->setActive(false); }, {"B", "C"}},
         {"a parent made inactive and active again",
          [](SmallTree& t) {
              t.a->setActive(false);
@@ -110,15 +109,20 @@ TEST(UpdateListTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
         {"a component added to an inactive object",
          [](SmallTree& t) { t.c1->addComponent<Recorder>(t.journal, "C1+"); },
          {"A", "A1", "B", "C"}},
-        {"a component removed", [](SmallTree& t) { t.b->removeComponent<Recorder>(); },
+        {"a component removed",
+         [](SmallTree& t) { t.b->removeComponent<Recorder>(); },
          {"A", "A1", "C"}},
         {"a component with no update of its own added",
-         [](SmallTree& t) { t.b->addComponent<Idle>(); }, {"A", "A1", "B", "C"}},
+         [](SmallTree& t) { t.b->addComponent<Idle>(); },
+         {"A", "A1", "B", "C"}},
         {"a component with nothing to do removed",
-         [](SmallTree& t) { t.a->removeComponent<Idle>(); }, {"A", "A1", "B", "C"}},
+         [](SmallTree& t) { t.a->removeComponent<Idle>(); },
+         {"A", "A1", "B", "C"}},
         {"a root object created",
-         [](SmallTree& t) { t.object("d", nullptr, "D"); }, {"A", "A1", "B", "C", "D"}},
-        {"a child created", [](SmallTree& t) { t.object("a2", t.a, "A2"); },
+         [](SmallTree& t) { t.object("d", nullptr, "D"); },
+         {"A", "A1", "B", "C", "D"}},
+        {"a child created",
+         [](SmallTree& t) { t.object("a2", t.a, "A2"); },
          {"A", "A1", "A2", "B", "C"}},
         {"an object destroyed at the frame's end",
          [](SmallTree& t) {
@@ -127,13 +131,17 @@ TEST(UpdateListTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
          },
          {"B", "C"}},
         {"an object destroyed at once",
-         [](SmallTree& t) { t.app.scene().destroyNow(*t.b); }, {"A", "A1", "C"}},
-        {"an object moved to another parent", [](SmallTree& t) { t.a1->setParent(t.c); },
+         [](SmallTree& t) { t.app.scene().destroyNow(*t.b); },
+         {"A", "A1", "C"}},
+        {"an object moved to another parent",
+         [](SmallTree& t) { t.a1->setParent(t.c); },
          {"A", "B", "C", "A1"}},
-        {"an object made a root", [](SmallTree& t) { t.a1->setParent(nullptr); },
+        {"an object made a root",
+         [](SmallTree& t) { t.a1->setParent(nullptr); },
          {"A", "B", "C", "A1"}},
         {"an object moved under an inactive parent",
-         [](SmallTree& t) { t.b->setParent(t.c1); }, {"A", "A1", "C"}},
+         [](SmallTree& t) { t.b->setParent(t.c1); },
+         {"A", "A1", "C"}},
         {"an object moved back out from under an inactive parent",
          [](SmallTree& t) {
              t.b->setParent(t.c1);
@@ -142,9 +150,11 @@ TEST(UpdateListTest, EveryChangeOfTheTreeShowsInTheNextFrame) {
          },
          {"A", "A1", "C", "B"}},
         {"an object moved first among its siblings",
-         [](SmallTree& t) { t.c->setAsFirstSibling(); }, {"C", "A", "A1", "B"}},
+         [](SmallTree& t) { t.c->setAsFirstSibling(); },
+         {"C", "A", "A1", "B"}},
         {"a parent moved last with its children",
-         [](SmallTree& t) { t.a->setAsLastSibling(); }, {"B", "C", "A", "A1"}},
+         [](SmallTree& t) { t.a->setAsLastSibling(); },
+         {"B", "C", "A", "A1"}},
         {"a child moved to its parent's end",
          [](SmallTree& t) {
              t.object("a2", t.a, "A2");
@@ -270,19 +280,35 @@ TEST_F(RandomTreeTest, EveryFrameUpdatesWhatAFreshWalkFinds) {
             SceneObject& at = *all[pick(all.size())];
             SceneObject& other = *all[pick(all.size())];
             switch (pick(10)) {
-            case 0: addRecorder(at.createChild("child")); break;
-            case 1: at.setActive(!at.activeSelf()); break;
+            case 0:
+                addRecorder(at.createChild("child"));
+                break;
+            case 1:
+                at.setActive(!at.activeSelf());
+                break;
             case 2:
                 if (auto* recorder = at.getComponent<Recorder>()) {
                     recorder->setEnabled(!recorder->enabled());
                 }
                 break;
-            case 3: at.setParent(&other); break; // refused when it would make a loop
-            case 4: at.setParent(nullptr); break;
-            case 5: at.setSiblingIndex(pick(4)); break;
-            case 6: addRecorder(at); break;
-            case 7: at.removeComponent<Recorder>(); break;
-            case 8: at.addComponent<Idle>(); break;
+            case 3:
+                at.setParent(&other);
+                break; // refused when it would make a loop
+            case 4:
+                at.setParent(nullptr);
+                break;
+            case 5:
+                at.setSiblingIndex(pick(4));
+                break;
+            case 6:
+                addRecorder(at);
+                break;
+            case 7:
+                at.removeComponent<Recorder>();
+                break;
+            case 8:
+                at.addComponent<Idle>();
+                break;
             case 9:
                 if (all.size() > 8) {
                     at.destroy();
