@@ -321,7 +321,7 @@ void GameManager::turnFaceUp(engine::SceneObject& cardObject) {
     }
 }
 
-std::string GameManager::pictureOf(const Player& seat) const {
+std::string GameManager::pictureOf(const TablePlayer& seat) const {
     for (const auto& player : mPlayers) {
         if (player.get() == &seat) {
             return player->mPicSprite;
@@ -330,8 +330,8 @@ std::string GameManager::pictureOf(const Player& seat) const {
     return {};
 }
 
-std::vector<RulesPlayer*> GameManager::seatList() const {
-    std::vector<RulesPlayer*> seats;
+std::vector<TablePlayer*> GameManager::seatList() const {
+    std::vector<TablePlayer*> seats;
     seats.reserve(mPlayers.size());
     for (const auto& player : mPlayers) {
         seats.push_back(player.get());

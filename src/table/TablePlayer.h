@@ -1,11 +1,14 @@
-// A seat at the table: the rules record plus the seat's scene objects (profile panel,
-// timer, turn ring, markers, where its cards fly to) and its pictures.
+// A seat at the table: the rules record plus who sits there (network identity, profile,
+// chips), the seat's scene objects (profile panel, timer, turn ring, markers, where its
+// cards fly to) and its pictures.
 #pragma once
 
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "rules/RulesPlayer.h"
+#include "table/NetPlayer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +42,14 @@ public:
     // The address loadImage asks for: `url` trimmed, cut at its first "?", and
     // "?width=400&height=400" appended.
     static std::string pictureRequest(std::string_view url);
+
+    NetPlayer mNetPlayer;
+    std::int64_t mChips = 0; // the balance shown for the seat
+    std::string mAvatarUrl;  // the picture at the profile service; empty when none
+    // The player's identifier at the profile web service.
+    std::string mAccountID;
+    int mGuestProfID = 1;
+    int mProfPicId = 0; // which built-in avatar picture
 
     engine::ObjectHandle mProfile;
     engine::ObjectHandle mTimer; // carries the seat's Timer

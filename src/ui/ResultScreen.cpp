@@ -32,7 +32,7 @@ TableLink* ResultScreen::table() {
     return mGameComp.get();
 }
 
-void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
+void ResultScreen::setPlayers(const std::vector<TablePlayer*>& players) {
     if (isShowing) {
         // The table never opens it twice; crediting the winner again would be worse.
         app().log().warn("result screen is already open");
@@ -49,7 +49,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
     mPlayers.clear();
     mPlayerRows.clear();
 
-    RulesPlayer* local = findLocalSeat(players);
+    TablePlayer* local = findLocalSeat(players);
     // The only place where the winner's chips are credited.
     if (local != nullptr && local->mID == context.mRoundWinner) {
         local->mChips = addChips(local->mChips, context.mRoundWinnings);
@@ -64,7 +64,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
         app().log().warn("result screen has no rows to fill");
         return;
     }
-    for (RulesPlayer* seat : mPlayers) {
+    for (TablePlayer* seat : mPlayers) {
         engine::SceneObject& row = mRowPrefab(*view);
         fillRow(row, *seat, seat == local, seat->mID == context.mRoundWinner);
         row.setActive(true);
@@ -73,7 +73,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
     }
 }
 
-void ResultScreen::fillRow(engine::SceneObject& row, const RulesPlayer& seat, bool isLocal,
+void ResultScreen::fillRow(engine::SceneObject& row, const TablePlayer& seat, bool isLocal,
                            bool isWinner) {
     if (engine::TextLabel* name = labelAt(row, "localPlayer/namebg/name")) {
         name->mText = resultName(seat, isLocal);
@@ -101,7 +101,7 @@ void ResultScreen::fillRow(engine::SceneObject& row, const RulesPlayer& seat, bo
     }
 }
 
-void ResultScreen::setCards(const RulesPlayer& player, engine::SceneObject& row) {
+void ResultScreen::setCards(const TablePlayer& player, engine::SceneObject& row) {
     engine::SceneObject* target = row.find("cardsTarget");
     TableLink* link = table();
     if (target == nullptr || link == nullptr) {

@@ -7,10 +7,10 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "profile/Constants.h"
 #include "profile/GameContext.h"
-#include "rules/RulesPlayer.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/ResultScreenPanel.h"
+#include "table/TablePlayer.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,10 +97,10 @@ TEST(GameDialogsSceneTest, TappingYesLeavesAndNoReturnsToTheGame) {
 TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     GameSceneParts parts;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
-    std::vector<RulesPlayer*> list;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
+    std::vector<TablePlayer*> list;
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<RulesPlayer>(jokers, id != 1));
+        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
         seats.back()->mID = id;
         seats.back()->mNetPlayer.mIsLocal = id == 1;
         seats.back()->mRoundPoints = id == 1 ? 0 : 10 * id;
@@ -154,13 +154,13 @@ Extent extentOf(const engine::SceneObject& object) {
 TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
     GameSceneParts parts;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
     std::vector<std::unique_ptr<Card>> cards;
-    std::vector<RulesPlayer*> list;
+    std::vector<TablePlayer*> list;
     engine::SceneObject& table = parts.app.createObject("Table");
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<RulesPlayer>(jokers, id != 1));
-        RulesPlayer& seat = *seats.back();
+        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
+        TablePlayer& seat = *seats.back();
         seat.mID = id;
         seat.mNetPlayer.mIsLocal = id == 1;
         seat.mRoundPoints = id == 1 ? 0 : 10 * id;

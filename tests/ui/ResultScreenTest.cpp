@@ -9,7 +9,7 @@
 #include "engine/TextLabel.h"
 #include "profile/Constants.h"
 #include "profile/GameContext.h"
-#include "rules/RulesPlayer.h"
+#include "table/TablePlayer.h"
 #include "ui/ResultScreen.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +75,8 @@ struct ResultScene {
         app.step();
     }
 
-    RulesPlayer& addSeat(int id, const char* name, bool local, int points) {
-        auto seat = std::make_unique<RulesPlayer>(jokers, !local);
+    TablePlayer& addSeat(int id, const char* name, bool local, int points) {
+        auto seat = std::make_unique<TablePlayer>(jokers, !local);
         seat->mID = seat->mSeatID = id;
         seat->mName = name;
         seat->mNetPlayer.mIsLocal = local;
@@ -86,8 +86,8 @@ struct ResultScene {
         return *seats.back();
     }
 
-    std::vector<RulesPlayer*> seatList() const {
-        std::vector<RulesPlayer*> list;
+    std::vector<TablePlayer*> seatList() const {
+        std::vector<TablePlayer*> list;
         for (const auto& seat : seats) {
             list.push_back(seat.get());
         }
@@ -123,7 +123,7 @@ struct ResultScene {
 
     engine::App app;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
     std::vector<std::unique_ptr<Card>> cards;
     engine::SceneObject* panel = nullptr;
     engine::SceneObject* view = nullptr;
@@ -173,7 +173,7 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
 
 TEST(ResultScreenTest, AWinNearTheLargestBalanceStopsThere) {
     ResultScene scene;
-    RulesPlayer& local = scene.addSeat(1, "You", true, 0);
+    TablePlayer& local = scene.addSeat(1, "You", true, 0);
     local.mChips = std::numeric_limits<std::int64_t>::max() - 10;
     scene.addSeat(2, "Lily", false, 42);
     scene.finishGame(1, 42);
@@ -194,7 +194,7 @@ TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {
     EXPECT_EQ(scene.seats[0]->mChips, 1000) << "only a local winner is credited here";
     EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds"));
     std::vector<int> order;
-    for (RulesPlayer* seat : scene.screen->mPlayers) {
+    for (TablePlayer* seat : scene.screen->mPlayers) {
         order.push_back(seat->mID);
     }
     EXPECT_THAT(order, ElementsAre(3, 1, 2, 4));
@@ -226,7 +226,7 @@ TEST(ResultScreenTest, WithoutALocalSeatNobodyIsCreditedOrCalledYou) {
 
 TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
     ResultScene scene;
-    RulesPlayer& winner = scene.addSeat(1, "You", true, 0);
+    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& joker = scene.addCard(FaceCards::Seven, CardSymbols::Club);
     scene.table->mJoker = &joker;
@@ -356,7 +356,7 @@ TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
 
 TEST(ResultScreenTest, ClosingDropsTheRowsAndHandsTheCardsBack) {
     ResultScene scene;
-    RulesPlayer& winner = scene.addSeat(1, "You", true, 0);
+    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& card = scene.addCard(FaceCards::Ace, CardSymbols::Spade);
     winner.mPlayerMelds.push_back(Meld(CardList{&card}));
