@@ -106,6 +106,7 @@ void GameManager::start() {
         break;
     case Constants::MULTIPLAYER:
         startOnline();
+        fetchFakePlayers(); // profiles for computer seats, should the table not fill
         break;
     case Constants::PRIVATE_TABLE:
         startPrivateTable();
@@ -245,22 +246,6 @@ void GameManager::allotSeats() {
             std::find(places.begin(), places.end(), place) == places.end()) {
             place->setActive(false);
         }
-    }
-}
-
-void GameManager::setAllProfiles() {
-    for (const auto& player : mPlayers) {
-        engine::SceneObject* profile = player->mProfile.get();
-        if (profile == nullptr) {
-            continue;
-        }
-        profile->setActive(true);
-        if (engine::SceneObject* name = profile->find("namebg/name")) {
-            if (auto* label = name->getComponent<engine::TextLabel>()) {
-                label->mText = player->mName;
-            }
-        }
-        player->loadPic(player->mPicSprite);
     }
 }
 

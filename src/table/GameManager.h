@@ -15,6 +15,9 @@
 //   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
 //   GameManagerOnline.cpp       online tables: seating, moves reported and received
 //   GameManagerPrivateTable.cpp private tables: create, join, share the code, rematch
+//   GameManagerProfiles.cpp     seat names and pictures, the profile exchange, avatars
+//   GameManagerFakePlayers.cpp  computer seats under fetched or built-in profiles, the
+//                               bot-filled table, the next game of a random table, leaving
 // The texts it shows are in TableTexts.h; a card's location flags are set by CardLocation.h.
 // Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
 // finds and uses them.
@@ -33,6 +36,7 @@
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
 #include "profile/GameContext.h"
+#include "profile/ProfileAnswer.h"
 #include "rules/Meld.h"
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
@@ -207,7 +211,6 @@ public:
     TablePlayer* getPlayer(int playerID) const;
     TablePlayer* getPlayerBySeat(int seatID) const;
     TablePlayer* getLocalPlayer() const;
-    void setAllProfiles();
 
     // ---- Dealing (GameManagerDeal.cpp) ------------------------------------------------------
     void onDeal();
@@ -373,10 +376,6 @@ public:
     // A random table's next game: a new room, matched afresh.
     void startNextOnlineTable();
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
-    void sendPlayerProfile();
-    void updatePlayerInfo(int playerID, const std::string& name, int picID,
-                          const std::string& avatarUrl, bool fromNetwork);
-    void startFakeMultiPlayerGame();
     void onConnectionFailed(const InfoText& text);
     void onDisconnectedFromServer(int players, const InfoText& text);
     // Why a move another client sent does not fit the table now; nothing when it fits.
@@ -422,12 +421,53 @@ public:
     void rematchRequest(int playerID);
     void showRematchRequest(int playerID);
     void allDeclinedRematch();
-    // The next game at a private table, once every person accepted: on the master client
-    // the room is seated again after 1 s (startPrivateRematch); alone, the rematch ends.
-    void startPrivateTableRematch();
     void startPrivateRematch();
     // The other clients: the master client seated the room again for the next game.
     void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor);
+
+    // ---- Seat profiles (GameManagerProfiles.cpp) ----------------------------------------
+    // Every seat's name and picture at the deal; online the local profile goes to the
+    // others, and the master client relays the computer seats' profiles.
+    void setAllProfiles();
+    void sendPlayerProfile();
+    void updatePlayerInfo(int playerID, const std::string& name, int picID,
+                          const std::string& avatarUrl, bool fromNetwork);
+    // The seat's built-in picture (offline its own picID; otherwise the picture of its
+    // name, or a random one); the index shown, nothing when none was.
+    std::optional<int> setPlayerPic(TablePlayer& player, int picID);
+    // The local profile panel: name (or "YOU") and chips.
+    void updateLocalPlayerInfo();
+    // A random built-in name that wears picture profId, shown and kept as the seat's name.
+    void updateRandomProfile(TablePlayer& player, int profId);
+    // Downloads the seat's avatar through the profile client (allowed hosts only) and
+    // shows it, then the seat's panel; the seat is looked up again when the answer comes,
+    // so a table rebuilt meanwhile is left alone. An empty address does nothing.
+    engine::Routine loadImage(int playerID, std::string url);
+
+    // ---- Computer seats under profiles (GameManagerFakePlayers.cpp) -----------------------
+    // Built-in name positions drawn for the current bot-filled table.
+    std::vector<int> mRandomIds;
+    int mFakePlayerRequiredCount = 0;
+    // Asks the profile service for random profiles; the answer goes to onFetchFakePlayers.
+    void fetchFakePlayers();
+    // Replaces mFakePlayers with the answer's profiles when it holds at least one (an
+    // answer that failed, was not JSON or held none keeps the list).
+    void onFetchFakePlayers(const ProfileAnswer& result);
+    // Appends reqCount built-in profiles (never "Grace", no repeats at this table).
+    void getRandomPlayers(int reqCount);
+    std::string GetRandomProfileName(int profID);
+    // The table becomes a bot-filled table and deals.
+    void startFakeMultiPlayerGame();
+    // The next game of an online table: with others in the room the master client seats
+    // it again after 1 s (startPrivateRematch); alone at a private table the rematch
+    // ends; alone anywhere else the table is bot-filled again.
+    void startRoomRematch();
+    // A computer seat takes the identity of entry `index` of mFakePlayers (built-in
+    // profiles are drawn when the list is too short).
+    void takeFakeProfile(TablePlayer& seat, int index);
+    // The network side of quitApp: the reason written, a private table's melds sent, the
+    // room left and the connection closed.
+    void leaveOnlineTable();
 
     // ---- Trace --------------------------------------------------------------------------
     // True when a trace is written (fields are only built then).

@@ -54,6 +54,7 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
 
 void GameManager::quitApp() {
     savePlayerPreferences();
+    leaveOnlineTable();
     if (isInvoking("showInterstitialAd")) {
         return; // an interstitial is about to show; the title follows it
     }

@@ -181,7 +181,11 @@ void GameManager::startNextGame() {
         mShoeOrder = getShuffledCardIndices();
         mCardsDeck->updateDeck(mShoeOrder);
         onDeal();
-    } else if (shared.mGameMode == Constants::MULTIPLAYER && mNetMgr != nullptr) {
+    } else if ((shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) &&
+               mNetMgr != nullptr) {
+        // Back to matchmaking, with new profiles for computer seats.
+        shared.mGameMode = Constants::MULTIPLAYER;
+        fetchFakePlayers();
         startNextOnlineTable();
     }
 }
@@ -296,11 +300,10 @@ void GameManager::resetUIForNextGame() {
 }
 
 void GameManager::startRematch() {
-    if (onlineTable() && gameMode() == GameMode::PRIVATE_TABLE) {
-        startPrivateTableRematch();
+    if (gameMode() != GameMode::OFFLINE) {
+        startRoomRematch();
         return;
     }
-    // Online rematches come with online play; offline the next game starts at once.
     resetUIForNextGame();
     startNextGame();
 }
