@@ -9,6 +9,7 @@
 #include "engine/Routine.h"
 #include "engine/TextLabel.h"
 #include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 #include "ui/TableLink.h"
 
 #include <functional>
@@ -48,7 +49,7 @@ public:
 
     // Opens the screen with the table's seats (the list itself is left as it is).
     void setPlayers(const std::vector<TablePlayer*>& players);
-    void prepareTable(int gameType);
+    void prepareTable(GameMode gameType);
     void StartNewGame();
     void stopCountdown() { mStopCountdown = true; }
     void hide();

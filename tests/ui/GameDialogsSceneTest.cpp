@@ -5,12 +5,12 @@
 #include "engine/App.h"
 #include "engine/TextLabel.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "profile/Constants.h"
 #include "profile/GameContext.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -111,7 +111,7 @@ TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     context.mRoundWinnings = 90;
 
     parts.screen->setPlayers(list);
-    parts.screen->prepareTable(Constants::OFFLINE);
+    parts.screen->prepareTable(GameMode::OFFLINE);
     std::vector<float> ys;
     for (const engine::ObjectHandle& row : parts.screen->mPlayerRows) {
         ys.push_back(row->localPosition().y);
@@ -202,9 +202,9 @@ TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
 
 TEST(GameDialogsSceneTest, TappingTheCountdownHoldsTheNextGameBack) {
     GameSceneParts parts;
-    parts.app.context<GameContext>().mGameMode = Constants::MULTIPLAYER;
+    parts.app.context<GameContext>().mGameMode = GameMode::MULTIPLAYER;
     parts.screen->setPlayers({});
-    parts.screen->prepareTable(Constants::MULTIPLAYER);
+    parts.screen->prepareTable(GameMode::MULTIPLAYER);
     parts.app.runFor(2.0);
     parts.tap(parts.centreOf(parts.screen->mNewGameText->object()));
     EXPECT_TRUE(parts.screen->mStopCountdown);
