@@ -25,6 +25,7 @@
 
 #include "cards/Deck.h"
 #include "cards/JokerContext.h"
+#include "rules/HandArranger.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -157,7 +158,7 @@ public:
     engine::Handle<Draggable> mCarriedCard;
 
     // ---- Scene objects (set by the scene builder) ----------------------------------------
-    engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
+    engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn, mHintBtn;
     engine::ObjectHandle mPlayerTarget; // the local hand area, also the bottom seat place
     engine::ObjectHandle mPlayerDropArea; // the rectangle that counts as inside the hand
     engine::ObjectHandle mLeftPlayerTarget, mTopPlayerTarget, mRightPlayerTarget;
@@ -285,6 +286,8 @@ public:
     engine::Routine sortAndSwapCardPositions();
     void onGroup();
     void group();
+    // The cards of the player's group groupId leave their group.
+    void ungroup(TablePlayer& player, int groupId);
     engine::Color getMeldColor(MeldState ms) const;
     void addMeldStateImages(TablePlayer& player);
     engine::Routine makeCardsDraggable(TablePlayer& player, bool state);
@@ -293,6 +296,20 @@ public:
     // Local position of hand slot k, and of group slot k in show mode.
     engine::Vector3 handSlot(int k) const;
     engine::Vector3 groupSlot(int k) const;
+
+    // ---- Hints of the exact arranger (GameManagerHint.cpp) ---------------------------------
+    // The HINT button is offered: the local seat holds 14 cards in its turn, or groups its
+    // 13 cards in show mode, and has not declared.
+    bool canHint() const;
+    // Groups the local hand as the arranger's best declaration (as GROUP forms groups); with
+    // 14 cards and a show, selects the closing card and says so.
+    void onHint();
+    // Outside show mode, groups (made by a hint) belong to the hand they were made for:
+    // once it changes they are undone, bars and all.
+    void dissolveHandGroups();
+    // After a show: the hand's groups laid out again (the closing card's group undone), or
+    // the plain relayout when there are none.
+    void layOutHandAfterShow(Card* closingCard);
 
     // ---- Show and declaration (GameManagerShow.cpp) ----------------------------------------
     void onShow();
@@ -337,6 +354,7 @@ public:
     // Leaves the table: saves the preferences and loads "TitleScene".
     // After an interstitial when one is due.
     void quitApp() override;
+    void loadTitleScene();
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;
 
@@ -484,6 +502,9 @@ protected:
     void onDestroy() override;
 
 private:
+    // Made at the first hint: its tables are large and most tables never ask.
+    std::unique_ptr<HandArranger> mArranger;
+
     CardView* view(Card* card) const;
     // The model's card of an accepted draw must be the card the table moves.
     void expectSameCard(const MoveResult& result, const Card* card, const char* where);

@@ -336,7 +336,7 @@ void GameManager::onInterstitialClosed() {
         return;
     }
     resetAndDestroyAll();
-    app().loadScene("TitleScene");
+    loadTitleScene();
 }
 
 void GameManager::showAds() { AdHelper::of(app()).ShowBanner(); }

@@ -78,7 +78,7 @@ void GameManager::onShow() {
     closeCard(card);
     mClosingCardObject = card;
     traceCard("show", local->mID, card);
-    startRoutine(sortAndSwapCardPositions());
+    layOutHandAfterShow(card);
     startRoutine(makeCardsDraggable(*local, false));
     makeDiscardAndDeckCardsDraggable(false);
     setActive(mShowBtn, false);

@@ -341,7 +341,9 @@ TEST_F(OnlineTableTest, TheBackKeyOverAPrivateTableDialogClosesItAndLeavesTheTab
         ann.app().step();
         EXPECT_FALSE(dialog.isShowing);
         EXPECT_FALSE(ann.table().mDialogBG->activeSelf());
-        EXPECT_TRUE(ann.logged("no title scene to return to")); // it left for the title
+        // It leaves for the title a quarter of a second later.
+        EXPECT_TRUE(stepUntil([&] { return ann.logged("no title scene to return to"); },
+                              std::chrono::seconds(30), &ann));
     }
 }
 

@@ -144,7 +144,7 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
             EXPECT_GE(text->mFontSize * pixelsPerUnit, 24.0f) << "caption too small to read";
         }
     }
-    EXPECT_EQ(buttons, 6) << "sort, group, show, declare, deal and the sound toggle";
+    EXPECT_EQ(buttons, 7) << "sort, hint, group, show, declare, deal and the sound toggle";
     const engine::SceneObject* sound = felt->find("SoundToggle");
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->activeInHierarchy());
