@@ -78,7 +78,7 @@ public:
         mApp.random().seed(seed);
         mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = options.mFriends ? Constants::PRIVATE_TABLE : Constants::MULTIPLAYER;
+        shared.mGameMode = options.mFriends ? GameMode::PRIVATE_TABLE : GameMode::MULTIPLAYER;
         shared.mDeviceReachable = true; // the next game looks for a table again
         shared.mTotalPlayers = options.mPlayers;
         shared.mStartingLineup = options.mPlayers;

@@ -365,9 +365,9 @@ public:
     engine::SceneObject* cardObject(const Card& card) override;
     void turnFaceUp(engine::SceneObject& cardObject) override;
     const Card* jokerCard() const override { return mJokerCard; }
-    std::string pictureOf(const Player& seat) const override;
+    std::string pictureOf(const TablePlayer& seat) const override;
     // The seats as the result screen takes them.
-    std::vector<RulesPlayer*> seatList() const;
+    std::vector<TablePlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
     // Puts the dim layer and the dialog's panel over everything on the table.

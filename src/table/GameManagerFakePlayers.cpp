@@ -93,7 +93,7 @@ void GameManager::takeFakeProfile(TablePlayer& seat, int index) {
 
 void GameManager::startFakeMultiPlayerGame() {
     GameContext& shared = context();
-    shared.mGameMode = Constants::FAKE_MULTIPLAYER;
+    shared.mGameMode = GameMode::FAKE_MULTIPLAYER;
     mFakePlayerRequiredCount = shared.mTotalPlayers - 1;
     std::string name;
     std::string avatarUrl;

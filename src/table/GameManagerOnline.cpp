@@ -113,7 +113,7 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
         shared.mStartingLineup = static_cast<int>(players.size());
         shared.mTotalPlayers = shared.mStartingLineup;
     } else {
-        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mGameMode = GameMode::MULTIPLAYER;
     }
     std::vector<long long> actors;
     for (const NetIdentity& player : players) {

@@ -124,7 +124,7 @@ void GameManager::declareResults() {
         local->mChips = addChips(local->mChips, shared.mRoundWinnings);
         setChips();
     }
-    if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
+    if (shared.mGameMode == GameMode::MULTIPLAYER || shared.mGameMode == GameMode::FAKE_MULTIPLAYER) {
         hideAds();
     }
 }
@@ -170,21 +170,21 @@ void GameManager::startNextGame() {
     hidePlayers();
     setActive(mLocalPlayerProfile, false);
     if (!shared.isNetworkReachable()) {
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
     }
     createPlayers();
-    if (shared.mGameMode != Constants::MULTIPLAYER && shared.mGameMode != Constants::PRIVATE_TABLE &&
-        shared.mGameMode != Constants::FAKE_MULTIPLAYER) {
-        shared.mGameMode = Constants::OFFLINE;
+    if (shared.mGameMode != GameMode::MULTIPLAYER && shared.mGameMode != GameMode::PRIVATE_TABLE &&
+        shared.mGameMode != GameMode::FAKE_MULTIPLAYER) {
+        shared.mGameMode = GameMode::OFFLINE;
     }
-    if (shared.mGameMode == Constants::OFFLINE) {
+    if (shared.mGameMode == GameMode::OFFLINE) {
         mShoeOrder = getShuffledCardIndices();
         mCardsDeck->updateDeck(mShoeOrder);
         onDeal();
-    } else if ((shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) &&
+    } else if ((shared.mGameMode == GameMode::MULTIPLAYER || shared.mGameMode == GameMode::FAKE_MULTIPLAYER) &&
                mNetMgr != nullptr) {
         // Back to matchmaking, with new profiles for computer seats.
-        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mGameMode = GameMode::MULTIPLAYER;
         fetchFakePlayers();
         startNextOnlineTable();
     }

@@ -1,11 +1,14 @@
-// A seat at the table: the rules record plus the seat's scene objects (profile panel,
-// timer, turn ring, markers, where its cards fly to) and its pictures.
+// A seat at the table: the rules record plus who sits there (network identity, profile,
+// chips), the seat's scene objects (profile panel, timer, turn ring, markers, where its
+// cards fly to) and its pictures.
 #pragma once
 
 #include "engine/Handle.h"
 #include "engine/SpriteLibrary.h"
 #include "rules/RulesPlayer.h"
+#include "table/NetPlayer.h"
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +35,14 @@ public:
     // from the address it was asked at (never the id of a built-in picture); false, with
     // a log line, when the sprites refuse it.
     bool showDownloadedPicture(engine::App& app, const std::string& request, engine::Sprite picture);
+
+    NetPlayer mNetPlayer;
+    std::int64_t mChips = 0; // the balance shown for the seat
+    std::string mAvatarUrl;  // the picture at the profile service; empty when none
+    // The player's identifier at the profile web service.
+    std::string mAccountID;
+    int mGuestProfID = 1;
+    int mProfPicId = 0; // which built-in avatar picture
 
     engine::ObjectHandle mProfile;
     engine::ObjectHandle mTimer; // carries the seat's Timer

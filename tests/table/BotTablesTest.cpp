@@ -92,7 +92,7 @@ TEST_F(BotTables, AloneAfterTheWaitTheComputerSeatsCarryTheFetchedProfilesInAnsw
               (std::set<std::string>{"Monica", "Josh", "Quintessa"}));
 
     ASSERT_TRUE(stepUntil([&] { return ann.traced("botTable") && ann.table().mGameBegun; }));
-    EXPECT_EQ(ann.table().context().mGameMode, Constants::FAKE_MULTIPLAYER);
+    EXPECT_EQ(ann.table().context().mGameMode, GameMode::FAKE_MULTIPLAYER);
     EXPECT_EQ(computerNames(ann), answered);
     EXPECT_FALSE(ann.net().isConnected());
     EXPECT_FALSE(ann.traced("dialog"));
@@ -126,7 +126,7 @@ TEST_F(BotTables, WithTheServiceDownBuiltInNamesServeAndTheNextGameKeepsThem) {
     EXPECT_FALSE(ann.traced("profiles"));
 
     ASSERT_TRUE(stepUntil([&] { return ann.trace("botTable").size() == 2 && ann.table().mGameBegun; }));
-    EXPECT_EQ(ann.table().context().mGameMode, Constants::FAKE_MULTIPLAYER);
+    EXPECT_EQ(ann.table().context().mGameMode, GameMode::FAKE_MULTIPLAYER);
     EXPECT_EQ(computerNames(ann), first);
     for (const auto& seat : ann.table().mPlayers) {
         if (!seat->mNetPlayer.mIsLocal) {
@@ -143,7 +143,7 @@ TEST_F(BotTables, ANewGameFromABotFilledTableLooksForPeopleAgain) {
     OnlineClient& ann = join("Ann", 2);
     ASSERT_TRUE(stepUntil([&] { return ann.traced("botTable") && ann.table().mGameBegun; }));
     ann.table().createNewGame();
-    EXPECT_EQ(ann.table().context().mGameMode, Constants::MULTIPLAYER);
+    EXPECT_EQ(ann.table().context().mGameMode, GameMode::MULTIPLAYER);
     ASSERT_TRUE(stepUntil([&] { return ann.net().roomClient().inRoom(); }, std::chrono::seconds(60), &ann));
     OnlineClient& ben = join("Ben", 2);
     ASSERT_TRUE(stepUntil([&] { return ann.traced("seated") && ben.traced("seated"); }));

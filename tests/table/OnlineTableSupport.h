@@ -52,7 +52,7 @@ class OnlineClient {
 public:
     // profilesAddress: the profile service to ask (the setting's default when empty).
     OnlineClient(const std::string& name, std::uint16_t port, int seats, std::uint64_t seed, bool bot,
-                 int mode = Constants::MULTIPLAYER, const std::string& profilesAddress = {})
+                 GameMode mode = GameMode::MULTIPLAYER, const std::string& profilesAddress = {})
         : mApp(name) {
         mApp.setDataFolder(mFolder.path());
         mApp.random().seed(seed);
@@ -146,7 +146,7 @@ protected:
 
     OnlineClient& join(const std::string& name, int seats, bool bot = true) {
         mClients.push_back(std::make_unique<OnlineClient>(name, mServer.port(), seats, 7 + mClients.size(), bot,
-                                                          Constants::MULTIPLAYER, mProfilesAddress));
+                                                          GameMode::MULTIPLAYER, mProfilesAddress));
         OnlineClient& client = *mClients.back();
         // One client at a time, so the first is the room's creator and master client. Only
         // the newcomer's frames run meanwhile: the others' clocks (the master's 20 s wait
@@ -203,7 +203,7 @@ protected:
     // A friend at a private table: the game scene opens on the create-or-join question.
     OnlineClient& privateClient(const std::string& name, int seats) {
         mClients.push_back(std::make_unique<OnlineClient>(name, mServer.port(), seats, 7 + mClients.size(),
-                                                          true, Constants::PRIVATE_TABLE, mProfilesAddress));
+                                                          true, GameMode::PRIVATE_TABLE, mProfilesAddress));
         OnlineClient& client = *mClients.back();
         EXPECT_TRUE(stepUntil([&] {
             const PrivateTableDialog* dialog = client.table().mDialogs.mPrivateTableDialog.get();

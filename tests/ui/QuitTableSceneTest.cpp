@@ -16,7 +16,7 @@ TEST(QuitTableSceneTest, TheTableIsClearedAtOnceAndTheTitleFollowsAQuarterSecond
     engine::App app{"quit-table"};
     app.log().setEnabled(false);
     testing::registerBothScenes(app, folder.path());
-    app.context<GameContext>().mGameMode = Constants::OFFLINE;
+    app.context<GameContext>().mGameMode = GameMode::OFFLINE;
     testing::loadAndStart(app, scenes::GAME_SCENE);
     GameManager* table = GameManager::instance(app);
     ASSERT_NE(table, nullptr);

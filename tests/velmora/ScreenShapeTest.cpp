@@ -41,7 +41,7 @@ protected:
         scenes::art::registerGameArt(mApp);
         scenes::registerGameScene4P(mApp);
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
         shared.mTotalPlayers = shared.mStartingLineup = 4;
         mApp.loadScene(scenes::GAME_SCENE);
         mApp.runFor(4.0); // dealt
