@@ -91,6 +91,7 @@ void NetManager::handle(const OnPlayersFound&, long long) {
         mTimer = 0;
     }
     mNumOfActivePlayers = people;
+    mSeated = true;
     mGameComp->updateJoinedPlayers(roomPlayers(), localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -259,6 +260,7 @@ void NetManager::handle(const UpdateAllPlayers&, long long) {
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     mNumOfActivePlayers = roomPlayerCount();
+    mSeated = true;
     // Seated from the service's own list of the room, which the master client's matches.
     mGameComp->updateAllPlayers(roomPlayers(), localActor());
 }

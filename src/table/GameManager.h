@@ -387,7 +387,12 @@ public:
     void changePlayerState(int playerId, bool pause);
     void removePlayer(int playerID, const std::string& reason);
     void opponentLeftTable(const NetIdentity& player);
+    // The result table of an online game: the room opens again for newcomers.
     void onOnlineResults();
+    // A newcomer filled the room again after the last game: its results (still flying on
+    // this table, perhaps) are settled at once, so the winner's chips are credited, and
+    // the table is cleared for the new seating.
+    void settleLastGameBeforeSeating();
     // Local moves told to the other clients (nothing offline, nothing for a remote move).
     void reportDraw(int playerID, bool fromStock);
     void reportDiscard(int playerID, const Card& card);
@@ -474,6 +479,10 @@ private:
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;
+    // The game's own long routines, stopped when the table is cleared for another game.
+    engine::RoutineHandle mDealRoutine;
+    engine::RoutineHandle mResultsRoutine;
+    bool mSeatingAgain = false; // settleLastGameBeforeSeating is running
     bool mRegistered = false;
     std::unique_ptr<OnlineTable> mOnlineTable;
 };

@@ -117,7 +117,21 @@ void GameManager::startNextOnlineTable() {
     }, 1.0);
 }
 
+void GameManager::settleLastGameBeforeSeating() {
+    mSeatingAgain = true;
+    if (mResultsRoutine.isRunning()) {
+        mResultsRoutine.stop();
+        declareResults();
+    }
+    hideResultScreen();
+    resetUIForNextGame();
+    mSeatingAgain = false;
+}
+
 void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    if (mGameBegun) {
+        settleLastGameBeforeSeating();
+    }
     GameContext& shared = context();
     setActive(mDialogBG, false);
     mRematchRequested = false;
@@ -460,7 +474,7 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
 }
 
 void GameManager::onOnlineResults() {
-    if (mNetMgr != nullptr && onlineTable()) {
+    if (mNetMgr != nullptr && onlineTable() && !mSeatingAgain) {
         mNetMgr->setLeavingReason("gameover");
         mNetMgr->openRoom();
     }

@@ -50,7 +50,7 @@ void GameManager::announceResults() {
     }
     stopAllTimers();
     mResultsAnnounced.emit();
-    startRoutine(animateWinnings());
+    mResultsRoutine = startRoutine(animateWinnings());
 }
 
 engine::Routine GameManager::animateWinnings() {
@@ -127,6 +127,7 @@ void GameManager::declareResults() {
     if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
         hideAds();
     }
+    onOnlineResults();
 }
 
 engine::Routine GameManager::declareWinner(int playerID, double delay) {
@@ -181,7 +182,10 @@ void GameManager::startNextGame() {
         mShoeOrder = getShuffledCardIndices();
         mCardsDeck->updateDeck(mShoeOrder);
         onDeal();
-    } else if (shared.mGameMode == Constants::MULTIPLAYER && mNetMgr != nullptr) {
+    } else if ((shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) &&
+               mNetMgr != nullptr) {
+        // A bot-filled table came from matchmaking; its next game looks for people again.
+        shared.mGameMode = Constants::MULTIPLAYER;
         startNextOnlineTable();
     }
 }
@@ -244,6 +248,10 @@ void GameManager::resetTable() {
 }
 
 void GameManager::resetAndDestroyAll() {
+    // A deal or a results flight still under way belongs to the game torn down here.
+    mDealRoutine.stop();
+    mResultsRoutine.stop();
+    mDealing = false;
     for (const auto& player : mPlayers) {
         for (Card* card : player->mCards) {
             destroyCard(card);

@@ -24,6 +24,7 @@
 #include "ui/PrivateTableDialog.h"
 #include "ui/RematchRequestDialog.h"
 #include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
 
 #include "TemporaryFolder.h"
@@ -154,18 +155,68 @@ protected:
     // the real-time cap passes; whether it held.
     bool stepUntil(const std::function<bool()>& done,
                    std::chrono::seconds cap = std::chrono::seconds(120), OnlineClient* only = nullptr) {
+        return only == nullptr ? stepOnly({}, done, cap) : stepOnly({only}, done, cap);
+    }
+    // The same with a set of clients (all of them when the set is empty); the others' clocks
+    // stand still meanwhile.
+    bool stepOnly(const std::vector<OnlineClient*>& only, const std::function<bool()>& done,
+                  std::chrono::seconds cap = std::chrono::seconds(120)) {
         const auto end = std::chrono::steady_clock::now() + cap;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
             for (auto& client : mClients) {
-                if (client && (only == nullptr || client.get() == only)) {
+                if (client && (only.empty() || std::find(only.begin(), only.end(), client.get()) != only.end())) {
                     client->app().step();
                 }
             }
         }
         return true;
+    }
+
+    // Steps each client until `reached` holds for it, then holds its clock there while the
+    // others catch up (a message one client sent may take many of its frames to arrive).
+    bool stepEachUntil(const std::function<bool(OnlineClient&)>& reached,
+                       std::chrono::seconds cap = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + cap;
+        while (true) {
+            bool all = true;
+            for (auto& client : mClients) {
+                if (client && !reached(*client)) {
+                    all = false;
+                    client->app().step();
+                }
+            }
+            if (all) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+        }
+    }
+
+    // The slot of a client, for letting its app go away (mClients[slotOf(c)].reset()).
+    std::size_t slotOf(const OnlineClient& client) const {
+        for (std::size_t k = 0; k < mClients.size(); ++k) {
+            if (mClients[k].get() == &client) {
+                return k;
+            }
+        }
+        return mClients.size();
+    }
+
+    static bool resultTableOpen(OnlineClient& client) {
+        const ResultScreen* screen = client.table().mResultScreen.get();
+        return screen != nullptr && screen->isShowing;
+    }
+
+    // Play Again from the result table: the client leaves for a new random table.
+    static void playAgain(OnlineClient& client) {
+        client.table().hideResultScreen();
+        client.table().resetUIForNextGame();
+        client.table().startNextGame();
     }
 
     bool allTraced(const std::string& event) {
@@ -393,6 +444,108 @@ TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
     expectTracesAgree(false);
     EXPECT_EQ(ann.table().mModelDisagreements, 0);
     EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+// The room opens for newcomers when the result table opens, not while the chips still fly
+// to the winner: a newcomer must not seat a table whose results are still to come.
+TEST_F(OnlineTableTest, TheRoomOpensAgainOnlyWhenTheResultTableOpens) {
+    OnlineClient& ann = join("Ann", 2);
+    join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.table().animated; }));
+    const rooms::RoomClient& room = ann.net().roomClient();
+    EXPECT_FALSE(room.room().open);
+    bool openTooSoon = false;
+    ASSERT_TRUE(stepUntil([&] {
+        openTooSoon = room.room().open && !resultTableOpen(ann);
+        return resultTableOpen(ann) || openTooSoon;
+    }));
+    EXPECT_FALSE(openTooSoon) << "the room opened while the results were still to come";
+    ASSERT_TRUE(stepUntil([&] { return room.room().open && room.room().visible; }));
+}
+
+// Cleo leaves after the game; Dan fills the room again while Ben's chips still fly. Ben's
+// results are settled before he is seated again (they come before the new seating in his
+// trace, and no result table stays over the new game). Ann then plays again elsewhere in
+// the middle of the new deal: nothing of that deal goes on on her table, and although she
+// last wrote "gameover" her seat goes to the computer, so Ben and Dan finish the game.
+TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameAlike) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.table().animated; }));
+    // Only Ann's table reaches its result table, and opens the room.
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return resultTableOpen(ann) && ann.net().roomClient().room().open; }));
+    ASSERT_FALSE(resultTableOpen(ben));
+    mClients[slotOf(cleo)].reset();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.net().roomPlayerCount() == 2; }));
+    OnlineClient& dan = join("Dan", 3);
+    ASSERT_TRUE(stepOnly({&ann, &dan}, [&] { return dan.traced("seated") && ann.trace("seated").size() == 2; }));
+
+    // Ben now reads the departure, the newcomer and the new seating at once.
+    ASSERT_TRUE(stepUntil([&] { return ben.trace("seated").size() == 2; }));
+    const std::vector<json> benLines = ben.trace();
+    const auto firstAt = [&](const std::string& event, std::size_t nth) {
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < benLines.size(); ++i) {
+            if (benLines[i]["ev"] == event && seen++ == nth) {
+                return i;
+            }
+        }
+        return benLines.size();
+    };
+    ASSERT_LT(firstAt("results", 0), firstAt("seated", 1)) << "the first game's results come before the new seating";
+    EXPECT_FALSE(ben.table().mResultScreen->isShowing);
+
+    // Ann goes in the middle of the new deal.
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("deal").size() >= 39 + 20; }));
+    playAgain(ann);
+    const std::size_t annDeals = ann.trace("deal").size();
+    const double left = ann.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > left + 3.0; }));
+    EXPECT_EQ(ann.trace("deal").size(), annDeals) << "the deal of the table Ann left went on";
+    EXPECT_EQ(ann.trace("open").size(), 1u);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    mClients[slotOf(ann)].reset();
+
+    ASSERT_TRUE(stepUntil([&] { return ben.traced("takeover") && dan.traced("takeover"); }));
+    ASSERT_TRUE(stepUntil([&] { return ben.trace("results").size() == 2 && dan.traced("results"); }));
+    const auto lastGame = [](const OnlineClient& client) {
+        const std::vector<json> lines = client.trace();
+        std::size_t seated = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            seated = lines[i]["ev"] == "seated" ? i : seated;
+        }
+        return agreedTraceEvents(std::vector<json>(lines.begin() + static_cast<std::ptrdiff_t>(seated), lines.end()));
+    };
+    EXPECT_EQ(lastGame(ben), lastGame(dan));
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
+    EXPECT_EQ(dan.table().mModelDisagreements, 0);
+}
+
+// Dan joins a room that two people left open after their game; they leave one after the
+// other ("gameover"), so Dan ends up the room's master client alone: he waits the 20 s of
+// a random table and plays at a bot-filled table, whose next game looks for people again.
+TEST_F(OnlineTableTest, ANewcomerLeftAloneInAnOldRoomWaitsAndThenPlaysTheComputer) {
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& ben = join("Ben", 4);
+    ASSERT_TRUE(stepUntil([&] {
+        return resultTableOpen(ann) && resultTableOpen(ben) && ann.net().roomClient().room().open;
+    }));
+    OnlineClient& dan = join("Dan", 4);
+    EXPECT_EQ(dan.net().roomClient().room().name, ann.net().roomClient().room().name);
+    mClients[slotOf(ann)].reset();
+    mClients[slotOf(ben)].reset();
+    ASSERT_TRUE(stepUntil([&] { return dan.net().isMasterClient() && dan.net().roomPlayerCount() == 1; }));
+    const double alone = dan.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return dan.traced("deal") || dan.app().clock().time() > alone + 60.0; }));
+    ASSERT_TRUE(dan.traced("deal")) << "nobody gave the table its start";
+    EXPECT_EQ(dan.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+    EXPECT_LE(dan.trace("deal").at(0)["t"].get<double>() - alone, 22.0);
+
+    ASSERT_TRUE(stepUntil([&] { return resultTableOpen(dan); }));
+    playAgain(dan);
+    ASSERT_TRUE(stepUntil([&] { return dan.net().roomClient().inRoom(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dan.table().gameMode(), GameMode::MULTIPLAYER);
 }
 
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
