@@ -306,6 +306,15 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 if (!declaring && (player == nullptr || !player->mDeclared)) {
                     return std::string("the seat is not declaring");
                 }
+                if (player != nullptr && player->mPlayerMelds.size() + m.melds.size() > MeldList::capacity()) {
+                    return std::string("more melds than a seat can hold");
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, SetCardIndices>) {
+                // One shoe order a seating: a second one would deal into full hands.
+                if (mGameBegun) {
+                    return std::string("this game is dealt already");
+                }
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, AnnounceResults>) {
                 if (!declaring) {

@@ -548,6 +548,43 @@ TEST_F(OnlineTableTest, ANewcomerLeftAloneInAnOldRoomWaitsAndThenPlaysTheCompute
     EXPECT_EQ(dan.table().gameMode(), GameMode::MULTIPLAYER);
 }
 
+// Shoe orders only come from the master client, once a seating: Ben's order, and a second
+// one from Ann in the middle of the game, are both ignored and the game goes on. Melds a
+// peer sends for a seat never overflow what a seat holds.
+TEST_F(OnlineTableTest, AForgedShoeOrderOrMeldFloodIsIgnoredAndTheGameGoesOn) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("turn") && ben.traced("turn"); }));
+    std::vector<int> reversed(106);
+    for (int i = 0; i < 106; ++i) {
+        reversed[static_cast<std::size_t>(i)] = 105 - i;
+    }
+    const auto forge = [](OnlineClient& from, const TableMessage& message) {
+        const EncodedMessage encoded = encodeTableMessage(message);
+        from.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    };
+    forge(ben, SetCardIndices{reversed});
+    forge(ann, SetCardIndices{reversed});
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.logged("\"setCardIndices\" from actor") && ben.logged("\"setCardIndices\" from actor");
+    }));
+    EXPECT_TRUE(ann.logged("only the master client"));
+    EXPECT_TRUE(ben.logged("dealt already"));
+
+    // Once declarations are under way, Ben sends more melds for his seat than it can hold.
+    ASSERT_TRUE(stepUntil([&] { return ann.table().mShowMode && ben.table().mShowMode; }));
+    const WireCard ace{1, 3, 0};
+    forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
+    forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    EXPECT_TRUE(ann.logged("more melds than a seat can hold"));
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("deal").size(), 26u);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    expectTracesAgree(true);
+}
+
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
 // size, joins with the code and plays at hers; both tables play the same game.
 TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
