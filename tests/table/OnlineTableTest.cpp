@@ -224,11 +224,13 @@ protected:
                            [&](const auto& client) { return !client || client->traced(event); });
     }
 
-    // Every client's events agree with the first client's, up to the shortest trace.
+    // Every client's events agree with the first present client's, up to the shortest trace.
     void expectTracesAgree(bool wholeTrace) {
-        const std::vector<json> reference = mClients.front()->agreedEvents();
+        const auto first = std::find_if(mClients.begin(), mClients.end(), [](const auto& c) { return c != nullptr; });
+        ASSERT_NE(first, mClients.end());
+        const std::vector<json> reference = (*first)->agreedEvents();
         ASSERT_FALSE(reference.empty());
-        for (std::size_t k = 1; k < mClients.size(); ++k) {
+        for (std::size_t k = static_cast<std::size_t>(first - mClients.begin()) + 1; k < mClients.size(); ++k) {
             if (!mClients[k]) {
                 continue;
             }
@@ -309,7 +311,7 @@ TEST_F(OnlineTableTest, FullerTablesPlayToTheResultsAlikeOnEveryClient) {
         int seats;
         int people;
     };
-    for (const Case c : {Case{4, 2}, Case{3, 3}}) {
+    for (const Case c : {Case{4, 2}, Case{3, 3}, Case{4, 4}}) {
         SCOPED_TRACE(std::to_string(c.people) + " people at " + std::to_string(c.seats) + " seats");
         mClients.clear();
         for (int i = 0; i < c.people; ++i) {
@@ -583,6 +585,51 @@ TEST_F(OnlineTableTest, AForgedShoeOrderOrMeldFloodIsIgnoredAndTheGameGoesOn) {
         EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
     expectTracesAgree(true);
+}
+
+// Rooms are matched by their seat count: Ann's table for three never takes Dan, who looks
+// for four; after the wait each plays alone against the computer.
+TEST_F(OnlineTableTest, ATableForThreeIsNeverJoinedByAClientLookingForFour) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& dan = join("Dan", 4);
+    EXPECT_NE(dan.net().roomClient().room().name, ann.net().roomClient().room().name);
+    EXPECT_EQ(ann.net().roomPlayerCount(), 1);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("deal") && dan.traced("deal"); }));
+    EXPECT_FALSE(ann.traced("seated"));
+    EXPECT_FALSE(dan.traced("seated"));
+    EXPECT_EQ(ann.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+    EXPECT_EQ(dan.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+}
+
+// The master client goes away in the middle of the game, in its own turn or in another
+// person's: the service names another master client, the departed seat is played by the
+// computer, and the other two finish the game alike.
+TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        bool inItsOwnTurn;
+    };
+    for (const Case c : {Case{"in its own turn", true}, Case{"in another's turn", false}}) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        OnlineClient& ann = join("Ann", 3);
+        OnlineClient& ben = join("Ben", 3);
+        OnlineClient& cleo = join("Cleo", 3);
+        const int annSeat = ann.local()->mID;
+        // A few turns in, at the chosen moment.
+        ASSERT_TRUE(stepUntil([&] {
+            const TablePlayer* seat = ann.table().getPlayer(annSeat);
+            return ann.trace("discard").size() >= 4 && seat->mIsTurn == c.inItsOwnTurn && !ann.table().mShowMode;
+        }));
+        mClients[slotOf(ann)].reset();
+        ASSERT_TRUE(stepUntil([&] { return ben.net().isMasterClient() || cleo.net().isMasterClient(); }));
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("takeover") && cleo.traced("takeover"); }));
+        EXPECT_EQ(ben.trace("takeover").at(0)["seat"], annSeat);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        expectTracesAgree(true);
+        EXPECT_EQ(ben.table().mModelDisagreements, 0);
+        EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+    }
 }
 
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
