@@ -218,6 +218,7 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 // ---- Pauses ------------------------------------------------------------------------------
 
 void NetManager::handle(const ChangePlayerStatus& message, long long) {
+    app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
     mGameComp->changePlayerState(message.playerId, message.pause);
 }
 

@@ -64,6 +64,7 @@ class TraceWriter;
 
 class GameManager : public engine::Component,
                     public engine::BackKeyHandler,
+                    public engine::AppEventHandler,
                     public TableLink,
                     public PrivateTableLink {
 public:
@@ -129,6 +130,7 @@ public:
     int mNoOfRematchAccepted = 0;
     int mCountdown = COUNT_DOWN;
     float mBgTimeOut = 45.0f;
+    double mPauseTime = 0.0; // when the app last went to the background
     int mNegativeIDs = -1;
     int mProfileIndex = 0;
     bool mIsSoundEnabled = true;
@@ -389,6 +391,12 @@ public:
     void opponentLeftTable(const NetIdentity& player);
     // The result table of an online game: the room opens again for newcomers.
     void onOnlineResults();
+    // The app goes to the background or comes back during an online game: the seat is
+    // played by the master client meanwhile, the service's background timeout follows the
+    // local turn's time left, and a return too late leaves the table with its dialog.
+    void onApplicationPause(bool paused) override;
+    void handlePause(bool isPaused);
+    void setPlayerState(bool isPaused);
     // A newcomer filled the room again after the last game: its results (still flying on
     // this table, perhaps) are settled at once, so the winner's chips are credited, and
     // the table is cleared for the new seating.

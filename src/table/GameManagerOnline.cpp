@@ -10,11 +10,14 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/OnlineSeating.h"
 #include "profile/Chips.h"
 #include "table/SceneSwitches.h"
+#include "table/Timer.h"
 #include "table/TraceWriter.h"
+#include "ui/ResultScreen.h"
 
 #include <algorithm>
 
@@ -486,6 +489,76 @@ void GameManager::onOnlineResults() {
     if (mNetMgr != nullptr && onlineTable() && !mSeatingAgain) {
         mNetMgr->setLeavingReason("gameover");
         mNetMgr->openRoom();
+    }
+}
+
+// ---- The app in the background ---------------------------------------------------------------
+
+void GameManager::onApplicationPause(bool paused) {
+    handlePause(paused);
+}
+
+void GameManager::handlePause(bool isPaused) {
+    if (!onlineTable()) {
+        return;
+    }
+    app().log().info("online table: the app {}", isPaused ? "goes to the background" : "comes back");
+    if (mGameBegun && !mGameFinished) {
+        setPlayerState(isPaused);
+    }
+    const int mode = context().mGameMode;
+    const ResultScreen* screen = mResultScreen.get();
+    const bool resultsShowing = screen != nullptr && screen->isShowing;
+    const double now = app().clock().time();
+    if (isPaused) {
+        if (mPlayers.empty()) {
+            return;
+        }
+        mPauseTime = now;
+        const TablePlayer* local = getLocalPlayer();
+        if (const Timer* timer = local == nullptr ? nullptr : local->timer()) {
+            mBgTimeOut = static_cast<float>(backgroundAllowance(timer->waitTime(), timer->totalSecs));
+        }
+        if (const auto timeout = backgroundTimeoutOnPause(mode, mGameBegun, resultsShowing, mBgTimeOut)) {
+            if (timeout->disconnectNow) {
+                mNetMgr->disconnect("", false);
+            } else {
+                mNetMgr->setBackgroundTimeout(timeout->seconds);
+            }
+        }
+        return;
+    }
+    if (mGameFinished) {
+        mBgTimeOut = 20.0f;
+    }
+    const auto outcome = outcomeOnResume(mode, mGameBegun, mGameFinished, resultsShowing, now - mPauseTime, mBgTimeOut);
+    if (!outcome) {
+        return;
+    }
+    if (mGameFinished) {
+        hideProgress();
+        hideResultScreen();
+    }
+    showInfoDialog(outcome->text.title, outcome->text.message);
+    stopAllTimers();
+    setChips();
+    outcome->disconnect ? mNetMgr->disconnect("", false) : mNetMgr->leaveRoom();
+}
+
+void GameManager::setPlayerState(bool isPaused) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || mPlayers.size() <= 1) {
+        return;
+    }
+    if (isPaused) {
+        mNetMgr->setLeavingReason("switchtoai");
+        if (mNetMgr->isConnected() && mNetMgr->mNumOfActivePlayers > 0) {
+            local->mPaused = true;
+        }
+        mNetMgr->setPlayerAsAi(local->mID, true);
+        mNetMgr->handMasterToAnotherPerson();
+    } else {
+        mNetMgr->getCurrentStateOfGame(local->mID);
     }
 }
 

@@ -615,6 +615,7 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
         OnlineClient& ann = join("Ann", 3);
         OnlineClient& ben = join("Ben", 3);
         OnlineClient& cleo = join("Cleo", 3);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("seated"); }));
         const int annSeat = ann.local()->mID;
         // A few turns in, at the chosen moment.
         ASSERT_TRUE(stepUntil([&] {
@@ -629,6 +630,54 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
         expectTracesAgree(true);
         EXPECT_EQ(ben.table().mModelDisagreements, 0);
         EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+    }
+}
+
+// Ben's app goes to the background in Ann's turn, with his own turn timer at rest (30 s
+// left). Back after 10 s he finds the table as he left it, and the game goes on with his
+// seat his own again; back after 40 s (more than the time left and the service's 5 s of
+// grace) he has left the table. His app is suspended meanwhile: no frame runs, and the
+// first one after it carries the time away.
+TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneLeavesTheTable) {
+    struct Case {
+        double away;
+        bool leaves;
+    };
+    for (const Case c : {Case{10.0, false}, Case{40.0, true}}) {
+        SCOPED_TRACE(std::to_string(c.away) + " s away");
+        mClients.clear();
+        OnlineClient& ann = join("Ann", 2);
+        OnlineClient& ben = join("Ben", 2);
+        ASSERT_TRUE(stepUntil([&] { return ann.local()->mIsTurn && ben.trace("discard").size() >= 2; }));
+        const int benSeat = ben.local()->mID;
+        ben.app().headless()->pause(true);
+        ben.app().step();
+        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
+        const double pausedAt = ann.app().clock().time();
+        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > pausedAt + c.away; }));
+        ben.app().headless()->setStep(c.away);
+        ben.app().headless()->pause(false);
+        ben.app().step();
+        ben.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+        ben.app().step();
+
+        const std::vector<json> dialogs = ben.trace("dialog");
+        if (!c.leaves) {
+            EXPECT_TRUE(dialogs.empty());
+            ASSERT_TRUE(stepUntil([&] { return !ann.table().getPlayer(benSeat)->mIsAI; }));
+            ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+            EXPECT_FALSE(ann.traced("takeover"));
+            expectTracesAgree(true);
+        } else {
+            ASSERT_FALSE(dialogs.empty());
+            EXPECT_EQ(dialogs.front()["title"], LEFT_TABLE_TEXT.title);
+            EXPECT_EQ(dialogs.front()["message"], LEFT_TABLE_TEXT.message);
+            EXPECT_FALSE(ben.net().isConnected());
+            ASSERT_TRUE(stepUntil([&] { return ann.traced("takeover"); }));
+            ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("results"); }));
+        }
+        EXPECT_EQ(ann.table().mModelDisagreements, 0);
+        EXPECT_EQ(ben.table().mModelDisagreements, 0);
     }
 }
 
