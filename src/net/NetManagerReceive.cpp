@@ -100,6 +100,12 @@ void NetManager::handle(const OnPlayersFound&, long long) {
 }
 
 void NetManager::handle(const SetCardIndices& message, long long) {
+    if (!mSeated) {
+        // A shoe order for a seating this client was not part of: it joined the room
+        // between the master client's "onPlayersFound" and its shoe order.
+        app().log().warn("a shoe order for a table this client is not seated at ignored");
+        return;
+    }
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);

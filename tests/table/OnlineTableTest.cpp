@@ -681,6 +681,27 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
     }
 }
 
+// Cleo joins Ann's room while it still waits for players: a shoe order that reaches her
+// before any seating (she joined between the master's "onPlayersFound" and its order)
+// deals nothing on her table; the seating that follows deals once.
+TEST_F(OnlineTableTest, AShoeOrderBeforeTheSeatingDealsNothing) {
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& cleo = join("Cleo", 4);
+    std::vector<int> order(106);
+    for (int i = 0; i < 106; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    const EncodedMessage encoded = encodeTableMessage(SetCardIndices{order});
+    ann.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    ASSERT_TRUE(stepUntil([&] { return cleo.traced("deal") || cleo.logged("not seated at ignored"); },
+                          std::chrono::seconds(30)));
+    EXPECT_FALSE(cleo.traced("deal"));
+    ASSERT_TRUE(stepUntil([&] { return cleo.traced("turn"); }));
+    EXPECT_EQ(cleo.trace("deal").size(), 52u);
+    EXPECT_EQ(cleo.trace("open").size(), 1u);
+    EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+}
+
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
 // size, joins with the code and plays at hers; both tables play the same game.
 TEST_F(OnlineTableTest, FriendsMeetAtAPrivateTableByItsCodeAndPlayTheSameGame) {
