@@ -850,6 +850,48 @@ TEST_F(OnlineTableTest, TheBackKeyOverAPrivateTableDialogClosesItAndLeavesTheTab
     }
 }
 
+// The back key over the online dialogs that come later: the creator's share-code dialog,
+// a rematch request, and the info dialog of a random table whose service cannot be
+// reached. Each closes with the dim layer and the table is left.
+TEST_F(OnlineTableTest, TheBackKeyOverTheOnlineDialogsClosesThemAndLeavesTheTable) {
+    struct Case {
+        const char* name;
+        std::function<Dialog&()> open;
+    };
+    const Case cases[] = {
+        {"share code", [this]() -> Dialog& {
+             OnlineClient& ann = privateClient("Ann", 2);
+             ann.table().mDialogs.mPrivateTableDialog->onCreateRoom();
+             createTable(ann, 2);
+             return *ann.table().mDialogs.mShareDialog;
+         }},
+        {"rematch request", [this]() -> Dialog& {
+             OnlineClient& ann = privateClient("Ann", 2);
+             ann.table().mDialogs.mPrivateTableDialog->hide();
+             ann.table().showRematchRequest(99);
+             return *ann.table().mDialogs.mRematchRequestDialog;
+         }},
+        {"no network", [this]() -> Dialog& {
+             mClients.push_back(std::make_unique<OnlineClient>("Ann", 1, 2, 7, true)); // port 1: nobody
+             OnlineClient& ann = *mClients.back();
+             EXPECT_TRUE(stepUntil([&] { return ann.traced("dialog"); }, std::chrono::seconds(30)));
+             return *ann.table().mDialogs.mInfoDialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        Dialog& dialog = c.open();
+        ASSERT_TRUE(dialog.isShowing);
+        OnlineClient& ann = *mClients.back();
+        ann.app().headless()->backKey();
+        ann.app().step();
+        EXPECT_FALSE(dialog.isShowing);
+        EXPECT_FALSE(ann.table().mDialogBG->activeSelf());
+        EXPECT_TRUE(ann.logged("no title scene to return to")); // it left for the title
+    }
+}
+
 // A code that names no table, and one that is no code at all, end in the same dialog.
 TEST_F(OnlineTableTest, JoiningAPrivateTableThatIsNotThereSaysSo) {
     for (const std::string code : {"4321", "12a4"}) {
