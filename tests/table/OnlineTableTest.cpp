@@ -13,6 +13,7 @@
 #include "profile/GameContext.h"
 #include "rooms/server/RoomServer.h"
 #include "scenes/GameScene4P.h"
+#include "table/CardHolder.h"
 #include "table/GameManager.h"
 #include "table/LocalBot.h"
 #include "table/TableHooks.h"
@@ -700,6 +701,34 @@ TEST_F(OnlineTableTest, AShoeOrderBeforeTheSeatingDealsNothing) {
     EXPECT_EQ(cleo.trace("deal").size(), 52u);
     EXPECT_EQ(cleo.trace("open").size(), 1u);
     EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+}
+
+// Ben shows with a hand that is no show: with two people at the table the game ends for
+// both at once, Ben charged 80 and Ann the winner, and both tables show the same results.
+TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2, false); // Ben's moves are made by hand below
+    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsTurn && !ben.table().mDealing; }));
+    GameManager& table = ben.table();
+    ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
+    const double drawn = ben.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > drawn + 1.0; }));
+    table.selectCard(*objectOf(ben.local()->mCards[0]));
+    table.onShow();
+    ASSERT_TRUE(table.mShowMode);
+    table.onDeclare();
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        const json results = client->trace("results").at(0);
+        EXPECT_EQ(results["winner"], ann.local()->mID);
+        EXPECT_EQ(results["points"][std::to_string(ben.local()->mID)], 80);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    const std::vector<json> dialogs = ben.trace("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE);
+    expectTracesAgree(true);
 }
 
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
