@@ -2,10 +2,13 @@
 #include "RulesCommands.h"
 
 #include "cards/CardNotation.h"
+#include "rules/HandArranger.h"
 #include "rules/HandScoring.h"
 #include "rules/RulesPlayer.h"
 #include "rules/Rummy.h"
 #include "rules/ShowRules.h"
+
+#include <memory>
 
 namespace velmora::rulescli {
 
@@ -63,6 +66,23 @@ Json decideTurn(const CardList& hand, Card* openCard, const JokerContext& jokers
     const Card* discard = player.getDiscardCard();
     answer["discard"] = discard == nullptr ? Json(nullptr) : Json(toNotation(*discard));
     answer["declare"] = player.isShowCorrect();
+    return answer;
+}
+
+Json arrangeBest(const CardList& hand, const JokerContext& jokers) {
+    // The arranger keeps its tables inside itself, too large for the stack.
+    const auto arranger = std::make_unique<HandArranger>(jokers);
+    const Arrangement best = arranger->arrange(hand);
+    Json groups = Json::array();
+    for (const Meld& meld : best.declaration()) {
+        groups.push_back(notation(meld.mCards));
+    }
+    Json answer = Json{{"declare", best.mDeclare}};
+    if (best.mSetAside != nullptr) {
+        answer[best.mDeclare ? "close" : "discard"] = toNotation(*best.mSetAside);
+    }
+    answer["groups"] = groups;
+    answer["points"] = best.mPoints;
     return answer;
 }
 

@@ -20,7 +20,8 @@ using velmora::rulescli::Json;
 
 constexpr int BAD_INPUT = 2;
 
-constexpr std::array<std::string_view, 5> COMMANDS = {"melds", "sort", "classify", "show", "ai"};
+constexpr std::array<std::string_view, 6> COMMANDS = {"melds", "sort", "classify", "show", "ai",
+                                                      "best"};
 
 constexpr const char* FOOTER = R"(Every command takes --joker CARD, the table's joker card, then the cards;
 ai also takes --open CARD, the open card of the discard pile. show takes groups
@@ -38,6 +39,8 @@ Each command prints one line of JSON:
   classify  {"state":"PURE_SEQ"}
   show      {"valid":true,"points":0}
   ai        {"take":false,"discard":"Kc:0","declare":false}
+  best      {"declare":true,"close":"7h:1","groups":[[...],...],"points":0}
+            (14 cards: "close" for a show, else "discard"; 13 cards: neither)
 Bad input prints a one-line reason on standard error and exits with status 2.)";
 
 int fail(const std::string& reason) {
@@ -92,6 +95,10 @@ int main(int argc, char** argv) {
                               "whether to declare",
                               "the computer's hand, at most 14 cards", arguments);
     ai->add_option("--open", arguments.open, "the open card of the discard pile");
+    CLI::App* best = addCommand(app, "best",
+                                "the best declaration of the hand, searched over every grouping: "
+                                "a show if there is one, else the fewest losing points",
+                                "the hand, at most 14 cards", arguments);
 
     try {
         app.parse(argc, argv);
@@ -127,6 +134,8 @@ int main(int argc, char** argv) {
             answer = velmora::rulescli::sortHand(*hand, jokers);
         } else if (classify->parsed()) {
             answer = velmora::rulescli::classifyGroup(*hand, jokers);
+        } else if (best->parsed()) {
+            answer = velmora::rulescli::arrangeBest(*hand, jokers);
         } else {
             velmora::Card* openCard = nullptr;
             if (!arguments.open.empty()) {

@@ -1,9 +1,11 @@
 // The loop of the online simulator: clients join one after another (so each table has a
 // creator), then every client's frames are stepped as long as its virtual time is behind
 // speed times the real time since it started. A client's game ends when its result screen
-// opens; it then takes the path to a new random table, until its games are played.
+// opens; it then takes the path to a new random table (friends: waits for the rematch in
+// the same room, FriendTables.h), until its games are played.
 #include "OnlineSimRunner.h"
 
+#include "FriendTables.h"
 #include "GameReport.h"
 
 #include "engine/App.h"
@@ -83,7 +85,7 @@ public:
         mApp.random().seed(seed);
         mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mGameMode = options.mFriends ? GameMode::PRIVATE_TABLE : GameMode::MULTIPLAYER;
         shared.mDeviceReachable = true; // the next game looks for a table again
         shared.mTotalPlayers = options.mPlayers;
         shared.mStartingLineup = options.mPlayers;
@@ -223,6 +225,21 @@ public:
     double gameVirtualSeconds() { return mApp.clock().time() - mGameVirtualStart; }
     double gameWallMs() const { return secondsSince(mGameStarted) * 1000.0; }
 
+    // Waits for the next game in the same room (a friend after the results): the game
+    // counted already, its result screen still showing until the rematch starts.
+    void awaitNextGame() { mAwaitingNextGame = true; }
+    bool awaitingNextGame() {
+        if (mAwaitingNextGame) {
+            const ResultScreen* screen = table() != nullptr ? table()->mResultScreen.get() : nullptr;
+            if (screen == nullptr || !screen->isShowing) {
+                mAwaitingNextGame = false;
+                mGameStarted = Clock::now();
+                mGameVirtualStart = mApp.clock().time();
+            }
+        }
+        return mAwaitingNextGame;
+    }
+
     int mGamesPlayed = 0;
     std::ofstream mTraceFile;
 
@@ -283,6 +300,7 @@ private:
     bool mResultsSeen = false;
     std::vector<double> mDiscardTimes;
     std::vector<double> mTurnTimes;
+    bool mAwaitingNextGame = false;
 };
 
 // Removes the clients' data folders when the run ends.
@@ -343,7 +361,16 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             return 2;
         }
     }
+    if (options.mFriends && options.mClients % options.mPlayers != 0) {
+        errors << "velmora-sim: --friends seats the clients in groups of " << options.mPlayers
+               << "; " << options.mClients << " clients do not make whole groups\n";
+        return 2;
+    }
     for (const ClientFault& fault : options.mFaults) {
+        if (options.mFriends && !fault.mPauseFor) {
+            errors << "velmora-sim: --drop is for random tables (a friend's table waits for every friend)\n";
+            return 2;
+        }
         if (fault.mClient >= options.mClients) {
             errors << "velmora-sim: there is no client " << fault.mClient << " to drop or pause\n";
             return 2;
@@ -355,6 +382,10 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
 
     std::vector<std::unique_ptr<SimClient>> clients;
     const Clock::time_point simStart = Clock::now();
+    std::optional<FriendTables> friends;
+    if (options.mFriends) {
+        friends.emplace(options.mPlayers, options.mGames);
+    }
     auto stepEveryone = [&] {
         bool stepped = false;
         for (auto& client : clients) {
@@ -393,6 +424,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             return;
         }
         SimClient& client = *slot;
+        if (client.awaitingNextGame()) {
+            return;
+        }
         const SimClient::GameState state = client.gameState();
         if (state == SimClient::GameState::Playing) {
             return;
@@ -422,9 +456,17 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
-        tables[client.room() + " " + client.seatedActors()].push_back(
+        // Friends play all their games in one room, with the same people: the game number
+        // tells them apart.
+        const std::string gameKey = friends ? " #" + std::to_string(game) : std::string();
+        tables[client.room() + " " + client.seatedActors() + gameKey].push_back(
             PlayedGame{client.number(), std::move(agreed), client.takeDiscardTimes(), client.takeTurnTimes()});
-        if (game < options.mGames) {
+        if (friends) {
+            friends->gameEnded(client.number(), game);
+        }
+        if (game < options.mGames && friends) {
+            client.awaitNextGame();
+        } else if (game < options.mGames) {
             client.startNextGame();
         } else {
             // A person done playing leaves: a room left open after the game must not hold
@@ -454,6 +496,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
         const Clock::time_point joining = Clock::now();
         while (clients.back() && !clients.back()->inRoom()) {
+            if (friends && clients.back()->table() != nullptr) {
+                friends->arrange(k, *clients.back()->table());
+            }
             if (secondsSince(joining) > JOIN_CAP_SECONDS) {
                 errors << "velmora-sim: client " << k << " found no room at " << options.mAddress << '\n';
                 return 1;
@@ -469,6 +514,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         bool anyLeft = false;
         for (auto& client : clients) {
             settle(client);
+            if (friends && client && client->table() != nullptr) {
+                friends->poll(client->number(), *client->table());
+            }
             anyLeft = anyLeft || client != nullptr;
         }
         if (!anyLeft) {

@@ -35,6 +35,9 @@ struct OnlineSimOptions {
     std::filesystem::path mTraceDir;
     std::vector<ClientFault> mFaults;
     bool mLog = false; // each client's log on standard error, for people debugging a run
+    // Friends at private tables by code, in groups of mPlayers, playing on by rematch
+    // (FriendTables.h) instead of strangers at random tables.
+    bool mFriends = false;
 };
 
 // Returns the process exit status: 0 when every client finished its games and every table

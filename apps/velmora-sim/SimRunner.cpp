@@ -47,7 +47,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         app.random().seed(*options.mSeed);
     }
     GameContext& shared = app.context<GameContext>();
-    shared.mGameMode = Constants::OFFLINE;
+    shared.mGameMode = GameMode::OFFLINE;
     shared.mTotalPlayers = options.mPlayers;
     shared.mStartingLineup = options.mPlayers;
 

@@ -37,6 +37,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> pauses;
     cli.add_option("--drop", drops, "online: K@SECONDS, client K's connection closes abruptly then");
     cli.add_option("--pause", pauses, "online: K@SECONDS+DURATION, client K's app in the background");
+    cli.add_flag("--friends", onlineOptions.mFriends,
+                 "online: friends meet at private tables by code in groups of --players and play on by rematch");
     cli.add_flag("--log", onlineOptions.mLog, "online: keep each client's log on, written to standard error");
     try {
         cli.parse(argc, argv);

@@ -123,7 +123,7 @@ void setUpApp(engine::App& app, const GameOptions& options, Prepared& prepared, 
     scenes::registerGameScene4P(app);
     if (atTable) {
         GameContext& shared = app.context<GameContext>();
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
         shared.IS_GUEST = true;
         shared.mTotalPlayers = options.mPlayers;
         shared.mStartingLineup = options.mPlayers;

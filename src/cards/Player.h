@@ -1,13 +1,12 @@
 // One seat's record: the hand as a list of card objects, the groups placed by the player,
-// identity, chips and the per-game flags. The rule operations of a seat (meld finder, show,
-// scoring, the computer's choices) are added on top of this record by RulesPlayer.
+// the seat's name and number and the per-game flags. The rule operations of a seat (meld
+// finder, show, scoring, the computer's choices) are added on top of this record by
+// RulesPlayer; the seat's network identity and profile belong to the table's TablePlayer.
 #pragma once
 
 #include "cards/Card.h"
 #include "cards/CardList.h"
-#include "cards/NetPlayer.h"
 
-#include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -31,18 +30,11 @@ public:
     bool mIsCardTaken = false;
     // The cards placed in groups: a subset of mCards, each card's group in its mGroupId.
     CardList mGroupedCards;
-    NetPlayer mNetPlayer;
     std::string mName;
-    std::string mAvatarUrl;
-    std::int64_t mChips = 0;
-    int mGuestProfID = 1;
-    // The player's identifier at the profile web service.
-    std::string mAccountID;
     int mSeatID = 0;
     // Losing points of the last game; 80 when the player was removed from the table.
     int mRoundPoints = 0;
     bool mDeclared = false;
-    int mProfPicId = 0;
     bool mPaused = false;
     bool mDropped = false;
 

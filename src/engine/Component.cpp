@@ -62,6 +62,7 @@ void Component::deliverActivation() {
     }
     if (mEnabled && !mEnableDelivered && !mRemoved && mObject->activeInHierarchy()) {
         mEnableDelivered = true;
+        listMayChange();
         callHook(&Component::onEnable, "onEnable");
     }
 }
@@ -69,6 +70,7 @@ void Component::deliverActivation() {
 void Component::deliverDeactivation() {
     if (mEnableDelivered) {
         mEnableDelivered = false;
+        listMayChange();
         callHook(&Component::onDisable, "onDisable");
     }
 }
@@ -76,6 +78,9 @@ void Component::deliverDeactivation() {
 void Component::deliverStart() {
     if (!mStarted && mEnableDelivered && isActiveAndEnabled()) {
         mStarted = true;
+        if (!mReceivesUpdate) {
+            listMayChange();
+        }
         callHook(&Component::start, "start");
     }
 }
@@ -83,6 +88,19 @@ void Component::deliverStart() {
 void Component::deliverUpdate() {
     if (mStarted && mEnableDelivered && isActiveAndEnabled()) {
         callHook(&Component::update, "update");
+    }
+}
+
+void Component::update() {
+    if (mReceivesUpdate) {
+        mReceivesUpdate = false;
+        app().scene().markUpdateListStale();
+    }
+}
+
+void Component::listMayChange() {
+    if (mayVisitFrames()) {
+        app().scene().markUpdateListStale();
     }
 }
 

@@ -49,8 +49,8 @@ protected:
     virtual void onEnable() {}
     virtual void start() {}
     // The default does nothing and says so: the tree stops delivering updates to a
-    // component that does not override it (a frame walks only what has work to do).
-    virtual void update() { mReceivesUpdate = false; }
+    // component that does not override it (a frame visits only what has work to do).
+    virtual void update();
     virtual void onDisable() {}
     virtual void onDestroy() {}
 
@@ -64,6 +64,10 @@ private:
     void deliverUpdate();
     void deliverDestroy();
     void callHook(void (Component::*hook)(), const char* name);
+    // Whether the scene's update list can ever hold it: not yet started, or an update()
+    // of its own.
+    bool mayVisitFrames() const { return mReceivesUpdate || !mStarted; }
+    void listMayChange();
 
     SceneObject* mObject = nullptr;
     bool mEnabled = true;

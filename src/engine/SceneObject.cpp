@@ -85,6 +85,7 @@ bool SceneObject::setParent(SceneObject* parent, bool keepWorld) {
         setAsLastSibling();
         return true;
     }
+    mApp->scene().objectMoving(*this);
     const WorldPlacement before = world();
     const Vector3 worldEuler = eulerAngles();
     auto& siblings = mParent->mChildren;
@@ -127,6 +128,9 @@ void SceneObject::setSiblingIndex(std::size_t index) {
     auto& siblings = mParent->mChildren;
     const std::size_t from = siblingIndex();
     const std::size_t to = std::min(index, siblings.size() - 1);
+    if (from != to) {
+        mApp->scene().objectMoving(*this);
+    }
     if (from < to) {
         std::rotate(siblings.begin() + static_cast<std::ptrdiff_t>(from),
                     siblings.begin() + static_cast<std::ptrdiff_t>(from) + 1,

@@ -64,6 +64,9 @@ void SceneTree::removeComponent(Component& component) {
     if (component.mRemoved) {
         return;
     }
+    if (visitsFrames(component)) {
+        mUpdateListStale = true;
+    }
     component.mRemoved = true;
     mPendingRemoval.emplace_back(&component);
 }
@@ -113,6 +116,11 @@ void SceneTree::teardown(SceneObject& object) {
 }
 
 void SceneTree::forget(const Component& component) {
+    // One that could be listed may be in the kept list: walk again before the next pass.
+    // The running pass may hold it still; it skips it from here on.
+    if (component.mayVisitFrames()) {
+        mUpdateListStale = true;
+    }
     if (mUpdating) {
         std::replace(mUpdateList.begin(), mUpdateList.end(), const_cast<Component*>(&component),
                      static_cast<Component*>(nullptr));
@@ -170,14 +178,18 @@ void SceneTree::clear(bool keepSurvivors) {
     flushDestroyed();
 }
 
+bool SceneTree::visitsFrames(const Component& component) {
+    // Once started, a component whose update() is the default has nothing to do here.
+    return component.mEnabled && component.mEnableDelivered && !component.mRemoved &&
+           component.mayVisitFrames();
+}
+
 void SceneTree::collectUpdatable(const SceneObject& at) {
     if (!at.mActiveInHierarchy) {
         return;
     }
     for (const auto& component : at.mComponents) {
-        // Once started, a component whose update() is the default has nothing to do here.
-        if (component->mEnabled && component->mEnableDelivered && !component->mRemoved &&
-            (component->mReceivesUpdate || !component->mStarted)) {
+        if (visitsFrames(*component)) {
             mUpdateList.push_back(component.get());
         }
     }
@@ -186,9 +198,37 @@ void SceneTree::collectUpdatable(const SceneObject& at) {
     }
 }
 
+bool SceneTree::holdsListed(const SceneObject& at) {
+    if (!at.mActiveInHierarchy) {
+        return false;
+    }
+    for (const auto& component : at.mComponents) {
+        if (visitsFrames(*component)) {
+            return true;
+        }
+    }
+    for (const auto& child : at.mChildren) {
+        if (holdsListed(*child)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void SceneTree::objectMoving(const SceneObject& object) {
+    if (!mUpdateListStale && holdsListed(object)) {
+        mUpdateListStale = true;
+    }
+}
+
 void SceneTree::startAndUpdate() {
-    mUpdateList.clear();
-    collectUpdatable(*mRoot);
+    if (mUpdateListStale) {
+        mUpdateListStale = false;
+        mUpdateList.clear();
+        collectUpdatable(*mRoot);
+    }
+    // Hooks that change the tree mark the list stale for the next frame; this pass keeps
+    // the list it began with, less the components destroyed meanwhile (see forget).
     mUpdating = true;
     for (std::size_t i = 0; i < mUpdateList.size(); ++i) {
         if (Component* component = mUpdateList[i]) {

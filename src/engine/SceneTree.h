@@ -1,6 +1,13 @@
 // The app's tree of scene objects. Owns every object (under a hidden root whose children
 // are the scene's root objects), defers destruction and component removal to the end of
 // the frame, and runs the start and update hooks in tree order.
+//
+// The components a frame visits are kept in a list in tree order that is walked afresh
+// only after something it depends on changed: a component's enable, start, removal or
+// first default update, or a move of objects that carry listed components. An object that
+// turns inactive or active needs no check of its own: it disables or enables each of its
+// components, and its children's. A frame of a quiet table then costs the components
+// with work to do, not the whole tree.
 #pragma once
 
 #include "engine/Handle.h"
@@ -74,6 +81,16 @@ public:
     SceneObject& hiddenRoot() { return *mRoot; }
 
 private:
+    friend class Component;
+    friend class SceneObject;
+
+    // Called by objects and components when the frame's list may have changed: the next
+    // frame walks the tree again.
+    void markUpdateListStale() { mUpdateListStale = true; }
+    // For an object about to move among or between parents: the list changes only when
+    // the object or its children carry a listed component.
+    void objectMoving(const SceneObject& object);
+
     template <typename Predicate>
     static void collectInto(SceneObject& at, std::vector<Handle<Component>>& out,
                             Predicate&& wanted) {
@@ -94,6 +111,8 @@ private:
     void removeNow(Component& component);
     void forget(const Component& component);
     void collectUpdatable(const SceneObject& at);
+    static bool visitsFrames(const Component& component);
+    static bool holdsListed(const SceneObject& at);
     void deliverHeldActivations(SceneObject& at);
 
     App& mApp;
@@ -102,7 +121,8 @@ private:
     std::vector<Handle<Component>> mPendingRemoval;
     std::vector<ObjectHandle> mDestroyBatch;      // reused every frame
     std::vector<Handle<Component>> mRemovalBatch; // reused every frame
-    std::vector<Component*> mUpdateList;          // reused every frame
+    std::vector<Component*> mUpdateList;          // kept from frame to frame while fresh
+    bool mUpdateListStale = true;
     bool mUpdating = false;
     int mHolds = 0;
 };

@@ -1,7 +1,5 @@
 #include "net/BackgroundTimeouts.h"
 
-#include "profile/Constants.h"
-
 namespace velmora {
 
 double backgroundAllowance(double timerDuration, double timerCounted) {
@@ -9,9 +7,9 @@ double backgroundAllowance(double timerDuration, double timerCounted) {
     return left < 0.0 ? 1.0 : left;
 }
 
-std::optional<PauseTimeout> backgroundTimeoutOnPause(int gameMode, bool gameBegun,
+std::optional<PauseTimeout> backgroundTimeoutOnPause(GameMode gameMode, bool gameBegun,
                                                      bool resultScreenShowing, double allowance) {
-    if (gameMode == Constants::MULTIPLAYER) {
+    if (gameMode == GameMode::MULTIPLAYER) {
         if (!resultScreenShowing) {
             return PauseTimeout{false, allowance + 5.0};
         }
@@ -19,23 +17,23 @@ std::optional<PauseTimeout> backgroundTimeoutOnPause(int gameMode, bool gameBegu
         const double left = allowance - 3.0;
         return left > 3.0 ? PauseTimeout{false, left} : PauseTimeout{true, 0.0};
     }
-    if (gameMode == Constants::PRIVATE_TABLE) {
+    if (gameMode == GameMode::PRIVATE_TABLE) {
         return PauseTimeout{false, gameBegun ? allowance + 5.0 : UNLIMITED_BACKGROUND_TIMEOUT};
     }
     return std::nullopt;
 }
 
-std::optional<ResumeOutcome> outcomeOnResume(int gameMode, bool gameBegun, bool gameFinished,
+std::optional<ResumeOutcome> outcomeOnResume(GameMode gameMode, bool gameBegun, bool gameFinished,
                                              bool resultScreenShowing, double awaySeconds,
                                              double allowance) {
     if (awaySeconds < allowance) {
         return std::nullopt;
     }
-    if (gameMode == Constants::PRIVATE_TABLE && gameBegun) {
+    if (gameMode == GameMode::PRIVATE_TABLE && gameBegun) {
         return gameFinished ? ResumeOutcome{PRIVATE_CANNOT_CONNECT_TEXT, true}
                             : ResumeOutcome{PRIVATE_HAND_DROPPED_TEXT, false};
     }
-    if (gameMode == Constants::MULTIPLAYER && !resultScreenShowing) {
+    if (gameMode == GameMode::MULTIPLAYER && !resultScreenShowing) {
         return ResumeOutcome{gameFinished ? CONNECTION_LOST_AFTER_GAME_TEXT : LEFT_TABLE_TEXT, true};
     }
     return std::nullopt;

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "net/OnlineDialogTexts.h"
+#include "table/model/GameMode.h"
 
 #include <optional>
 
@@ -28,7 +29,7 @@ struct PauseTimeout {
 
 // The background timeout to set when the app goes to the background with `allowance`
 // seconds allowed (mBgTimeOut); nothing for the modes without a connection.
-std::optional<PauseTimeout> backgroundTimeoutOnPause(int gameMode, bool gameBegun,
+std::optional<PauseTimeout> backgroundTimeoutOnPause(GameMode gameMode, bool gameBegun,
                                                      bool resultScreenShowing, double allowance);
 
 struct ResumeOutcome {
@@ -38,7 +39,7 @@ struct ResumeOutcome {
 
 // What the table shows on coming back after `awaySeconds`, or nothing. `allowance` is
 // mBgTimeOut as the pause left it (the table raises it to 20 s once the game finished).
-std::optional<ResumeOutcome> outcomeOnResume(int gameMode, bool gameBegun, bool gameFinished,
+std::optional<ResumeOutcome> outcomeOnResume(GameMode gameMode, bool gameBegun, bool gameFinished,
                                              bool resultScreenShowing, double awaySeconds,
                                              double allowance);
 

@@ -4,7 +4,7 @@
 #include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <chrono>
 
@@ -142,9 +142,9 @@ void NetManager::initNetwork(bool isTesting) {
 
 void NetManager::initiateConnection() {
     findTable();
-    if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+    if (mGameComp && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         connectToRandomRoom();
-    } else if (mGameComp && mGameComp->gameMode() == Constants::PRIVATE_TABLE) {
+    } else if (mGameComp && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
         enterPrivateRoom(false);
     }
 }
@@ -154,10 +154,10 @@ void NetManager::onConnected() {
     if (mGameComp == nullptr) {
         return;
     }
-    const int mode = mGameComp->gameMode();
-    if (mode == Constants::MULTIPLAYER) {
+    const GameMode mode = mGameComp->gameMode();
+    if (mode == GameMode::MULTIPLAYER) {
         connectToRandomRoom();
-    } else if (mode == Constants::PRIVATE_TABLE) {
+    } else if (mode == GameMode::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
         enterPrivateRoom(true);
     }
@@ -190,7 +190,7 @@ void NetManager::onJoinedRoom() {
     mCreateAttempts = 0;
     app().log().info("joined room {} as actor {}{}", mClient->room().name, localActor(),
                      isMasterClient() ? " (master client)" : "");
-    if (isMasterClient() && mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+    if (isMasterClient() && mGameComp && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         // The count starts one second after joining, so the wait lasts TIME_OUT seconds.
         mTimer = 0;
         invoke("startWaitTimer", [this] { startWaitTimer(); }, 1.0);
@@ -198,7 +198,7 @@ void NetManager::onJoinedRoom() {
 }
 
 void NetManager::startWaitTimer() {
-    if (mGameComp == nullptr || mGameComp->gameMode() != Constants::MULTIPLAYER ||
+    if (mGameComp == nullptr || mGameComp->gameMode() != GameMode::MULTIPLAYER ||
         mNumOfActivePlayers >= MIN_PLAYERS || !mClient->inRoom()) {
         return;
     }
@@ -297,11 +297,11 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         break;
     case RoomEventKind::CreateFailed:
         app().log().warn("creating a room failed ({})", event.code);
-        if (mGameComp && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+        if (mGameComp && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
             // Another client made a room of the same name at the same instant; matchmaking
             // starts over and will most likely find that room.
             connectToRandomRoom();
-        } else if (mGameComp && mGameComp->gameMode() == Constants::PRIVATE_TABLE) {
+        } else if (mGameComp && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
             onPrivateRoomCreateFailed();
         }
         break;
@@ -368,8 +368,8 @@ void NetManager::onDisconnected(const RoomEvent& event) {
         }
         return;
     }
-    const int mode = mGameComp->gameMode();
-    if ((mode == Constants::MULTIPLAYER || mode == Constants::PRIVATE_TABLE) &&
+    const GameMode mode = mGameComp->gameMode();
+    if ((mode == GameMode::MULTIPLAYER || mode == GameMode::PRIVATE_TABLE) &&
         mReasonToDisconnect.empty()) {
         mErrorShown = true;
         mGameComp->onDisconnectedFromServer(mLastRoomPlayers, DISCONNECTED_TEXT);

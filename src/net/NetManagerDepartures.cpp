@@ -5,7 +5,7 @@
 #include "engine/App.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <algorithm>
 
@@ -52,7 +52,7 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         if (mNumOfActivePlayers <= 0) {
             return;
         }
-        if (mNumOfActivePlayers == 1 && !(mGameComp->gameMode() == Constants::MULTIPLAYER &&
+        if (mNumOfActivePlayers == 1 && !(mGameComp->gameMode() == GameMode::MULTIPLAYER &&
                                           mGameComp->totalPlayers() >= 2)) {
             return;
         }
@@ -92,8 +92,8 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
     if (!rematchPending) {
         mGameComp->opponentLeftTable(NetIdentity{actor, ""});
     }
-    const int mode = mGameComp->gameMode();
-    if (mode == Constants::PRIVATE_TABLE) {
+    const GameMode mode = mGameComp->gameMode();
+    if (mode == GameMode::PRIVATE_TABLE) {
         // A private table drops the seat rather than playing it.
         if (seat != nullptr) {
             mGameComp->changePlayerState(seat->id, false);
@@ -113,7 +113,7 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
         }
         return;
     }
-    if (mode == Constants::MULTIPLAYER && seat != nullptr) {
+    if (mode == GameMode::MULTIPLAYER && seat != nullptr) {
         if (actor == mClient->room().master) {
             // The master client itself left: the service names the next one right after
             // the departure, and that client re-starts the turn then.
@@ -143,13 +143,13 @@ void NetManager::onMasterClientChanged(long long actor) {
     }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
-    if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == Constants::MULTIPLAYER) {
+    if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
     }
 }
 
 bool NetManager::waitingForPlayers() const {
-    return mGameComp != nullptr && mGameComp->gameMode() == Constants::MULTIPLAYER && mClient->inRoom() &&
+    return mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER && mClient->inRoom() &&
            !mGameComp->gameBegun() && mNumOfActivePlayers < MIN_PLAYERS;
 }
 

@@ -5,7 +5,7 @@
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <string_view>
 
@@ -67,20 +67,20 @@ bool NetManager::isComputerPlayed(int playerID) const {
 
 void NetManager::handle(const OnPlayersFound&, long long) {
     const int people = roomPlayerCount();
-    const int mode = mGameComp->gameMode();
+    const GameMode mode = mGameComp->gameMode();
     if (people < MIN_PLAYERS) {
-        if (mode == Constants::MULTIPLAYER) {
+        if (mode == GameMode::MULTIPLAYER) {
             mGameComp->startFakeMultiPlayerGame();
-        } else if (mode == Constants::PRIVATE_TABLE) {
+        } else if (mode == GameMode::PRIVATE_TABLE) {
             mGameComp->onPrivateJoinRoomFailed(false);
         }
         disconnect("", false);
         return;
     }
-    if (mode == Constants::MULTIPLAYER) {
+    if (mode == GameMode::MULTIPLAYER) {
         mTimer = 0;
         setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
-    } else if (mode == Constants::PRIVATE_TABLE) {
+    } else if (mode == GameMode::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
         if (isMasterClient()) {
             if (people != mGameComp->totalPlayers()) {

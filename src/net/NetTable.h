@@ -13,6 +13,7 @@
 #include "net/SenderRules.h"
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
+#include "table/model/GameMode.h"
 
 #include <optional>
 #include <string>
@@ -25,7 +26,7 @@ public:
     virtual ~NetTable() = default;
 
     // ---- What the network layer reads --------------------------------------------------
-    virtual int gameMode() const = 0;       // mGameMode
+    virtual GameMode gameMode() const = 0;  // mGameMode
     virtual int totalPlayers() const = 0;   // mTotalPlayers
     virtual int startingLineup() const = 0; // mStartingLineup
     // The name of the first seat, sent as the local client's nick name.

@@ -1,4 +1,5 @@
-// Game-wide constants: the game modes, the preference keys and the chip rules' figures.
+// Game-wide constants: the preference keys and the chip rules' figures (the game modes are
+// the GameMode enum of the table model).
 // Values that change while the game runs (the current mode, the probe's last result) live
 // in the app's GameContext, never here.
 #pragma once
@@ -6,12 +7,6 @@
 #include <cstdint>
 
 namespace velmora::Constants {
-
-// Game modes (GameContext::mGameMode).
-inline constexpr int OFFLINE = 0;
-inline constexpr int MULTIPLAYER = 1;
-inline constexpr int FAKE_MULTIPLAYER = 2;
-inline constexpr int PRIVATE_TABLE = 3;
 
 // Preference keys.
 inline constexpr const char* PREF_CURRENCY = "chips";

@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Signal.h"
 #include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <cstdint>
 #include <string>
@@ -17,7 +18,7 @@ namespace velmora {
 
 // Written by the title scene before it loads the table; survives scene loads.
 struct GameSetup {
-    int mGameMode = Constants::OFFLINE;
+    GameMode mGameMode = GameMode::OFFLINE;
     int mTotalPlayers = 4;    // seats still counted in the current game
     int mStartingLineup = 4;  // seats chosen for the table
     bool IS_GUEST = true;     // play against the computer rather than at an online table

@@ -26,9 +26,9 @@ std::string randomNameForPicture(engine::Random& random, int pictureId) {
     return std::string(names[static_cast<std::size_t>(random.range(0, static_cast<int>(names.size())))]);
 }
 
-std::optional<int> seatPictureIndex(int gameMode, std::string_view name, int picId, int pictureCount,
+std::optional<int> seatPictureIndex(GameMode gameMode, std::string_view name, int picId, int pictureCount,
                                     engine::Random& random) {
-    if (gameMode == Constants::OFFLINE) {
+    if (gameMode == GameMode::OFFLINE) {
         return picId >= 0 && picId < pictureCount ? std::optional<int>(picId) : std::nullopt;
     }
     if (const auto picture = pictureForName(name); picture && *picture < pictureCount) {

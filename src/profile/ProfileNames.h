@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/Random.h"
+#include "table/model/GameMode.h"
 
 #include <array>
 #include <optional>
@@ -51,7 +52,7 @@ int randomPictureId(engine::Random& random);
 // of `pictureCount` pictures has it (nothing otherwise: the picture stays as it is); in
 // every other mode the picture of its name, or a random one of the list for a name the
 // table does not hold.
-std::optional<int> seatPictureIndex(int gameMode, std::string_view name, int picId, int pictureCount,
+std::optional<int> seatPictureIndex(GameMode gameMode, std::string_view name, int picId, int pictureCount,
                                     engine::Random& random);
 
 struct BuiltInProfile {

@@ -14,6 +14,7 @@
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
 #include "table/GameManager.h"
+#include "table/HintButtonSwitch.h"
 #include "table/Timer.h"
 
 namespace velmora::scenes {
@@ -105,6 +106,9 @@ GameManager& buildGameScene4P(engine::App& app) {
     // Buttons.
     SceneObject& sort = makeTableButton(table, "SortButton", "SORT", layout::SORT_BUTTON,
                                         onTable(manager, [](GameManager& m) { m.onSort(); }));
+    SceneObject& hintButton = makeTableButton(table, "HintButton", "HINT", layout::HINT_BUTTON,
+                                              onTable(manager, [](GameManager& m) { m.onHint(); }));
+    controller.addComponent<HintButtonSwitch>();
     SceneObject& groupButton = makeTableButton(table, "GroupButton", "GROUP", layout::GROUP_BUTTON,
                                                onTable(manager, [](GameManager& m) { m.onGroup(); }));
     SceneObject& show = makeTableButton(table, "ShowButton", "SHOW", layout::SHOW_BUTTON,
@@ -161,6 +165,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     manager.mDeclareBtn = declare;
     manager.mGroupBtn = groupButton;
     manager.mSortBtn = sort;
+    manager.mHintBtn = hintButton;
     manager.mPlayerTarget = hand;
     manager.mPlayerDropArea = dropArea;
     manager.mLeftPlayerTarget = left;

@@ -34,6 +34,7 @@ inline constexpr engine::Vector2 CARD_SIZE{165.0f, 208.0f};
 // Buttons, above the hand on the right.
 inline constexpr engine::Vector2 BUTTON_SIZE{220.0f, 80.0f};
 inline constexpr engine::Vector3 SORT_BUTTON{620.0f, -180.0f, 0.0f};
+inline constexpr engine::Vector3 HINT_BUTTON{580.0f, -90.0f, 0.0f}; // just above SORT
 inline constexpr engine::Vector3 GROUP_BUTTON{380.0f, -180.0f, 0.0f};
 inline constexpr engine::Vector3 SHOW_BUTTON{840.0f, -180.0f, 0.0f};
 inline constexpr engine::Vector3 DECLARE_BUTTON{840.0f, -180.0f, 0.0f};

@@ -26,7 +26,7 @@ GameContext& GameManager::context() const {
 }
 
 GameMode GameManager::gameMode() const {
-    return static_cast<GameMode>(context().mGameMode);
+    return context().mGameMode;
 }
 
 namespace {
@@ -101,13 +101,14 @@ void GameManager::start() {
     shared.mCardsSelectable = false;
     mCardTheme = app().random().range(1, 3) == 1 ? "CardBack01" : "CardBack02";
     switch (shared.mGameMode) {
-    case Constants::OFFLINE:
+    case GameMode::OFFLINE:
         startOffline();
         break;
-    case Constants::MULTIPLAYER:
+    case GameMode::MULTIPLAYER:
         startOnline();
+        fetchFakePlayers(); // profiles for computer seats, should the table not fill
         break;
-    case Constants::PRIVATE_TABLE:
+    case GameMode::PRIVATE_TABLE:
         startPrivateTable();
         break;
     default:
@@ -176,7 +177,7 @@ void GameManager::createPlayers() {
             player->mIsAI = true;
             const std::string& nick = index < playerNames.size() ? playerNames[index] : playerNames.back();
             player->mNetPlayer = NetPlayer{false, player->mID, nick, {}};
-            if (shared.mGameMode == Constants::FAKE_MULTIPLAYER && index - 1 < mFakePlayers.size()) {
+            if (shared.mGameMode == GameMode::FAKE_MULTIPLAYER && index - 1 < mFakePlayers.size()) {
                 const TablePlayer& fake = *mFakePlayers[index - 1];
                 player->mName = fake.mName;
                 player->mProfPicId = fake.mProfPicId;
@@ -248,22 +249,6 @@ void GameManager::allotSeats() {
     }
 }
 
-void GameManager::setAllProfiles() {
-    for (const auto& player : mPlayers) {
-        engine::SceneObject* profile = player->mProfile.get();
-        if (profile == nullptr) {
-            continue;
-        }
-        profile->setActive(true);
-        if (engine::SceneObject* name = profile->find("namebg/name")) {
-            if (auto* label = name->getComponent<engine::TextLabel>()) {
-                label->mText = player->mName;
-            }
-        }
-        player->loadPic(player->mPicSprite);
-    }
-}
-
 void GameManager::hidePlayers() {
     for (const auto& player : mPlayers) {
         if (player->mProfile) {
@@ -321,7 +306,7 @@ void GameManager::turnFaceUp(engine::SceneObject& cardObject) {
     }
 }
 
-std::string GameManager::pictureOf(const Player& seat) const {
+std::string GameManager::pictureOf(const TablePlayer& seat) const {
     for (const auto& player : mPlayers) {
         if (player.get() == &seat) {
             return player->mPicSprite;
@@ -330,8 +315,8 @@ std::string GameManager::pictureOf(const Player& seat) const {
     return {};
 }
 
-std::vector<RulesPlayer*> GameManager::seatList() const {
-    std::vector<RulesPlayer*> seats;
+std::vector<TablePlayer*> GameManager::seatList() const {
+    std::vector<TablePlayer*> seats;
     seats.reserve(mPlayers.size());
     for (const auto& player : mPlayers) {
         seats.push_back(player.get());

@@ -15,6 +15,9 @@
 //   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
 //   GameManagerOnline.cpp       online tables: seating, moves reported and received
 //   GameManagerPrivateTable.cpp private tables: create, join, share the code, rematch
+//   GameManagerProfiles.cpp     seat names and pictures, the profile exchange, avatars
+//   GameManagerFakePlayers.cpp  computer seats under fetched or built-in profiles, the
+//                               bot-filled table, the next game of a random table, leaving
 // The texts it shows are in TableTexts.h; a card's location flags are set by CardLocation.h.
 // Scene objects are set by the scene builder (scenes/GameScene4P); the controller only
 // finds and uses them.
@@ -22,6 +25,7 @@
 
 #include "cards/Deck.h"
 #include "cards/JokerContext.h"
+#include "rules/HandArranger.h"
 #include "engine/Color.h"
 #include "engine/Component.h"
 #include "engine/Handle.h"
@@ -33,6 +37,7 @@
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
 #include "profile/GameContext.h"
+#include "profile/ProfileAnswer.h"
 #include "rules/Meld.h"
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
@@ -155,7 +160,7 @@ public:
     engine::Handle<Draggable> mCarriedCard;
 
     // ---- Scene objects (set by the scene builder) ----------------------------------------
-    engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn;
+    engine::ObjectHandle mDealButton, mShowBtn, mDeclareBtn, mGroupBtn, mSortBtn, mHintBtn;
     engine::ObjectHandle mPlayerTarget; // the local hand area, also the bottom seat place
     engine::ObjectHandle mPlayerDropArea; // the rectangle that counts as inside the hand
     engine::ObjectHandle mLeftPlayerTarget, mTopPlayerTarget, mRightPlayerTarget;
@@ -209,7 +214,6 @@ public:
     TablePlayer* getPlayer(int playerID) const;
     TablePlayer* getPlayerBySeat(int seatID) const;
     TablePlayer* getLocalPlayer() const;
-    void setAllProfiles();
 
     // ---- Dealing (GameManagerDeal.cpp) ------------------------------------------------------
     void onDeal();
@@ -284,6 +288,8 @@ public:
     engine::Routine sortAndSwapCardPositions();
     void onGroup();
     void group();
+    // The cards of the player's group groupId leave their group.
+    void ungroup(TablePlayer& player, int groupId);
     engine::Color getMeldColor(MeldState ms) const;
     void addMeldStateImages(TablePlayer& player);
     engine::Routine makeCardsDraggable(TablePlayer& player, bool state);
@@ -292,6 +298,20 @@ public:
     // Local position of hand slot k, and of group slot k in show mode.
     engine::Vector3 handSlot(int k) const;
     engine::Vector3 groupSlot(int k) const;
+
+    // ---- Hints of the exact arranger (GameManagerHint.cpp) ---------------------------------
+    // The HINT button is offered: the local seat holds 14 cards in its turn, or groups its
+    // 13 cards in show mode, and has not declared.
+    bool canHint() const;
+    // Groups the local hand as the arranger's best declaration (as GROUP forms groups); with
+    // 14 cards and a show, selects the closing card and says so.
+    void onHint();
+    // Outside show mode, groups (made by a hint) belong to the hand they were made for:
+    // once it changes they are undone, bars and all.
+    void dissolveHandGroups();
+    // After a show: the hand's groups laid out again (the closing card's group undone), or
+    // the plain relayout when there are none.
+    void layOutHandAfterShow(Card* closingCard);
 
     // ---- Show and declaration (GameManagerShow.cpp) ----------------------------------------
     void onShow();
@@ -336,6 +356,7 @@ public:
     // Leaves the table: saves the preferences and loads "TitleScene".
     // After an interstitial when one is due.
     void quitApp() override;
+    void loadTitleScene();
     // The info dialog's confirmation: hide it, save, back to the title scene after 0.5 s.
     void onHideInfoDialog() override;
 
@@ -346,9 +367,9 @@ public:
     engine::SceneObject* cardObject(const Card& card) override;
     void turnFaceUp(engine::SceneObject& cardObject) override;
     const Card* jokerCard() const override { return mJokerCard; }
-    std::string pictureOf(const Player& seat) const override;
+    std::string pictureOf(const TablePlayer& seat) const override;
     // The seats as the result screen takes them.
-    std::vector<RulesPlayer*> seatList() const;
+    std::vector<TablePlayer*> seatList() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
     // Puts the dim layer and the dialog's panel over everything on the table.
@@ -375,10 +396,6 @@ public:
     // A random table's next game: a new room, matched afresh.
     void startNextOnlineTable();
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
-    void sendPlayerProfile();
-    void updatePlayerInfo(int playerID, const std::string& name, int picID,
-                          const std::string& avatarUrl, bool fromNetwork);
-    void startFakeMultiPlayerGame();
     void onConnectionFailed(const InfoText& text);
     void onDisconnectedFromServer(int players, const InfoText& text);
     // Why a move another client sent does not fit the table now; nothing when it fits.
@@ -435,12 +452,53 @@ public:
     void rematchRequest(int playerID);
     void showRematchRequest(int playerID);
     void allDeclinedRematch();
-    // The next game at a private table, once every person accepted: on the master client
-    // the room is seated again after 1 s (startPrivateRematch); alone, the rematch ends.
-    void startPrivateTableRematch();
     void startPrivateRematch();
     // The other clients: the master client seated the room again for the next game.
     void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor);
+
+    // ---- Seat profiles (GameManagerProfiles.cpp) ----------------------------------------
+    // Every seat's name and picture at the deal; online the local profile goes to the
+    // others, and the master client relays the computer seats' profiles.
+    void setAllProfiles();
+    void sendPlayerProfile();
+    void updatePlayerInfo(int playerID, const std::string& name, int picID,
+                          const std::string& avatarUrl, bool fromNetwork);
+    // The seat's built-in picture (offline its own picID; otherwise the picture of its
+    // name, or a random one); the index shown, nothing when none was.
+    std::optional<int> setPlayerPic(TablePlayer& player, int picID);
+    // The local profile panel: name (or "YOU") and chips.
+    void updateLocalPlayerInfo();
+    // A random built-in name that wears picture profId, shown and kept as the seat's name.
+    void updateRandomProfile(TablePlayer& player, int profId);
+    // Downloads the seat's avatar through the profile client (allowed hosts only) and
+    // shows it, then the seat's panel; the seat is looked up again when the answer comes,
+    // so a table rebuilt meanwhile is left alone. An empty address does nothing.
+    engine::Routine loadImage(int playerID, std::string url);
+
+    // ---- Computer seats under profiles (GameManagerFakePlayers.cpp) -----------------------
+    // Built-in name positions drawn for the current bot-filled table.
+    std::vector<int> mRandomIds;
+    int mFakePlayerRequiredCount = 0;
+    // Asks the profile service for random profiles; the answer goes to onFetchFakePlayers.
+    void fetchFakePlayers();
+    // Replaces mFakePlayers with the answer's profiles when it holds at least one (an
+    // answer that failed, was not JSON or held none keeps the list).
+    void onFetchFakePlayers(const ProfileAnswer& result);
+    // Appends reqCount built-in profiles (never "Grace", no repeats at this table).
+    void getRandomPlayers(int reqCount);
+    std::string GetRandomProfileName(int profID);
+    // The table becomes a bot-filled table and deals.
+    void startFakeMultiPlayerGame();
+    // The next game of an online table: with others in the room the master client seats
+    // it again after 1 s (startPrivateRematch); alone at a private table the rematch
+    // ends; alone anywhere else the table is bot-filled again.
+    void startRoomRematch();
+    // A computer seat takes the identity of entry `index` of mFakePlayers (built-in
+    // profiles are drawn when the list is too short).
+    void takeFakeProfile(TablePlayer& seat, int index);
+    // The network side of quitApp: the reason written, a private table's melds sent, the
+    // room left and the connection closed.
+    void leaveOnlineTable();
 
     // ---- Trace --------------------------------------------------------------------------
     // True when a trace is written (fields are only built then).
@@ -457,6 +515,9 @@ protected:
     void onDestroy() override;
 
 private:
+    // Made at the first hint: its tables are large and most tables never ask.
+    std::unique_ptr<HandArranger> mArranger;
+
     CardView* view(Card* card) const;
     // The model's card of an accepted draw must be the card the table moves.
     void expectSameCard(const MoveResult& result, const Card* card, const char* where);

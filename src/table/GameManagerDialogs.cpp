@@ -54,18 +54,26 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
 
 void GameManager::quitApp() {
     savePlayerPreferences();
-    if (isInvoking("showInterstitialAd")) {
-        return; // an interstitial is about to show; the title follows it
+    leaveOnlineTable();
+    if (isInvoking("showInterstitialAd") || mQuittingGame) {
+        return; // on the way to the title already
     }
+    mIsLaunchGame = 0;
+    resetAndDestroyAll();
+    mQuittingGame = true;
     if (AdHelper::of(app()).goodTimeToShowInterstitial()) {
-        mQuittingGame = true;
         showInterstitial(); // the title scene follows when it closes
         return;
     }
+    resetAndDestroyAll();
+    invoke("quitToTitle", [this] { loadTitleScene(); }, 0.25);
+}
+
+void GameManager::loadTitleScene() {
     if (app().scenes().hasScene("TitleScene")) {
         app().loadScene("TitleScene");
     } else {
-        app().log().warn("quitApp: no title scene to return to");
+        app().log().warn("no title scene to return to");
     }
 }
 
@@ -75,11 +83,7 @@ void GameManager::onHideInfoDialog() {
     }
     setActive(mDialogBG, false);
     savePlayerPreferences();
-    invoke("quitToTitle", [this] {
-        if (app().scenes().hasScene("TitleScene")) {
-            app().loadScene("TitleScene");
-        }
-    }, 0.5);
+    invoke("quitToTitle", [this] { loadTitleScene(); }, 0.5);
 }
 
 } // namespace velmora

@@ -80,6 +80,7 @@ void GameManager::sort() {
     if (local == nullptr || local->mCards.empty()) {
         return;
     }
+    dissolveHandGroups();
     local->sort();
     startRoutine(sortAndSwapCardPositions());
 }
@@ -129,14 +130,7 @@ void GameManager::group() {
     std::reverse(mSelectedCards.begin(), mSelectedCards.end());
     for (Card* card : mSelectedCards) {
         if (card->mGroupId > 0 && grouped.contains(card)) {
-            const int oldGroup = card->mGroupId;
-            for (std::size_t i = grouped.size(); i > 0; --i) {
-                Card* member = grouped[i - 1];
-                if (member->mGroupId == oldGroup) {
-                    member->mGroupId = -1;
-                    grouped.remove(member);
-                }
-            }
+            ungroup(*local, card->mGroupId);
         }
         card->mSelected = false;
         card->state = false;
@@ -197,6 +191,17 @@ void GameManager::group() {
     }
     addMeldStateImages(*local);
     setActive(mDeclareBtn, static_cast<int>(local->mCards.size()) - ungrouped >= 10);
+}
+
+void GameManager::ungroup(TablePlayer& player, int groupId) {
+    CardList& grouped = player.mGroupedCards;
+    for (std::size_t i = grouped.size(); i > 0; --i) {
+        Card* member = grouped[i - 1];
+        if (member->mGroupId == groupId) {
+            member->mGroupId = -1;
+            grouped.remove(member);
+        }
+    }
 }
 
 engine::Color GameManager::getMeldColor(MeldState ms) const {
@@ -278,6 +283,7 @@ int GameManager::placeInHand(Card* entry, int index) {
     if (local == nullptr || entry == nullptr) {
         return 0;
     }
+    dissolveHandGroups();
     local->mCards.remove(entry);
     index = std::clamp(index, 0, static_cast<int>(local->mCards.size()));
     local->addCard(index, entry);

@@ -17,6 +17,7 @@
 #include "table/SceneSwitches.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
+#include "table/WireForms.h"
 #include "ui/ResultScreen.h"
 
 #include <algorithm>
@@ -27,8 +28,6 @@ namespace {
 
 // Marks a seat whose identity this device made up (a computer seat); local copy only.
 constexpr const char* COMPUTER_SEAT_PROPERTY = "computerSeat";
-constexpr std::size_t NAME_LIMIT = 15;
-constexpr int BUILT_IN_PICTURES = 6;
 
 CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
     for (int index = 0; index < SHOE_SIZE; ++index) {
@@ -43,21 +42,6 @@ CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
 
 CardId cardIdOfWire(const WireCard& card) {
     return cardIdOfWire(card.faceValue, card.symbol, card.deckNumber);
-}
-
-WireCard wireOf(const Card& card) {
-    return {card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck};
-}
-
-WireMelds wireMeldsOf(const MeldList& melds) {
-    WireMelds wire;
-    for (const Meld& meld : melds) {
-        WireMeld& group = wire.emplace_back();
-        for (const Card* card : meld.mCards) {
-            group.push_back(wireMeldCard(wireOf(*card)));
-        }
-    }
-    return wire;
 }
 
 Card* heldCard(TablePlayer& player, CardId id) {
@@ -146,7 +130,7 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
         shared.mStartingLineup = static_cast<int>(players.size());
         shared.mTotalPlayers = shared.mStartingLineup;
     } else {
-        shared.mGameMode = Constants::MULTIPLAYER;
+        shared.mGameMode = GameMode::MULTIPLAYER;
     }
     std::vector<long long> actors;
     for (const NetIdentity& player : players) {
@@ -159,11 +143,8 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
         player->mSeatID = place.seatNumber;
         player->mRoundPoints = 0;
         if (place.isComputer()) {
-            const std::size_t name = static_cast<std::size_t>(place.fakeIndex + 1) % playerNames.size();
-            const bool fake = place.fakeIndex >= 0 && static_cast<std::size_t>(place.fakeIndex) < mFakePlayers.size();
+            takeFakeProfile(*player, place.fakeIndex);
             player->mIsAI = true;
-            player->mName = fake ? mFakePlayers[static_cast<std::size_t>(place.fakeIndex)]->mName : playerNames[name];
-            player->mProfPicId = offlineProfilePicIDS[name % offlineProfilePicIDS.size()];
             player->mNetPlayer = NetPlayer{false, place.id, player->mName, {{COMPUTER_SEAT_PROPERTY, "1"}}};
         } else {
             const auto identity = std::find_if(players.begin(), players.end(),
@@ -198,54 +179,6 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
     }
     allotSeats();
     sendPlayerProfile();
-}
-
-void GameManager::sendPlayerProfile() {
-    TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || mNetMgr == nullptr) {
-        return;
-    }
-    // Name and picture address travel together or not at all.
-    const bool both = !local->mName.empty() && !local->mAvatarUrl.empty();
-    mNetMgr->setPlayerInfo(local->mID, mProfileIndex, both ? local->mName : "",
-                           both ? local->mAvatarUrl : "");
-}
-
-void GameManager::updatePlayerInfo(int playerID, const std::string& name, int picID,
-                                   const std::string& avatarUrl, bool) {
-    TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
-        app().log().info("online table: profile of unknown seat {} ignored", playerID);
-        return;
-    }
-    if (picID == -1) {
-        picID = app().random().range(1, BUILT_IN_PICTURES);
-    }
-    player->mProfPicId = picID;
-    if (!mProfPics.empty() && picID >= 0) {
-        player->loadPic(mProfPics[static_cast<std::size_t>(picID) % mProfPics.size()]);
-    }
-    // Without a name the seat keeps the name the room gave it.
-    if (!name.empty()) {
-        player->mName = name.size() > NAME_LIMIT ? name.substr(0, NAME_LIMIT - 1) + "..." : name;
-        if (engine::SceneObject* profile = player->mProfile.get()) {
-            if (engine::SceneObject* label = profile->find("namebg/name")) {
-                if (auto* text = label->getComponent<engine::TextLabel>()) {
-                    text->mText = player->mName;
-                }
-            }
-            profile->setActive(true);
-        }
-    }
-    // A peer's picture address is remembered, not fetched: only the profile client
-    // downloads pictures, from its allowed hosts.
-    player->mAvatarUrl = avatarUrl;
-}
-
-void GameManager::startFakeMultiPlayerGame() {
-    context().mGameMode = Constants::FAKE_MULTIPLAYER;
-    hideProgress();
-    startOffline();
 }
 
 void GameManager::onConnectionFailed(const InfoText& text) {
@@ -506,7 +439,7 @@ void GameManager::handlePause(bool isPaused) {
     if (mGameBegun && !mGameFinished) {
         setPlayerState(isPaused);
     }
-    const int mode = context().mGameMode;
+    const GameMode mode = context().mGameMode;
     const ResultScreen* screen = mResultScreen.get();
     const bool resultsShowing = screen != nullptr && screen->isShowing;
     const double now = app().clock().time();

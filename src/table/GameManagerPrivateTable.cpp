@@ -196,16 +196,6 @@ void GameManager::allDeclinedRematch() {
     showInfoDialog(TableTexts::DECLINED_TITLE, TableTexts::ALL_DECLINED);
 }
 
-void GameManager::startPrivateTableRematch() {
-    hideAds();
-    hideResultScreen();
-    if (mNetMgr == nullptr || mNetMgr->roomPlayerCount() <= 1) {
-        allDeclinedRematch();
-        return;
-    }
-    invoke("startPrivateRematch", [this] { startPrivateRematch(); }, 1.0);
-}
-
 void GameManager::startPrivateRematch() {
     if (mNetMgr == nullptr) {
         return;

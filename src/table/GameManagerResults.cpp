@@ -124,7 +124,7 @@ void GameManager::declareResults() {
         local->mChips = addChips(local->mChips, shared.mRoundWinnings);
         setChips();
     }
-    if (shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) {
+    if (shared.mGameMode == GameMode::MULTIPLAYER || shared.mGameMode == GameMode::FAKE_MULTIPLAYER) {
         hideAds();
     }
     onOnlineResults();
@@ -171,21 +171,22 @@ void GameManager::startNextGame() {
     hidePlayers();
     setActive(mLocalPlayerProfile, false);
     if (!shared.isNetworkReachable()) {
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
     }
     createPlayers();
-    if (shared.mGameMode != Constants::MULTIPLAYER && shared.mGameMode != Constants::PRIVATE_TABLE &&
-        shared.mGameMode != Constants::FAKE_MULTIPLAYER) {
-        shared.mGameMode = Constants::OFFLINE;
+    if (shared.mGameMode != GameMode::MULTIPLAYER && shared.mGameMode != GameMode::PRIVATE_TABLE &&
+        shared.mGameMode != GameMode::FAKE_MULTIPLAYER) {
+        shared.mGameMode = GameMode::OFFLINE;
     }
-    if (shared.mGameMode == Constants::OFFLINE) {
+    if (shared.mGameMode == GameMode::OFFLINE) {
         mShoeOrder = getShuffledCardIndices();
         mCardsDeck->updateDeck(mShoeOrder);
         onDeal();
-    } else if ((shared.mGameMode == Constants::MULTIPLAYER || shared.mGameMode == Constants::FAKE_MULTIPLAYER) &&
+    } else if ((shared.mGameMode == GameMode::MULTIPLAYER || shared.mGameMode == GameMode::FAKE_MULTIPLAYER) &&
                mNetMgr != nullptr) {
-        // A bot-filled table came from matchmaking; its next game looks for people again.
-        shared.mGameMode = Constants::MULTIPLAYER;
+        // Back to matchmaking, with new profiles for computer seats.
+        shared.mGameMode = GameMode::MULTIPLAYER;
+        fetchFakePlayers();
         startNextOnlineTable();
     }
 }
@@ -304,11 +305,10 @@ void GameManager::resetUIForNextGame() {
 }
 
 void GameManager::startRematch() {
-    if (onlineTable() && gameMode() == GameMode::PRIVATE_TABLE) {
-        startPrivateTableRematch();
+    if (gameMode() != GameMode::OFFLINE) {
+        startRoomRematch();
         return;
     }
-    // Online rematches come with online play; offline the next game starts at once.
     resetUIForNextGame();
     startNextGame();
 }
@@ -341,7 +341,7 @@ void GameManager::onInterstitialClosed() {
         return;
     }
     resetAndDestroyAll();
-    app().loadScene("TitleScene");
+    loadTitleScene();
 }
 
 void GameManager::showAds() { AdHelper::of(app()).ShowBanner(); }

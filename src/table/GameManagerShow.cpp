@@ -78,7 +78,7 @@ void GameManager::onShow() {
     closeCard(card);
     mClosingCardObject = card;
     traceCard("show", local->mID, card);
-    startRoutine(sortAndSwapCardPositions());
+    layOutHandAfterShow(card);
     startRoutine(makeCardsDraggable(*local, false));
     makeDiscardAndDeckCardsDraggable(false);
     setActive(mShowBtn, false);
@@ -312,7 +312,7 @@ engine::Routine GameManager::declareFakePlayerMelds(double delay) {
         if (player == nullptr || player->mDeclared) {
             continue;
         }
-        if (context().mGameMode == Constants::PRIVATE_TABLE) {
+        if (context().mGameMode == GameMode::PRIVATE_TABLE) {
             declarePlayerCardsInPrivateTable(id);
         } else {
             declarePlayerCards(id);

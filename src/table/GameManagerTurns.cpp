@@ -258,6 +258,7 @@ bool GameManager::discardPlayerCard(Card* card) {
     }
     setActive(mShowBtn, false);
     context().mCardsSelectable = false;
+    dissolveHandGroups();
     discardCard(card);
     local->discardCard(card);
     local->mIsCardTaken = false;

@@ -20,13 +20,16 @@ public:
     // Pause before each move, in seconds of virtual time.
     double mThinkSeconds = 0.5;
 
+    // The gesture a person makes: the card dragged to the right end of the hand, or out of
+    // the hand onto the discard pile.
+    void drag(Card& card, bool intoHand);
+
 protected:
     void update() override;
 
 private:
     engine::Routine playTurn();
     engine::Routine groupAndDeclare();
-    void drag(Card& card, bool intoHand);
     // The card to close a show with, when the 14-card hand is a correct show; else null.
     Card* closingCard(TablePlayer& local) const;
     void groupMelds(TablePlayer& local);

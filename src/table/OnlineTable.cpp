@@ -15,7 +15,7 @@ void OnlineTable::applyRemote(Operation&& operation) {
     mTable.mApplyingRemoteMove = wasRemote;
 }
 
-int OnlineTable::gameMode() const {
+GameMode OnlineTable::gameMode() const {
     return mTable.context().mGameMode;
 }
 

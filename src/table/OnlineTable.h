@@ -15,7 +15,7 @@ class OnlineTable : public NetTable {
 public:
     explicit OnlineTable(GameManager& table) : mTable(table) {}
 
-    int gameMode() const override;
+    GameMode gameMode() const override;
     int totalPlayers() const override;
     int startingLineup() const override;
     std::string localPlayerName() const override;

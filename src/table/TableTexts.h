@@ -9,6 +9,7 @@ inline constexpr const char* GROUP_NEEDS_THREE = "Select at least 3 cards to gro
 inline constexpr const char* SHOW_CORRECT = "Show Correct";
 inline constexpr const char* GAME_DRAW = "Game draw, you lose nothing";
 inline constexpr const char* YOU_LOSE = "You lose $";                 // followed by the points
+inline constexpr const char* CAN_SHOW_NOW = "You can show now: put down the selected card";
 inline constexpr const char* GROUP_AND_DECLARE = "Group your cards and hit declare";
 inline constexpr const char* WAITING_FOR_DECLARATIONS = "Waiting for opponents to declare...";
 inline constexpr const char* WRONG_SHOW_TITLE = "WRONG SHOW";

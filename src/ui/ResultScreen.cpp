@@ -4,8 +4,8 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "profile/Chips.h"
-#include "profile/Constants.h"
 #include "profile/GameContext.h"
+#include "table/model/GameMode.h"
 #include "ui/ResultRows.h"
 
 namespace velmora {
@@ -32,7 +32,7 @@ TableLink* ResultScreen::table() {
     return mGameComp.get();
 }
 
-void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
+void ResultScreen::setPlayers(const std::vector<TablePlayer*>& players) {
     if (isShowing) {
         // The table never opens it twice; crediting the winner again would be worse.
         app().log().warn("result screen is already open");
@@ -49,7 +49,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
     mPlayers.clear();
     mPlayerRows.clear();
 
-    RulesPlayer* local = findLocalSeat(players);
+    TablePlayer* local = findLocalSeat(players);
     // The only place where the winner's chips are credited.
     if (local != nullptr && local->mID == context.mRoundWinner) {
         local->mChips = addChips(local->mChips, context.mRoundWinnings);
@@ -64,7 +64,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
         app().log().warn("result screen has no rows to fill");
         return;
     }
-    for (RulesPlayer* seat : mPlayers) {
+    for (TablePlayer* seat : mPlayers) {
         engine::SceneObject& row = mRowPrefab(*view);
         fillRow(row, *seat, seat == local, seat->mID == context.mRoundWinner);
         row.setActive(true);
@@ -73,7 +73,7 @@ void ResultScreen::setPlayers(const std::vector<RulesPlayer*>& players) {
     }
 }
 
-void ResultScreen::fillRow(engine::SceneObject& row, const RulesPlayer& seat, bool isLocal,
+void ResultScreen::fillRow(engine::SceneObject& row, const TablePlayer& seat, bool isLocal,
                            bool isWinner) {
     if (engine::TextLabel* name = labelAt(row, "localPlayer/namebg/name")) {
         name->mText = resultName(seat, isLocal);
@@ -101,7 +101,7 @@ void ResultScreen::fillRow(engine::SceneObject& row, const RulesPlayer& seat, bo
     }
 }
 
-void ResultScreen::setCards(const RulesPlayer& player, engine::SceneObject& row) {
+void ResultScreen::setCards(const TablePlayer& player, engine::SceneObject& row) {
     engine::SceneObject* target = row.find("cardsTarget");
     TableLink* link = table();
     if (target == nullptr || link == nullptr) {
@@ -145,18 +145,18 @@ void ResultScreen::setCards(const RulesPlayer& player, engine::SceneObject& row)
     context.mCardsSelectable = false;
 }
 
-void ResultScreen::prepareTable(int gameType) {
+void ResultScreen::prepareTable(GameMode gameType) {
     switch (gameType) {
-    case Constants::OFFLINE:
+    case GameMode::OFFLINE:
         setActive(mRematchButton, false);
         setActive(mPlayAgainBtn, true);
         break;
-    case Constants::PRIVATE_TABLE:
+    case GameMode::PRIVATE_TABLE:
         setActive(mRematchButton, true);
         setActive(mPlayAgainBtn, false);
         break;
-    case Constants::MULTIPLAYER:
-    case Constants::FAKE_MULTIPLAYER:
+    case GameMode::MULTIPLAYER:
+    case GameMode::FAKE_MULTIPLAYER:
         setActive(mRematchButton, false);
         setActive(mPlayAgainBtn, false);
         mCountDown = COUNTDOWN_SECONDS;
@@ -169,7 +169,7 @@ void ResultScreen::prepareTable(int gameType) {
         mCountdownRoutine = startRoutine(countdown());
         return;
     default:
-        app().log().warn("result screen: unknown game mode {}", gameType);
+        app().log().warn("result screen: unknown game mode {}", static_cast<int>(gameType));
         return;
     }
     // A countdown line left from an online game has no meaning here.
@@ -204,18 +204,18 @@ void ResultScreen::StartNewGame() {
         return;
     }
     switch (app().context<GameContext>().mGameMode) {
-    case Constants::OFFLINE:
+    case GameMode::OFFLINE:
         link->resetUIForNextGame();
         link->startNextGameAfterInterstitial();
         break;
-    case Constants::MULTIPLAYER:
-    case Constants::PRIVATE_TABLE:
+    case GameMode::MULTIPLAYER:
+    case GameMode::PRIVATE_TABLE:
         // The master client starts the rematch for everyone; the others wait for it.
         if (link->isMasterClient()) {
             link->startRematch();
         }
         break;
-    case Constants::FAKE_MULTIPLAYER:
+    case GameMode::FAKE_MULTIPLAYER:
         link->startRematch();
         break;
     default:

@@ -8,7 +8,8 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/TextLabel.h"
-#include "rules/RulesPlayer.h"
+#include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 #include "ui/TableLink.h"
 
 #include <functional>
@@ -27,7 +28,7 @@ public:
     using RowPrefab = std::function<engine::SceneObject&(engine::SceneObject& parent)>;
 
     // The seats in display order.
-    std::vector<RulesPlayer*> mPlayers;
+    std::vector<TablePlayer*> mPlayers;
 
     // Scene references, set by the scene.
     engine::ObjectHandle mResultScreen;
@@ -47,19 +48,19 @@ public:
     TableRef mGameComp;
 
     // Opens the screen with the table's seats (the list itself is left as it is).
-    void setPlayers(const std::vector<RulesPlayer*>& players);
-    void prepareTable(int gameType);
+    void setPlayers(const std::vector<TablePlayer*>& players);
+    void prepareTable(GameMode gameType);
     void StartNewGame();
     void stopCountdown() { mStopCountdown = true; }
     void hide();
-    void setCards(const RulesPlayer& player, engine::SceneObject& row);
+    void setCards(const TablePlayer& player, engine::SceneObject& row);
 
     bool isCountingDown() const { return mCountdownRoutine.isRunning(); }
 
 private:
     TableLink* table();
     engine::SceneObject& makeRow(engine::SceneObject& parent);
-    void fillRow(engine::SceneObject& row, const RulesPlayer& seat, bool isLocal, bool isWinner);
+    void fillRow(engine::SceneObject& row, const TablePlayer& seat, bool isLocal, bool isWinner);
     engine::Routine countdown();
     void returnCards();
 

@@ -11,7 +11,7 @@
 namespace velmora {
 
 class Card;
-class Player;
+class TablePlayer;
 
 namespace engine {
 class SceneObject;
@@ -47,7 +47,7 @@ public:
     // The wild joker of the game that ended; null before one was turned up.
     virtual const Card* jokerCard() const = 0;
     // The picture shown for the seat.
-    virtual std::string pictureOf(const Player& seat) const = 0;
+    virtual std::string pictureOf(const TablePlayer& seat) const = 0;
 };
 
 // A weak reference to the component that implements TableLink.

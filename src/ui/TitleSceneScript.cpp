@@ -88,11 +88,11 @@ void TitleSceneScript::showInfoDialog() {
 void TitleSceneScript::onPlayAsGuest() {
     GameContext& shared = context();
     shared.IS_GUEST = true;
-    shared.mGameMode = Constants::OFFLINE;
+    shared.mGameMode = GameMode::OFFLINE;
     dimAndShow(mChoosePlayerDialog.get());
 }
 
-bool TitleSceneScript::chooseOnlineMode(int mode) {
+bool TitleSceneScript::chooseOnlineMode(GameMode mode) {
     GameContext& shared = context();
     if (!shared.isNetworkReachable()) {
         showInfoDialog();
@@ -104,7 +104,7 @@ bool TitleSceneScript::chooseOnlineMode(int mode) {
 }
 
 void TitleSceneScript::onPlayMultiplayer() {
-    if (chooseOnlineMode(Constants::MULTIPLAYER)) {
+    if (chooseOnlineMode(GameMode::MULTIPLAYER)) {
         dimAndShow(mChoosePlayerDialog.get());
     }
 }
@@ -114,7 +114,7 @@ void TitleSceneScript::onPlayersChosen(int players) {
     shared.mTotalPlayers = players;
     shared.mStartingLineup = players;
     // A game against the computer needs no network; only the online tables do.
-    if (shared.mGameMode == Constants::OFFLINE || shared.isNetworkReachable()) {
+    if (shared.mGameMode == GameMode::OFFLINE || shared.isNetworkReachable()) {
         app().loadScene(GAME_SCENE);
     } else {
         showInfoDialog();
@@ -122,7 +122,7 @@ void TitleSceneScript::onPlayersChosen(int players) {
 }
 
 void TitleSceneScript::onPlayWithFriends() {
-    if (chooseOnlineMode(Constants::PRIVATE_TABLE)) {
+    if (chooseOnlineMode(GameMode::PRIVATE_TABLE)) {
         app().loadScene(GAME_SCENE);
     }
 }

@@ -17,6 +17,7 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "engine/TextLabel.h"
+#include "table/model/GameMode.h"
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/ProfilePickerDialog.h"
@@ -126,7 +127,7 @@ private:
     void setDimmed(bool dimmed);
     void showInfoDialog();
     // An online mode is chosen only with the network reachable; else the info dialog says so.
-    bool chooseOnlineMode(int mode);
+    bool chooseOnlineMode(GameMode mode);
     void dimAndShow(Dialog* dialog);
     void undimAndClose(Dialog* dialog);
     void undimLater();

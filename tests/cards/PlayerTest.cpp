@@ -25,7 +25,6 @@ protected:
 TEST_F(PlayerTest, ConstructionAndReset) {
     const Player computer;
     EXPECT_TRUE(computer.mIsAI);
-    EXPECT_EQ(computer.mGuestProfID, 1);
     EXPECT_EQ(computer.mName, "");
     EXPECT_FALSE(Player(false).mIsAI);
 
@@ -35,12 +34,12 @@ TEST_F(PlayerTest, ConstructionAndReset) {
     player.mDeclared = true;
     player.mIsCardTaken = true;
     player.mIsTurn = true;
-    player.mChips = 5000;
+    player.mName = "Ann";
     player.reset();
     EXPECT_TRUE(player.mCards.empty());
     EXPECT_TRUE(player.mGroupedCards.empty());
     EXPECT_FALSE(player.mDeclared || player.mIsCardTaken || player.mIsTurn);
-    EXPECT_EQ(player.mChips, 5000);
+    EXPECT_EQ(player.mName, "Ann");
 }
 
 TEST_F(PlayerTest, HandListInsertsAndDiscardsByObject) {

@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "net/RoomSettings.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +38,7 @@ int RecordingTable::getNextPlayer(int playerId) const {
 }
 
 void RecordingTable::startFakeMultiPlayerGame() {
-    mMode = Constants::FAKE_MULTIPLAYER;
+    mMode = GameMode::FAKE_MULTIPLAYER;
     record("startFakeMultiPlayerGame");
 }
 

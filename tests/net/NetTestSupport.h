@@ -27,7 +27,7 @@ namespace velmora::testing {
 // ("setPlayerTurn 3").
 class RecordingTable : public engine::Component, public NetTable {
 public:
-    int mMode = 1; // Constants::MULTIPLAYER
+    GameMode mMode = GameMode::MULTIPLAYER;
     int mTotalPlayers = 2;
     int mStartingLineup = 2;
     std::string mName = "Player";
@@ -39,7 +39,7 @@ public:
     bool called(const std::string& line) const;
     int countOf(const std::string& line) const;
 
-    int gameMode() const override { return mMode; }
+    GameMode gameMode() const override { return mMode; }
     int totalPlayers() const override { return mTotalPlayers; }
     int startingLineup() const override { return mStartingLineup; }
     std::string localPlayerName() const override { return mName; }

@@ -4,7 +4,7 @@
 #include "NetTestSupport.h"
 
 #include "net/RoomSettings.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,7 @@ bool inRoom(NetClient& client) {
 NetClient& privateClient(OnlineTables& tables, const std::string& name, int seats,
                          const std::string& code) {
     NetClient& client = tables.add(name, seats);
-    client.table().mMode = Constants::PRIVATE_TABLE;
+    client.table().mMode = GameMode::PRIVATE_TABLE;
     client.net().mRoomCode = code;
     client.net().initNetwork(false);
     return client;
@@ -68,12 +68,12 @@ TEST(PrivateTable, ACodeThatNamesNoTableShowsTheJoinFailure) {
 TEST(PrivateTable, ACodeThatIsTakenAlreadyMakesTheCreatorDrawAnother) {
     OnlineTables tables;
     NetClient& creator = tables.add("Ann", 2);
-    creator.table().mMode = Constants::PRIVATE_TABLE;
+    creator.table().mMode = GameMode::PRIVATE_TABLE;
     creator.app().random().seed(11);
     const std::string first = std::to_string(engine::Random(11).range(LOWEST_ROOM_CODE, HIGHEST_ROOM_CODE + 1));
 
     NetClient& squatter = tables.add("Ben", 2);
-    squatter.table().mMode = Constants::OFFLINE; // connects and stays in the lobby
+    squatter.table().mMode = GameMode::OFFLINE; // connects and stays in the lobby
     squatter.net().initNetwork(false);
     ASSERT_TRUE(tables.settle([&] { return squatter.net().isConnected(); }));
     rooms::CreateOptions taken;

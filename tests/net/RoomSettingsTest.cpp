@@ -2,7 +2,7 @@
 // background timeouts and return dialogs of an online table.
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,7 @@ TEST(RandomRoomName, IsCBRoomAndTheFileTimeOfNow) {
 TEST(BackgroundTimeouts, FollowTheModeTheResultScreenAndTheTimeLeft) {
     struct Case {
         const char* what;
-        int mode;
+        GameMode mode;
         bool begun;
         bool results;
         double allowance;
@@ -61,14 +61,14 @@ TEST(BackgroundTimeouts, FollowTheModeTheResultScreenAndTheTimeLeft) {
         double seconds;
     };
     const Case cases[] = {
-        {"random table during a turn", Constants::MULTIPLAYER, true, false, 30.0, true, false, 35.0},
-        {"random table, results, 10 s left", Constants::MULTIPLAYER, true, true, 10.0, true, false, 7.0},
-        {"random table, results, 6 s left", Constants::MULTIPLAYER, true, true, 6.0, true, true, 0.0},
-        {"random table, results, 5 s left", Constants::MULTIPLAYER, true, true, 5.0, true, true, 0.0},
-        {"private table playing", Constants::PRIVATE_TABLE, true, false, 12.0, true, false, 17.0},
-        {"private table being set up", Constants::PRIVATE_TABLE, false, false, 45.0, true, false, -1.0},
-        {"offline", Constants::OFFLINE, true, false, 30.0, false, false, 0.0},
-        {"bot-filled", Constants::FAKE_MULTIPLAYER, true, false, 30.0, false, false, 0.0},
+        {"random table during a turn", GameMode::MULTIPLAYER, true, false, 30.0, true, false, 35.0},
+        {"random table, results, 10 s left", GameMode::MULTIPLAYER, true, true, 10.0, true, false, 7.0},
+        {"random table, results, 6 s left", GameMode::MULTIPLAYER, true, true, 6.0, true, true, 0.0},
+        {"random table, results, 5 s left", GameMode::MULTIPLAYER, true, true, 5.0, true, true, 0.0},
+        {"private table playing", GameMode::PRIVATE_TABLE, true, false, 12.0, true, false, 17.0},
+        {"private table being set up", GameMode::PRIVATE_TABLE, false, false, 45.0, true, false, -1.0},
+        {"offline", GameMode::OFFLINE, true, false, 30.0, false, false, 0.0},
+        {"bot-filled", GameMode::FAKE_MULTIPLAYER, true, false, 30.0, false, false, 0.0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -86,7 +86,7 @@ TEST(BackgroundTimeouts, FollowTheModeTheResultScreenAndTheTimeLeft) {
 TEST(BackgroundTimeouts, ComingBackTooLateShowsTheDialogOfTheTable) {
     struct Case {
         const char* what;
-        int mode;
+        GameMode mode;
         bool begun;
         bool finished;
         bool results;
@@ -96,19 +96,19 @@ TEST(BackgroundTimeouts, ComingBackTooLateShowsTheDialogOfTheTable) {
         bool disconnect;
     };
     const Case cases[] = {
-        {"random table, back in time", Constants::MULTIPLAYER, true, false, false, 10.0, "", "", false},
-        {"random table, too late", Constants::MULTIPLAYER, true, false, false, 31.0, "Left Table",
+        {"random table, back in time", GameMode::MULTIPLAYER, true, false, false, 10.0, "", "", false},
+        {"random table, too late", GameMode::MULTIPLAYER, true, false, false, 31.0, "Left Table",
          "You left table", true},
-        {"random table after the game", Constants::MULTIPLAYER, true, true, false, 31.0,
+        {"random table after the game", GameMode::MULTIPLAYER, true, true, false, 31.0,
          "Connection lost", "Connection lost. Game cannot be continued", true},
-        {"random table on the result screen", Constants::MULTIPLAYER, true, true, true, 31.0, "", "",
+        {"random table on the result screen", GameMode::MULTIPLAYER, true, true, true, 31.0, "", "",
          false},
-        {"private table playing", Constants::PRIVATE_TABLE, true, false, false, 31.0, "Left Table",
+        {"private table playing", GameMode::PRIVATE_TABLE, true, false, false, 31.0, "Left Table",
          "Your hand was dropped because you left table", false},
-        {"private table finished", Constants::PRIVATE_TABLE, true, true, false, 31.0,
+        {"private table finished", GameMode::PRIVATE_TABLE, true, true, false, 31.0,
          "Cannot Connect", "Cannot connect to private table. Try again.", true},
-        {"private table not begun", Constants::PRIVATE_TABLE, false, false, false, 31.0, "", "", false},
-        {"offline", Constants::OFFLINE, true, false, false, 31.0, "", "", false},
+        {"private table not begun", GameMode::PRIVATE_TABLE, false, false, false, 31.0, "", "", false},
+        {"offline", GameMode::OFFLINE, true, false, false, 31.0, "", "", false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

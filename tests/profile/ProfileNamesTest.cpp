@@ -79,10 +79,10 @@ TEST(ProfileNamesTest, ARandomNameOfAPictureWearsThatPicture) {
 
 TEST(ProfileNamesTest, ASeatsPictureComesFromItsIdOfflineAndFromItsNameOnline) {
     engine::Random random(5);
-    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", 4, 6, random), 4);
-    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", 6, 6, random), std::nullopt);
-    EXPECT_EQ(seatPictureIndex(Constants::OFFLINE, "Monica", -1, 6, random), std::nullopt);
-    for (int mode : {Constants::MULTIPLAYER, Constants::FAKE_MULTIPLAYER, Constants::PRIVATE_TABLE}) {
+    EXPECT_EQ(seatPictureIndex(GameMode::OFFLINE, "Monica", 4, 6, random), 4);
+    EXPECT_EQ(seatPictureIndex(GameMode::OFFLINE, "Monica", 6, 6, random), std::nullopt);
+    EXPECT_EQ(seatPictureIndex(GameMode::OFFLINE, "Monica", -1, 6, random), std::nullopt);
+    for (GameMode mode : {GameMode::MULTIPLAYER, GameMode::FAKE_MULTIPLAYER, GameMode::PRIVATE_TABLE}) {
         for (int round = 0; round < 20; ++round) {
             EXPECT_EQ(seatPictureIndex(mode, "Monica", 0, 6, random), 2);
             EXPECT_EQ(seatPictureIndex(mode, "Josh", 5, 6, random), 3);
@@ -90,12 +90,12 @@ TEST(ProfileNamesTest, ASeatsPictureComesFromItsIdOfflineAndFromItsNameOnline) {
     }
     std::set<int> others;
     for (int round = 0; round < 200; ++round) {
-        const auto picture = seatPictureIndex(Constants::FAKE_MULTIPLAYER, "Priya", 1, 6, random);
+        const auto picture = seatPictureIndex(GameMode::FAKE_MULTIPLAYER, "Priya", 1, 6, random);
         ASSERT_TRUE(picture);
         others.insert(*picture);
     }
     EXPECT_EQ(others, (std::set<int>{0, 1, 2, 3, 4, 5}));
-    EXPECT_EQ(seatPictureIndex(Constants::MULTIPLAYER, "Priya", 1, 0, random), std::nullopt);
+    EXPECT_EQ(seatPictureIndex(GameMode::MULTIPLAYER, "Priya", 1, 0, random), std::nullopt);
 }
 
 } // namespace

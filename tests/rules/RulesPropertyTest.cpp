@@ -1,7 +1,7 @@
 // Properties that hold for every hand dealt from a shuffled shoe (seeded, so the same hands
 // every run): the finder places every card exactly once, sort keeps the hand's cards, points
 // stay within 0 to 80, and the computer discards a card of its own hand.
-#include "cards/Deck.h"
+#include "ShoeDealer.h"
 #include "rules/CardSorters.h"
 #include "rules/HandScoring.h"
 #include "rules/RulesPlayer.h"
@@ -16,39 +16,9 @@
 namespace velmora {
 namespace {
 
+using testing::Dealer;
+
 constexpr int HANDS = 3000;
-
-// One dealt hand with the table's joker card, from a shoe shuffled by a seeded stream.
-class Dealer {
-public:
-    explicit Dealer(unsigned seed)
-        : mRandom(seed), mDeck(mFactory) {}
-
-    void deal(std::size_t handSize) {
-        mFactory.clear();
-        mDeck.createDeck();
-        mDeck.updateDeck(Deck::shuffleIndices(mDeck.mDeck, [this](int low, int high) {
-            return std::uniform_int_distribution<int>(low, high - 1)(mRandom);
-        }));
-        mHand.clear();
-        for (std::size_t dealt = 0; dealt < handSize; ++dealt) {
-            mHand.push_back(mDeck.getCard());
-        }
-        Card* jokerCard = mDeck.getCard();
-        turnUpJokerCard(*jokerCard);
-        mJokers.mJokerCard = jokerCard;
-    }
-
-    const CardList& hand() const { return mHand; }
-    const JokerContext& jokers() const { return mJokers; }
-
-private:
-    std::mt19937 mRandom;
-    PlainCardFactory mFactory;
-    Deck mDeck;
-    CardList mHand;
-    JokerContext mJokers;
-};
 
 std::vector<Card*> sorted(std::vector<Card*> cards) {
     std::sort(cards.begin(), cards.end());

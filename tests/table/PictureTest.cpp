@@ -80,10 +80,11 @@ protected:
         return seat->mProfile->find("profileMask/profile")->getComponent<engine::Image>()->mSprite;
     }
 
-    // Runs loadImage to its end: the answer comes from the server in real time, so frames are
-    // stepped until it has arrived (bounded by a real deadline).
+    // Runs the seat's loadImage to its end: the answer comes from the server in real time, so
+    // frames are stepped until it has arrived (bounded by a real deadline).
     void load(const std::string& url) {
-        engine::RoutineHandle routine = scenario.table().startRoutine(seat->loadImage(scenario.app(), url));
+        seat->mAvatarUrl = url;
+        engine::RoutineHandle routine = scenario.table().startRoutine(scenario.table().loadImage(seat->mID, url));
         const auto deadline = std::chrono::steady_clock::now() + 10s;
         while (routine.isRunning() && std::chrono::steady_clock::now() < deadline) {
             scenario.app().step();
@@ -99,18 +100,6 @@ protected:
     TablePlayer* seat = nullptr;
     std::string builtIn;
 };
-
-TEST(PictureRequest, KeepsThePartBeforeTheQueryAndAsksFor400By400) {
-    const std::pair<const char*, const char*> cases[] = {
-        {"http://host/a.png", "http://host/a.png?width=400&height=400"},
-        {"http://host/a.png?size=small&x=1", "http://host/a.png?width=400&height=400"},
-        {"  http://host/a.png?  \n", "http://host/a.png?width=400&height=400"},
-        {"http://host/a.png?width=80?again", "http://host/a.png?width=400&height=400"},
-    };
-    for (const auto& [given, asked] : cases) {
-        EXPECT_EQ(TablePlayer::pictureRequest(given), asked) << given;
-    }
-}
 
 TEST_F(Pictures, ADownloadedPictureIsShownInTheProfilePanel) {
     useFakeDecoder();

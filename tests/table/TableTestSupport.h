@@ -69,7 +69,7 @@ public:
             mApp.preferences().flush();
         }
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
         shared.mTotalPlayers = seats;
         shared.mStartingLineup = seats;
         scenes::registerGameScene4P(mApp);

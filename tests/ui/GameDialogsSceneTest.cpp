@@ -5,12 +5,12 @@
 #include "engine/App.h"
 #include "engine/TextLabel.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "profile/Constants.h"
 #include "profile/GameContext.h"
-#include "rules/RulesPlayer.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/ResultScreenPanel.h"
+#include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -97,10 +97,10 @@ TEST(GameDialogsSceneTest, TappingYesLeavesAndNoReturnsToTheGame) {
 TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     GameSceneParts parts;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
-    std::vector<RulesPlayer*> list;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
+    std::vector<TablePlayer*> list;
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<RulesPlayer>(jokers, id != 1));
+        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
         seats.back()->mID = id;
         seats.back()->mNetPlayer.mIsLocal = id == 1;
         seats.back()->mRoundPoints = id == 1 ? 0 : 10 * id;
@@ -111,7 +111,7 @@ TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     context.mRoundWinnings = 90;
 
     parts.screen->setPlayers(list);
-    parts.screen->prepareTable(Constants::OFFLINE);
+    parts.screen->prepareTable(GameMode::OFFLINE);
     std::vector<float> ys;
     for (const engine::ObjectHandle& row : parts.screen->mPlayerRows) {
         ys.push_back(row->localPosition().y);
@@ -154,13 +154,13 @@ Extent extentOf(const engine::SceneObject& object) {
 TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
     GameSceneParts parts;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
     std::vector<std::unique_ptr<Card>> cards;
-    std::vector<RulesPlayer*> list;
+    std::vector<TablePlayer*> list;
     engine::SceneObject& table = parts.app.createObject("Table");
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<RulesPlayer>(jokers, id != 1));
-        RulesPlayer& seat = *seats.back();
+        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
+        TablePlayer& seat = *seats.back();
         seat.mID = id;
         seat.mNetPlayer.mIsLocal = id == 1;
         seat.mRoundPoints = id == 1 ? 0 : 10 * id;
@@ -202,9 +202,9 @@ TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
 
 TEST(GameDialogsSceneTest, TappingTheCountdownHoldsTheNextGameBack) {
     GameSceneParts parts;
-    parts.app.context<GameContext>().mGameMode = Constants::MULTIPLAYER;
+    parts.app.context<GameContext>().mGameMode = GameMode::MULTIPLAYER;
     parts.screen->setPlayers({});
-    parts.screen->prepareTable(Constants::MULTIPLAYER);
+    parts.screen->prepareTable(GameMode::MULTIPLAYER);
     parts.app.runFor(2.0);
     parts.tap(parts.centreOf(parts.screen->mNewGameText->object()));
     EXPECT_TRUE(parts.screen->mStopCountdown);

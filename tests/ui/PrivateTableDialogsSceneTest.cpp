@@ -7,10 +7,10 @@
 #include "engine/Image.h"
 #include "engine/InputScript.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "profile/Constants.h"
 #include "scenes/Dialogs.h"
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
+#include "table/model/GameMode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -342,7 +342,7 @@ TEST(PrivateTableDialogsSceneTest, TheSeatCountButtonsChooseAndTheMessageCarries
 TEST(PrivateTableDialogsSceneTest, TheResultScreensRematchButtonAsksTheTable) {
     PrivateTableScene scene;
     scene.screen->setPlayers({});
-    scene.screen->prepareTable(Constants::PRIVATE_TABLE);
+    scene.screen->prepareTable(GameMode::PRIVATE_TABLE);
     scene.takeCalls();
     ASSERT_TRUE(scene.screen->mRematchButton->activeInHierarchy());
     scene.tap(*scene.screen->mRematchButton);

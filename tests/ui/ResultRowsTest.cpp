@@ -1,6 +1,7 @@
 // The result screen's row contents as plain functions: order, names, chips lines and
 // card places.
-#include "cards/Player.h"
+#include "cards/JokerContext.h"
+#include "table/TablePlayer.h"
 #include "ui/ResultRows.h"
 
 #include <gmock/gmock.h>
@@ -11,24 +12,27 @@ namespace {
 
 using ::testing::ElementsAre;
 
-Player seat(int id, bool local) {
-    Player player(!local);
+const JokerContext NO_JOKER;
+
+TablePlayer seat(int id, bool local) {
+    TablePlayer player(NO_JOKER, !local);
     player.mID = id;
     player.mNetPlayer.mIsLocal = local;
     return player;
 }
 
-std::vector<int> ids(const std::vector<Player*>& seats) {
+std::vector<int> ids(const std::vector<TablePlayer*>& seats) {
     std::vector<int> result;
-    for (const Player* seat : seats) {
+    for (const TablePlayer* seat : seats) {
         result.push_back(seat->mID);
     }
     return result;
 }
 
 TEST(ResultRowsTest, OrderIsWinnerThenLocalThenTableOrder) {
-    Player one = seat(1, true), two = seat(2, false), three = seat(3, false), four = seat(4, false);
-    const std::vector<Player*> table{&one, &two, &three, &four};
+    TablePlayer one = seat(1, true), two = seat(2, false), three = seat(3, false),
+                four = seat(4, false);
+    const std::vector<TablePlayer*> table{&one, &two, &three, &four};
 
     struct Case {
         int winner;
@@ -41,12 +45,12 @@ TEST(ResultRowsTest, OrderIsWinnerThenLocalThenTableOrder) {
 }
 
 TEST(ResultRowsTest, OrderWithoutALocalSeatAndWithRepeatsHoldsEverySeatOnce) {
-    Player two = seat(2, false), three = seat(3, false), five = seat(5, false);
-    EXPECT_EQ(ids(resultOrder(std::vector<Player*>{&two, &three, &five}, 5)),
+    TablePlayer two = seat(2, false), three = seat(3, false), five = seat(5, false);
+    EXPECT_EQ(ids(resultOrder(std::vector<TablePlayer*>{&two, &three, &five}, 5)),
               (std::vector<int>{5, 2, 3}));
-    EXPECT_EQ(ids(resultOrder(std::vector<Player*>{&two, nullptr, &two, &three}, 3)),
+    EXPECT_EQ(ids(resultOrder(std::vector<TablePlayer*>{&two, nullptr, &two, &three}, 3)),
               (std::vector<int>{3, 2}));
-    EXPECT_EQ(findLocalSeat(std::vector<Player*>{&two, &three}), nullptr);
+    EXPECT_EQ(findLocalSeat(std::vector<TablePlayer*>{&two, &three}), nullptr);
 }
 
 TEST(ResultRowsTest, LongNamesAreCutToFourteenCharactersAndDots) {
@@ -68,17 +72,17 @@ TEST(ResultRowsTest, LongNamesAreCutToFourteenCharactersAndDots) {
 }
 
 TEST(ResultRowsTest, TheLocalSeatIsCalledYou) {
-    Player local = seat(1, true);
+    TablePlayer local = seat(1, true);
     local.mName = "A name far longer than fifteen";
     EXPECT_EQ(resultName(local, true), "You");
     EXPECT_EQ(resultName(local, false), "A name far lon...");
 }
 
 TEST(ResultRowsTest, ChipsLinesForWinnerLosersAndRemovedSeats) {
-    Player winner = seat(1, true);
-    Player loser = seat(2, false);
+    TablePlayer winner = seat(1, true);
+    TablePlayer loser = seat(2, false);
     loser.mRoundPoints = 30;
-    Player removed = seat(3, false);
+    TablePlayer removed = seat(3, false);
     removed.mRoundPoints = 12; // removed seats always pay the full 80
     removed.mDropped = true;
 

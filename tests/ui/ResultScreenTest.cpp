@@ -7,9 +7,9 @@
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
-#include "profile/Constants.h"
 #include "profile/GameContext.h"
-#include "rules/RulesPlayer.h"
+#include "table/TablePlayer.h"
+#include "table/model/GameMode.h"
 #include "ui/ResultScreen.h"
 
 #include <gmock/gmock.h>
@@ -75,8 +75,8 @@ struct ResultScene {
         app.step();
     }
 
-    RulesPlayer& addSeat(int id, const char* name, bool local, int points) {
-        auto seat = std::make_unique<RulesPlayer>(jokers, !local);
+    TablePlayer& addSeat(int id, const char* name, bool local, int points) {
+        auto seat = std::make_unique<TablePlayer>(jokers, !local);
         seat->mID = seat->mSeatID = id;
         seat->mName = name;
         seat->mNetPlayer.mIsLocal = local;
@@ -86,8 +86,8 @@ struct ResultScene {
         return *seats.back();
     }
 
-    std::vector<RulesPlayer*> seatList() const {
-        std::vector<RulesPlayer*> list;
+    std::vector<TablePlayer*> seatList() const {
+        std::vector<TablePlayer*> list;
         for (const auto& seat : seats) {
             list.push_back(seat.get());
         }
@@ -113,7 +113,7 @@ struct ResultScene {
 
     GameContext& context() { return app.context<GameContext>(); }
 
-    void finishGame(int winner, int winnings, int mode = Constants::OFFLINE) {
+    void finishGame(int winner, int winnings, GameMode mode = GameMode::OFFLINE) {
         context().mRoundWinner = winner;
         context().mRoundWinnings = winnings;
         context().mGameMode = mode;
@@ -123,7 +123,7 @@ struct ResultScene {
 
     engine::App app;
     JokerContext jokers;
-    std::vector<std::unique_ptr<RulesPlayer>> seats;
+    std::vector<std::unique_ptr<TablePlayer>> seats;
     std::vector<std::unique_ptr<Card>> cards;
     engine::SceneObject* panel = nullptr;
     engine::SceneObject* view = nullptr;
@@ -173,7 +173,7 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
 
 TEST(ResultScreenTest, AWinNearTheLargestBalanceStopsThere) {
     ResultScene scene;
-    RulesPlayer& local = scene.addSeat(1, "You", true, 0);
+    TablePlayer& local = scene.addSeat(1, "You", true, 0);
     local.mChips = std::numeric_limits<std::int64_t>::max() - 10;
     scene.addSeat(2, "Lily", false, 42);
     scene.finishGame(1, 42);
@@ -194,7 +194,7 @@ TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {
     EXPECT_EQ(scene.seats[0]->mChips, 1000) << "only a local winner is credited here";
     EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds"));
     std::vector<int> order;
-    for (RulesPlayer* seat : scene.screen->mPlayers) {
+    for (TablePlayer* seat : scene.screen->mPlayers) {
         order.push_back(seat->mID);
     }
     EXPECT_THAT(order, ElementsAre(3, 1, 2, 4));
@@ -226,7 +226,7 @@ TEST(ResultScreenTest, WithoutALocalSeatNobodyIsCreditedOrCalledYou) {
 
 TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
     ResultScene scene;
-    RulesPlayer& winner = scene.addSeat(1, "You", true, 0);
+    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& joker = scene.addCard(FaceCards::Seven, CardSymbols::Club);
     scene.table->mJoker = &joker;
@@ -264,21 +264,22 @@ TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
 
 TEST(ResultScreenTest, NextGameControlsFollowTheMode) {
     struct Case {
-        int mode;
+        GameMode mode;
         bool rematch;
         bool playAgain;
         bool countdown;
     };
-    for (const Case& c : {Case{Constants::OFFLINE, false, true, false},
-                          Case{Constants::PRIVATE_TABLE, true, false, false},
-                          Case{Constants::MULTIPLAYER, false, false, true},
-                          Case{Constants::FAKE_MULTIPLAYER, false, false, true}}) {
+    for (const Case& c : {Case{GameMode::OFFLINE, false, true, false},
+                          Case{GameMode::PRIVATE_TABLE, true, false, false},
+                          Case{GameMode::MULTIPLAYER, false, false, true},
+                          Case{GameMode::FAKE_MULTIPLAYER, false, false, true}}) {
+        SCOPED_TRACE("mode " + std::to_string(static_cast<int>(c.mode)));
         ResultScene scene;
         scene.screen->prepareTable(c.mode);
-        EXPECT_EQ(scene.rematch->activeSelf(), c.rematch) << "mode " << c.mode;
-        EXPECT_EQ(scene.playAgain->activeSelf(), c.playAgain) << "mode " << c.mode;
-        EXPECT_EQ(scene.countdownLine->activeSelf(), c.countdown) << "mode " << c.mode;
-        EXPECT_EQ(scene.screen->isCountingDown(), c.countdown) << "mode " << c.mode;
+        EXPECT_EQ(scene.rematch->activeSelf(), c.rematch);
+        EXPECT_EQ(scene.playAgain->activeSelf(), c.playAgain);
+        EXPECT_EQ(scene.countdownLine->activeSelf(), c.countdown);
+        EXPECT_EQ(scene.screen->isCountingDown(), c.countdown);
     }
 }
 
@@ -286,9 +287,9 @@ TEST(ResultScreenTest, TheCountdownStartsTheNextBotGameTwentySecondsLater) {
     ResultScene scene;
     scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 5);
-    scene.finishGame(2, 5, Constants::FAKE_MULTIPLAYER);
+    scene.finishGame(2, 5, GameMode::FAKE_MULTIPLAYER);
     scene.screen->setPlayers(scene.seatList());
-    scene.screen->prepareTable(Constants::FAKE_MULTIPLAYER);
+    scene.screen->prepareTable(GameMode::FAKE_MULTIPLAYER);
     const std::string line = "<color=\"white\"> NEW GAME BEGINS IN </color>";
     auto shown = [&] { return scene.countdownLine->getComponent<engine::TextLabel>()->mText; };
     EXPECT_EQ(shown(), line + "20");
@@ -308,16 +309,17 @@ TEST(ResultScreenTest, TheCountdownStartsTheNextBotGameTwentySecondsLater) {
 }
 
 TEST(ResultScreenTest, OnlineOnlyTheMasterClientStartsTheRematch) {
-    for (const int mode : {Constants::MULTIPLAYER, Constants::PRIVATE_TABLE}) {
+    for (const GameMode mode : {GameMode::MULTIPLAYER, GameMode::PRIVATE_TABLE}) {
         for (const bool master : {true, false}) {
+            SCOPED_TRACE("mode " + std::to_string(static_cast<int>(mode)));
             ResultScene scene;
             scene.table->mMaster = master;
             scene.finishGame(1, 0, mode);
             scene.screen->StartNewGame();
             if (master) {
-                EXPECT_THAT(scene.table->mCalls, ElementsAre("startRematch")) << mode;
+                EXPECT_THAT(scene.table->mCalls, ElementsAre("startRematch"));
             } else {
-                EXPECT_THAT(scene.table->mCalls, IsEmpty()) << mode;
+                EXPECT_THAT(scene.table->mCalls, IsEmpty());
             }
         }
     }
@@ -328,7 +330,7 @@ TEST(ResultScreenTest, PlayAgainOfflineResetsThenStartsTheNextGame) {
     scene.addSeat(1, "You", true, 0);
     scene.finishGame(1, 0);
     scene.screen->setPlayers(scene.seatList());
-    scene.screen->prepareTable(Constants::OFFLINE);
+    scene.screen->prepareTable(GameMode::OFFLINE);
     scene.table->mCalls.clear();
     scene.screen->StartNewGame();
     EXPECT_THAT(scene.table->mCalls, ElementsAre("showAds", "resetUIForNextGame", "startNextGame"));
@@ -338,9 +340,9 @@ TEST(ResultScreenTest, PlayAgainOfflineResetsThenStartsTheNextGame) {
 TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
     ResultScene scene;
     scene.addSeat(1, "You", true, 0);
-    scene.finishGame(1, 0, Constants::MULTIPLAYER);
+    scene.finishGame(1, 0, GameMode::MULTIPLAYER);
     scene.screen->setPlayers(scene.seatList());
-    scene.screen->prepareTable(Constants::MULTIPLAYER);
+    scene.screen->prepareTable(GameMode::MULTIPLAYER);
     scene.app.runFor(5.0);
     scene.screen->stopCountdown();
     scene.app.runFor(120.0);
@@ -348,7 +350,7 @@ TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
     EXPECT_EQ(scene.screen->mCountDown, 15);
     EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds", "setChips"));
 
-    scene.screen->prepareTable(Constants::MULTIPLAYER); // a new countdown starts afresh
+    scene.screen->prepareTable(GameMode::MULTIPLAYER); // a new countdown starts afresh
     EXPECT_EQ(scene.screen->mCountDown, 20);
     EXPECT_FALSE(scene.screen->mStopCountdown);
     EXPECT_TRUE(scene.screen->isCountingDown());
@@ -356,13 +358,13 @@ TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
 
 TEST(ResultScreenTest, ClosingDropsTheRowsAndHandsTheCardsBack) {
     ResultScene scene;
-    RulesPlayer& winner = scene.addSeat(1, "You", true, 0);
+    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& card = scene.addCard(FaceCards::Ace, CardSymbols::Spade);
     winner.mPlayerMelds.push_back(Meld(CardList{&card}));
-    scene.finishGame(1, 10, Constants::FAKE_MULTIPLAYER);
+    scene.finishGame(1, 10, GameMode::FAKE_MULTIPLAYER);
     scene.screen->setPlayers(scene.seatList());
-    scene.screen->prepareTable(Constants::FAKE_MULTIPLAYER);
+    scene.screen->prepareTable(GameMode::FAKE_MULTIPLAYER);
     const engine::ObjectHandle firstRow = scene.screen->mPlayerRows[0];
     scene.table->mCalls.clear();
 

@@ -5,7 +5,7 @@
 #include "TitleTestSupport.h"
 
 #include "LocalHttpServer.h"
-#include "profile/Constants.h"
+#include "table/model/GameMode.h"
 
 #include <gtest/gtest.h>
 
@@ -130,7 +130,7 @@ TEST(TitleProbeSceneTest, WithNetworkTheOnlineButtonsLeadToATable) {
         EXPECT_TRUE(scenario.title().mChoosePlayerDialog->isShowing);
         EXPECT_FALSE(scenario.title().mResultDialog->isShowing);
         EXPECT_FALSE(scenario.shared().IS_GUEST);
-        EXPECT_EQ(scenario.shared().mGameMode, Constants::MULTIPLAYER);
+        EXPECT_EQ(scenario.shared().mGameMode, GameMode::MULTIPLAYER);
         scenario.app().runFor(0.3);
         scenario.tap("choosePlayersDialog/twoPlayers");
         EXPECT_EQ(scenario.activeScene(), TitleSceneScript::GAME_SCENE);
@@ -150,7 +150,7 @@ TEST(TitleProbeSceneTest, WithNetworkTheOnlineButtonsLeadToATable) {
         ASSERT_TRUE(awaitAnswers(scenario, 1));
         scenario.tap("PlayFriendsButton");
         EXPECT_EQ(scenario.activeScene(), TitleSceneScript::GAME_SCENE);
-        EXPECT_EQ(scenario.shared().mGameMode, Constants::PRIVATE_TABLE);
+        EXPECT_EQ(scenario.shared().mGameMode, GameMode::PRIVATE_TABLE);
         EXPECT_EQ(scenario.shared().mTotalPlayers, 4); // kept as they were
     }
 }

@@ -213,7 +213,7 @@ TEST(TitleSceneTest, ChoosingSeatsAgainstTheComputerLoadsTheTableWithoutNetwork)
         EXPECT_TRUE(scenario.title().mChoosePlayerDialog->isShowing);
         EXPECT_TRUE(scenario.dimmed());
         EXPECT_TRUE(scenario.shared().IS_GUEST);
-        EXPECT_EQ(scenario.shared().mGameMode, Constants::OFFLINE);
+        EXPECT_EQ(scenario.shared().mGameMode, GameMode::OFFLINE);
 
         scenario.app().runFor(0.3);
         const char* const buttons[] = {"twoPlayers", "threePlayers", "fourPlayers"};
@@ -227,7 +227,7 @@ TEST(TitleSceneTest, ChoosingSeatsAgainstTheComputerLoadsTheTableWithoutNetwork)
 
 TEST(TitleSceneTest, ChoosingSeatsForAnOnlineTableNeedsTheNetwork) {
     TitleScenario scenario;
-    scenario.shared().mGameMode = Constants::MULTIPLAYER;
+    scenario.shared().mGameMode = GameMode::MULTIPLAYER;
     scenario.title().onPlayersChosen(3);
     scenario.app().step();
     EXPECT_EQ(scenario.shared().mTotalPlayers, 3);

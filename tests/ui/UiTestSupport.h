@@ -2,7 +2,7 @@
 #pragma once
 
 #include "cards/Card.h"
-#include "cards/Player.h"
+#include "table/TablePlayer.h"
 #include "engine/App.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
@@ -34,7 +34,7 @@ public:
         mCalls.push_back("turnFaceUp " + cardObject.name());
     }
     const Card* jokerCard() const override { return mJoker; }
-    std::string pictureOf(const Player& seat) const override {
+    std::string pictureOf(const TablePlayer& seat) const override {
         return "avatar" + std::to_string(seat.mProfPicId);
     }
 

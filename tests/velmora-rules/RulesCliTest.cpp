@@ -73,6 +73,18 @@ TEST(RulesCliTest, PrintsOneJsonLinePerCommand) {
          R"({"discard":"Ah:0","declare":false})"},
         // A printed joker as joker card makes the Twos wild.
         {"classify --joker PJ:1 Kc Qc 2s", R"({"state":"IMPURE_SEQ"})"},
+        // The show the finder misses: the Eights make a set, the Seven of hearts goes down.
+        {"best --joker 2c 7s 8s 9s 6s Ks PJ Js 7h 5h 6h 8d 8h 8c 7h:1",
+         R"({"declare":true,"close":"7h:0","groups":[["6s:0","7s:0","8s:0","9s:0"],)"
+         R"(["5h:0","6h:0","7h:1"],["Js:0","Ks:0","PJ:0"],["8c:0","8d:0","8h:0"]],"points":0})"},
+        {"best --joker 2c 3h 4h 5h 7s 8s PJ 3c 9d Jc Qd Kh 6c 6d",
+         R"({"declare":false,"groups":[["3h:0","4h:0","5h:0"],["7s:0","8s:0","PJ:0"],)"
+         R"(["3c:0","6c:0","Jc:0","6d:0","9d:0","Qd:0","Kh:0"]],"points":54})"},
+        {"best --joker 2c 3h 4h 5h 7s 8s PJ 3c 9d Jc Qd Kh 6c 6d 10h",
+         R"({"declare":false,"discard":"Jc:0","groups":[["3h:0","4h:0","5h:0"],)"
+         R"(["7s:0","8s:0","PJ:0"],["3c:0","6c:0","6d:0","9d:0","Qd:0","10h:0","Kh:0"]],)"
+         R"("points":54})"},
+        {"best --joker 9c", R"({"declare":false,"groups":[],"points":80})"},
     };
     for (const CommandCase& commandCase : cases) {
         SCOPED_TRACE(commandCase.arguments);
@@ -102,6 +114,8 @@ TEST(RulesCliTest, BadInputNamesTheProblemAndExitsWithTwo) {
         {"melds --joker 9c Ah / 2c", "'/' separates groups only for show"},
         {"melds --joker 9c Ah 2h 3h 4h 5h 6h 7h 8h 9h 10h Jh Qh Kh Ac Ad", "more than 14 cards"},
         {"melds --joker 9c --open 2c Ah", "--open"},
+        {"best --joker 9c Ah 2h 3h 4h 5h 6h 7h 8h 9h 10h Jh Qh Kh Ac Ad", "more than 14 cards"},
+        {"best --joker 9c Ah / 2h", "'/' separates groups only for show"},
     };
     for (const BadCase& badCase : cases) {
         SCOPED_TRACE(badCase.arguments);
@@ -116,7 +130,7 @@ TEST(RulesCliTest, BadInputNamesTheProblemAndExitsWithTwo) {
 TEST(RulesCliTest, HelpDescribesEveryCommand) {
     const ProgramRun run = runRules("--help");
     EXPECT_EQ(run.status, 0);
-    for (const char* command : {"melds", "sort", "classify", "show", "ai", "--joker", "PJ"}) {
+    for (const char* command : {"melds", "sort", "classify", "show", "ai", "best", "--joker", "PJ"}) {
         EXPECT_NE(run.out.find(command), std::string::npos) << command;
     }
 }

@@ -127,6 +127,41 @@ TEST_F(OnlineSimTest, ADroppedClientsSeatIsTakenOverAndAPausedClientPlaysOn) {
     EXPECT_EQ(takeover, dropped);
 }
 
+// Friends: groups of two meet at private tables by their codes and play two games each,
+// the second by rematch in the same room; every game agrees between the two friends.
+// Clients that make no whole group, or a drop (a friend's table waits for everyone), are
+// refused.
+TEST_F(OnlineSimTest, FriendsMeetByCodeAndPlayOnByRematch) {
+    const SimRun run = runSim("--online " + address() + " --friends --clients 4 --players 2 --games 2 --seed 9 --speed 100");
+    EXPECT_EQ(run.status, 0);
+    ASSERT_EQ(run.lines.size(), 9u);
+    std::map<int, std::set<std::string>> roomsByClient;
+    std::map<std::string, std::multiset<int>> gamesByRoom;
+    for (std::size_t i = 0; i < 8; ++i) {
+        const nlohmann::json& game = run.lines[i];
+        ASSERT_FALSE(game.contains("error")) << game.dump();
+        const std::string room = game["room"];
+        EXPECT_EQ(room.size(), 4u) << room; // a private table's code
+        roomsByClient[game["client"].get<int>()].insert(room);
+        gamesByRoom[room].insert(game["game"].get<int>());
+    }
+    for (const auto& [client, rooms] : roomsByClient) {
+        EXPECT_EQ(rooms.size(), 1u) << client; // both games in the same room
+    }
+    ASSERT_EQ(gamesByRoom.size(), 2u);
+    for (const auto& [room, games] : gamesByRoom) {
+        EXPECT_EQ(games, (std::multiset<int>{1, 1, 2, 2})) << room;
+    }
+    EXPECT_EQ(roomsByClient[0], roomsByClient[1]); // groups of consecutive clients
+    const nlohmann::json& summary = run.lines.back();
+    EXPECT_EQ(summary["tables"], 4); // friends: each game of a table is compared on its own
+    EXPECT_EQ(summary["games"], 8);
+    EXPECT_EQ(summary["consistent"], true) << summary.dump();
+
+    EXPECT_EQ(runSim("--online " + address() + " --friends --clients 3 --players 2").status, 2);
+    EXPECT_EQ(runSim("--online " + address() + " --friends --clients 2 --players 2 --drop 1@5").status, 2);
+}
+
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);

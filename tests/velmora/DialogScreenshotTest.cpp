@@ -8,9 +8,9 @@
 #include "TemporaryFolder.h"
 #include "engine/Image.h"
 #include "engine/TextMetrics.h"
-#include "profile/Constants.h"
 #include "scenes/art/GameArt.h"
 #include "scenes/art/TextColours.h"
+#include "table/model/GameMode.h"
 #include "ui/JoinRoomDialog.h"
 #include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
@@ -167,7 +167,7 @@ TEST_F(DialogPictures, TheJoinDialogShowsTheTypedDigitsAndGreysJoinUntilTheFourt
 TEST_F(DialogPictures, TheCountdownLineShowsItsColoursAndNoMarkup) {
     ResultScreen& results = *scenario.table().mResultScreen;
     results.setPlayers({});
-    results.prepareTable(Constants::MULTIPLAYER);
+    results.prepareTable(GameMode::MULTIPLAYER);
     scenario.runFor(1.2); // one second gone: 19 left
     ASSERT_EQ(results.mNewGameText->mText, results.timerText + "19");
     const Screenshot shot = screenshot("countdown.png");

@@ -41,7 +41,7 @@ protected:
         scenes::art::registerGameArt(mApp);
         scenes::registerGameScene4P(mApp);
         GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = Constants::OFFLINE;
+        shared.mGameMode = GameMode::OFFLINE;
         shared.mTotalPlayers = shared.mStartingLineup = 4;
         mApp.loadScene(scenes::GAME_SCENE);
         mApp.runFor(4.0); // dealt
@@ -144,7 +144,7 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
             EXPECT_GE(text->mFontSize * pixelsPerUnit, 24.0f) << "caption too small to read";
         }
     }
-    EXPECT_EQ(buttons, 6) << "sort, group, show, declare, deal and the sound toggle";
+    EXPECT_EQ(buttons, 7) << "sort, hint, group, show, declare, deal and the sound toggle";
     const engine::SceneObject* sound = felt->find("SoundToggle");
     ASSERT_NE(sound, nullptr);
     ASSERT_TRUE(sound->activeInHierarchy());

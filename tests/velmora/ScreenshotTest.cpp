@@ -10,9 +10,11 @@
 #include "TemporaryFolder.h"
 
 #include "engine/Image.h"
+#include "engine/TextLabel.h"
 #include "scenes/GameSceneLayout.h"
 #include "scenes/TitleScene.h"
 #include "scenes/art/GameArt.h"
+#include "table/TableTexts.h"
 #include "ui/ResultScreen.h"
 
 #include <gtest/gtest.h>
@@ -170,6 +172,43 @@ protected:
         return readScreenshot(file);
     }
 
+    // Each group bar shows in its meld colour at its centre and under its group's first and
+    // last card; the colours in bar order.
+    void expectBarsUnderGroups(const Screenshot& shot, std::vector<Pixel>& colours) {
+        GameManager& table = scenario.table();
+        TablePlayer& local = scenario.local();
+        ASSERT_EQ(local.mPlayerMelds.size(), table.mGroupImgs.size());
+        for (std::size_t index = 0; index < table.mGroupImgs.size(); ++index) {
+            const engine::ObjectHandle& bar = table.mGroupImgs[index];
+            SCOPED_TRACE("bar " + bar->name());
+            ASSERT_TRUE(bar->activeInHierarchy());
+            const Pixel expected = spritePixel(spriteOf(scenario.app(), *bar), 0.5f, 0.5f,
+                                               bar->getComponent<engine::Image>()->mColor);
+            const Vector2 centre = flat(bar->position());
+            EXPECT_TRUE(isNear(shot.average(centre, 2.0f), expected, COLOUR_TOLERANCE))
+                << "bar at (" << centre.x << ", " << centre.y << ") shows " << shot.average(centre, 2.0f)
+                << ", not " << expected;
+            colours.push_back(expected);
+            // The bar runs under its whole group: its colour shows on the group's first and last card.
+            float first = 1e9f;
+            float last = -1e9f;
+            for (const Card* held : local.getMeldGameObjects(local.mPlayerMelds[index])) {
+                const engine::SceneObject* card = objectOf(held);
+                ASSERT_NE(card, nullptr);
+                first = std::min(first, card->position().x);
+                last = std::max(last, card->position().x);
+            }
+            const float visibleStrip = -scenes::layout::CARD_SIZE.x / 2.0f + 25.0f;
+            for (const float x : {first + visibleStrip, last + visibleStrip}) {
+                EXPECT_TRUE(isNear(shot.average({x, centre.y}, 2.0f), expected, COLOUR_TOLERANCE))
+                    << "no bar under the group's card at x " << x << " (the bar is drawn from "
+                    << centre.x - bar->size().x / 2.0f << " to " << centre.x + bar->size().x / 2.0f
+                    << ", the group's cards from " << first - scenes::layout::CARD_SIZE.x / 2.0f << " to "
+                    << last + scenes::layout::CARD_SIZE.x / 2.0f << ")";
+            }
+        }
+    }
+
     TemporaryFolder folder;
     TableScenario scenario;
 };
@@ -180,38 +219,8 @@ TEST_F(DrivenTable, ShowModeDrawsEachGroupBarInItsMeldColourUnderFaceUpCards) {
     ASSERT_TRUE(table.mShowMode);
     ASSERT_EQ(table.mGroupImgs.size(), 4u);
     const Screenshot shot = screenshot("show-mode.png");
-    TablePlayer& local = scenario.local();
-    ASSERT_EQ(local.mPlayerMelds.size(), table.mGroupImgs.size());
     std::vector<Pixel> colours;
-    for (std::size_t index = 0; index < table.mGroupImgs.size(); ++index) {
-        const engine::ObjectHandle& bar = table.mGroupImgs[index];
-        SCOPED_TRACE("bar " + bar->name());
-        ASSERT_TRUE(bar->activeInHierarchy());
-        const Pixel expected = spritePixel(spriteOf(scenario.app(), *bar), 0.5f, 0.5f,
-                                           bar->getComponent<engine::Image>()->mColor);
-        const Vector2 centre = flat(bar->position());
-        EXPECT_TRUE(isNear(shot.average(centre, 2.0f), expected, COLOUR_TOLERANCE))
-            << "bar at (" << centre.x << ", " << centre.y << ") shows " << shot.average(centre, 2.0f)
-            << ", not " << expected;
-        colours.push_back(expected);
-        // The bar runs under its whole group: its colour shows on the group's first and last card.
-        float first = 1e9f;
-        float last = -1e9f;
-        for (const Card* held : local.getMeldGameObjects(local.mPlayerMelds[index])) {
-            const engine::SceneObject* card = objectOf(held);
-            ASSERT_NE(card, nullptr);
-            first = std::min(first, card->position().x);
-            last = std::max(last, card->position().x);
-        }
-        const float visibleStrip = -scenes::layout::CARD_SIZE.x / 2.0f + 25.0f;
-        for (const float x : {first + visibleStrip, last + visibleStrip}) {
-            EXPECT_TRUE(isNear(shot.average({x, centre.y}, 2.0f), expected, COLOUR_TOLERANCE))
-                << "no bar under the group's card at x " << x << " (the bar is drawn from "
-                << centre.x - bar->size().x / 2.0f << " to " << centre.x + bar->size().x / 2.0f
-                << ", the group's cards from " << first - scenes::layout::CARD_SIZE.x / 2.0f << " to "
-                << last + scenes::layout::CARD_SIZE.x / 2.0f << ")";
-        }
-    }
+    ASSERT_NO_FATAL_FAILURE(expectBarsUnderGroups(shot, colours));
     // Sequences and sets are told apart by colour.
     EXPECT_FALSE(isNear(colours[0], colours[3], COLOUR_TOLERANCE) &&
                  isNear(colours[1], colours[2], COLOUR_TOLERANCE));
@@ -222,6 +231,52 @@ TEST_F(DrivenTable, ShowModeDrawsEachGroupBarInItsMeldColourUnderFaceUpCards) {
         const Vector2 strip{at.x - scenes::layout::CARD_SIZE.x / 2.0f + 25.0f, at.y - 40.0f};
         EXPECT_TRUE(isCardWhite(shot.average(strip, 3.0f))) << toNotation(*card) << " shows no face";
     }
+}
+
+TEST_F(DrivenTable, TheHintGroupsTheHandWithItsBarsAndSaysAShowIsThere) {
+    scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+    scenario.drawTheStockCard();
+    GameManager& table = scenario.table();
+    scenario.tapButton(table.mHintBtn);
+    scenario.runFor(1.5); // the hint banner has faded in
+    ASSERT_EQ(table.mGroupImgs.size(), 4u);
+    const Screenshot shot = screenshot("hint.png");
+    std::vector<Pixel> colours;
+    ASSERT_NO_FATAL_FAILURE(expectBarsUnderGroups(shot, colours));
+
+    // The banner says so, in its own colour over the table, with its text drawn on it.
+    const engine::SceneObject* banner = table.mHintToast.get();
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->activeInHierarchy());
+    const engine::SceneObject* text = banner->find("text");
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->getComponent<engine::TextLabel>()->mText, TableTexts::CAN_SHOW_NOW);
+    const Vector2 centre = flat(banner->position());
+    const Vector2 size = banner->size();
+    // Between the text and the banner's top edge: the banner's own colour.
+    const Vector2 aboveText{centre.x, centre.y + size.y / 2.0f - 12.0f};
+    // The banner is see-through: its colour over the felt just above it.
+    const Pixel felt = shot.average({centre.x, centre.y + size.y / 2.0f + 10.0f}, 2.0f);
+    const Pixel face = over(spritePixel(spriteOf(scenario.app(), *banner), 0.5f, 12.0f / size.y,
+                                        banner->getComponent<engine::Image>()->mColor),
+                            felt);
+    EXPECT_FALSE(isNear(face, felt, 10)) << "the banner cannot be told from the table";
+    EXPECT_TRUE(isNear(shot.average(aboveText, 2.0f), face, COLOUR_TOLERANCE))
+        << shot.average(aboveText, 2.0f) << " is not the banner's " << face << " (banner "
+        << size.x << " x " << size.y << " at " << centre.x << ", " << centre.y << ")";
+    int inked = 0;
+    const Vector2 textSize = text->size();
+    for (float dx = -textSize.x / 2.0f; dx <= textSize.x / 2.0f; dx += 4.0f) {
+        inked += isNear(shot.at({centre.x + dx, centre.y}), face, COLOUR_TOLERANCE) ? 0 : 1;
+    }
+    EXPECT_GT(inked, 10) << "no text drawn across the banner";
+
+    // The closing card is the selected one, last in the hand.
+    ASSERT_EQ(table.mSelectedCards.size(), 1u);
+    const Card* closing = table.mSelectedCards[0];
+    EXPECT_EQ(closing, scenario.local().mCards.back());
+    EXPECT_TRUE(closing->mSelected);
+    EXPECT_TRUE(table.mShowBtn->activeInHierarchy());
 }
 
 TEST_F(DrivenTable, TheResultScreenPanelComesUpOverTheTable) {

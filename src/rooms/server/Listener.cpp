@@ -1,18 +1,18 @@
 #include "rooms/server/Listener.h"
 
+#include "rooms/server/EventLoops.h"
 #include "rooms/server/ServerContext.h"
 #include "rooms/server/Session.h"
 
 #include <boost/asio/post.hpp>
-#include <boost/asio/strand.hpp>
 
 namespace velmora::rooms {
 
 namespace net = boost::asio;
 using net::ip::tcp;
 
-Listener::Listener(net::io_context& io, ServerContext& context)
-    : mIo(io), mAcceptor(net::make_strand(io)), mPause(mAcceptor.get_executor()),
+Listener::Listener(EventLoops& loops, ServerContext& context)
+    : mLoops(loops), mAcceptor(loops.loop(0)), mPause(mAcceptor.get_executor()),
       mContext(context) {}
 
 boost::beast::error_code Listener::open(const tcp::endpoint& endpoint) {
@@ -46,11 +46,10 @@ void Listener::stop() {
 }
 
 void Listener::acceptNext() {
-    // Each connection gets a strand of its own for all of its handlers.
     if (!mAcceptor.is_open()) {
         return;
     }
-    mAcceptor.async_accept(net::make_strand(mIo), [self = shared_from_this()](
+    mAcceptor.async_accept(mLoops.next(), [self = shared_from_this()](
                                                       boost::beast::error_code error,
                                                       Session::Socket socket) {
         if (error == net::error::operation_aborted || !self->mAcceptor.is_open()) {

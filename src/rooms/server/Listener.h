@@ -1,7 +1,7 @@
-// Accepts connections and gives each one its own strand and Session.
+// Accepts connections on the first loop and gives each one a Session on the next loop
+// in turn.
 #pragma once
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/error.hpp>
@@ -12,11 +12,12 @@
 
 namespace velmora::rooms {
 
+class EventLoops;
 struct ServerContext;
 
 class Listener : public std::enable_shared_from_this<Listener> {
 public:
-    Listener(boost::asio::io_context& io, ServerContext& context);
+    Listener(EventLoops& loops, ServerContext& context);
 
     // Binds and listens; port 0 picks a free port, read back with port().
     boost::beast::error_code open(const boost::asio::ip::tcp::endpoint& endpoint);
@@ -28,7 +29,7 @@ public:
 private:
     void acceptNext();
 
-    boost::asio::io_context& mIo;
+    EventLoops& mLoops;
     boost::asio::ip::tcp::acceptor mAcceptor;
     boost::asio::steady_timer mPause; // after a failed accept (out of descriptors)
     ServerContext& mContext;

@@ -6,8 +6,7 @@
 
 namespace velmora::rooms {
 
-Lobby::Lobby(boost::asio::any_io_executor executor, Limits limits)
-    : mExecutor(std::move(executor)), mLimits(limits) {}
+Lobby::Lobby(Limits limits) : mLimits(limits) {}
 
 Seating Lobby::createRoom(const SpaceKey& key, RoomSettings settings,
                           const std::shared_ptr<Session>& creator, const std::string& nick) {
@@ -42,9 +41,9 @@ Seating Lobby::addRoomLocked(const SpaceKey& key, RoomSettings settings,
         return {nullptr, false, code::exists};
     }
     std::uint64_t serial = mNextSerial++;
-    auto room = std::make_shared<Room>(mExecutor, *this, key, std::move(settings), serial);
+    auto room = std::make_shared<Room>(creator->executor(), *this, key, std::move(settings), serial);
     // Posted before the room can be found, so the creator is seated (actor 1, master)
-    // before anyone else's join reaches the room's strand.
+    // before anyone else's join reaches the room's loop.
     room->seatCreator(creator, nick);
     Listing listing = room->listing();
     listing.players = 1;

@@ -2,13 +2,12 @@
 // name, and in creation order for matchmaking) and the open connections (so the server
 // can close them all). One mutex guards it; it is held only for look-ups and
 // bookkeeping, never while a room or a connection does its work. What matchmaking reads
-// is a listing each room publishes from its own strand; the room itself makes the final
+// is a listing each room publishes from its own loop; the room itself makes the final
 // decision when the seat is taken.
 #pragma once
 
 #include "rooms/protocol/Requests.h"
 
-#include <boost/asio/any_io_executor.hpp>
 #include <nlohmann/json.hpp>
 
 #include <chrono>
@@ -51,15 +50,16 @@ struct Seating {
 
 class Lobby {
 public:
-    Lobby(boost::asio::any_io_executor executor, Limits limits);
+    explicit Lobby(Limits limits);
 
     const Limits& limits() const { return mLimits; }
     // In a cluster, rooms also tell the shared lobby of their changes and freed seats.
     void setCluster(ClusterDirectory* cluster) { mCluster = cluster; }
     ClusterDirectory* cluster() const { return mCluster; }
 
-    // Makes the room with its creator as first member unless the name is taken or the
-    // server holds as many rooms as it may; an empty name gets a unique one. The creator hears of its seat through onJoined.
+    // Makes the room, on the creator's loop, with its creator as first member unless
+    // the name is taken or the server holds as many rooms as it may; an empty name
+    // gets a unique one. The creator hears of its seat through onJoined.
     Seating createRoom(const SpaceKey& key, RoomSettings settings,
                        const std::shared_ptr<Session>& creator, const std::string& nick);
     // The existing room of that name (the caller then joins it), or a new one as above.
@@ -70,7 +70,7 @@ public:
     std::vector<std::shared_ptr<Room>> matchCandidates(const SpaceKey& key, int maxPlayers,
                                                        const nlohmann::json& expected,
                                                        std::size_t limit) const;
-    // From the room's strand.
+    // From the room's loop.
     void publish(const Room& room, Listing listing);
     void removeRoom(const Room& room);
     // A seat of the room was given up (a member left, or a claimed seat was not used).
@@ -101,7 +101,6 @@ private:
     Seating addRoomLocked(const SpaceKey& key, RoomSettings settings,
                           const std::shared_ptr<Session>& creator, const std::string& nick);
 
-    boost::asio::any_io_executor mExecutor;
     const Limits mLimits;
     ClusterDirectory* mCluster = nullptr;
     mutable std::mutex mMutex;

@@ -11,16 +11,25 @@ namespace velmora::rooms {
 
 using nlohmann::json;
 
-Room::Room(boost::asio::any_io_executor executor, Lobby& lobby, SpaceKey key,
+Room::Room(boost::asio::io_context::executor_type loop, Lobby& lobby, SpaceKey key,
            RoomSettings settings, std::uint64_t serial)
-    : mStrand(boost::asio::make_strand(std::move(executor))), mLobby(lobby),
+    : mLoop(loop), mLobby(lobby),
       mKey(std::move(key)), mSettings(std::move(settings)), mSerial(serial) {}
 
 template <typename Work>
-void Room::onStrand(Work work) {
-    boost::asio::post(mStrand, [self = shared_from_this(), work = std::move(work)]() mutable {
+void Room::onLoop(Work work) {
+    boost::asio::post(mLoop, [self = shared_from_this(), work = std::move(work)]() mutable {
         work(*self);
     });
+}
+
+template <typename Work>
+void Room::onLoopInline(Work work) {
+    if (mLoop.running_in_this_thread()) {
+        work(*this);
+    } else {
+        onLoop(std::move(work));
+    }
 }
 
 Listing Room::listing() const {
@@ -38,13 +47,13 @@ Listing Room::listing() const {
 }
 
 void Room::seatCreator(std::shared_ptr<Session> session, std::string nick) {
-    onStrand([session = std::move(session), nick = std::move(nick)](Room& room) mutable {
+    onLoop([session = std::move(session), nick = std::move(nick)](Room& room) mutable {
         room.seat(session, std::move(nick), true);
     });
 }
 
 void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
-    onStrand([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
+    onLoop([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
         if (const char* code = room.refusal(ticket)) {
             room.mLobby.releaseSeat(room); // in a cluster the seat was claimed beforehand
             session->onJoinRefused(std::move(ticket), code);
@@ -103,7 +112,7 @@ void Room::seat(const std::shared_ptr<Session>& session, std::string nick, bool 
 }
 
 void Room::leave(long long actor, std::string reason, bool answer) {
-    onStrand([actor, reason = std::move(reason), answer](Room& room) {
+    onLoop([actor, reason = std::move(reason), answer](Room& room) {
         auto it = std::find_if(room.mMembers.begin(), room.mMembers.end(),
                                [actor](const Member& member) { return member.actor == actor; });
         if (it == room.mMembers.end()) {
@@ -133,7 +142,7 @@ void Room::leave(long long actor, std::string reason, bool answer) {
 }
 
 void Room::setNick(long long actor, std::string nick) {
-    onStrand([actor, nick = std::move(nick)](Room& room) mutable {
+    onLoopInline([actor, nick = std::move(nick)](Room& room) mutable {
         if (Member* member = room.member(actor)) {
             member->nick = std::move(nick);
         }
@@ -141,7 +150,7 @@ void Room::setNick(long long actor, std::string nick) {
 }
 
 void Room::setRoom(long long actor, request::SetRoom change) {
-    onStrand([actor, change = std::move(change)](Room& room) {
+    onLoopInline([actor, change = std::move(change)](Room& room) {
         if (!room.merge(room.mSettings.props, change.props, actor, "the room", "setRoom")) {
             return;
         }
@@ -153,7 +162,7 @@ void Room::setRoom(long long actor, request::SetRoom change) {
 }
 
 void Room::setProps(long long actor, json change) {
-    onStrand([actor, change = std::move(change)](Room& room) {
+    onLoopInline([actor, change = std::move(change)](Room& room) {
         Member* member = room.member(actor);
         if (!member) {
             return;
@@ -167,7 +176,7 @@ void Room::setProps(long long actor, json change) {
 }
 
 void Room::setMaster(long long actor, long long target) {
-    onStrand([actor, target](Room& room) {
+    onLoopInline([actor, target](Room& room) {
         if (actor != room.mMaster) {
             room.refuse(actor, code::notMaster, "only the master client may hand the role on",
                         "setMaster");
@@ -184,7 +193,7 @@ void Room::setMaster(long long actor, long long target) {
 }
 
 void Room::call(long long actor, request::Rpc call) {
-    onStrand([actor, call = std::move(call)](Room& room) {
+    onLoopInline([actor, call = std::move(call)](Room& room) {
         if (!room.member(actor)) {
             return;
         }
@@ -200,7 +209,7 @@ void Room::call(long long actor, request::Rpc call) {
 }
 
 void Room::reply(long long actor, Frame frame) {
-    onStrand([actor, frame = std::move(frame)](Room& room) mutable {
+    onLoopInline([actor, frame = std::move(frame)](Room& room) mutable {
         if (Member* sender = room.member(actor)) {
             sender->session->deliver(std::move(frame));
         }

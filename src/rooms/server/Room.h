@@ -1,5 +1,5 @@
 // One room: its members in actor order, its master, its flags and properties. Every
-// change runs on the room's own strand, so "is there a seat" and "take the seat" are
+// change runs on the room's loop (its creator's, run by one thread), so "is there a seat" and "take the seat" are
 // one step however many connections join at once, and calls from one member keep their
 // order on the way to each receiver. Members are told of changes through their
 // sessions' write queues.
@@ -9,8 +9,7 @@
 #include "rooms/server/Frames.h"
 #include "rooms/server/Lobby.h"
 
-#include <boost/asio/any_io_executor.hpp>
-#include <boost/asio/strand.hpp>
+#include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -36,16 +35,16 @@ struct JoinTicket {
 
 class Room : public std::enable_shared_from_this<Room> {
 public:
-    Room(boost::asio::any_io_executor executor, Lobby& lobby, SpaceKey key,
+    Room(boost::asio::io_context::executor_type loop, Lobby& lobby, SpaceKey key,
          RoomSettings settings, std::uint64_t serial);
 
     const SpaceKey& key() const { return mKey; }
     const std::string& name() const { return mSettings.name; }
     std::uint64_t serial() const { return mSerial; }
-    // Before the room is shared, or on its strand.
+    // Before the room is shared, or on its loop.
     Listing listing() const;
 
-    // All of these run on the room's strand.
+    // All of these run on the room's loop.
     void seatCreator(std::shared_ptr<Session> session, std::string nick);
     void join(std::shared_ptr<Session> session, JoinTicket ticket);
     void leave(long long actor, std::string reason, bool answer);
@@ -69,8 +68,15 @@ private:
         std::shared_ptr<Session> session;
     };
 
+    // Posted to the room's loop. Joins and leaves always go this way: they call back
+    // into the session and the lobby, and a creator is seated under the lobby's lock.
     template <typename Work>
-    void onStrand(Work work);
+    void onLoop(Work work);
+    // Run at once when the caller is on the room's loop already (a member on the same
+    // loop), else posted. A member's requests reach the room one way or the other,
+    // always the same for that member, so they keep their order.
+    template <typename Work>
+    void onLoopInline(Work work);
 
     void seat(const std::shared_ptr<Session>& session, std::string nick, bool created);
     const char* refusal(const JoinTicket& ticket) const;
@@ -85,7 +91,7 @@ private:
     nlohmann::json state(const char* op) const;
     void publish() const;
 
-    boost::asio::strand<boost::asio::any_io_executor> mStrand;
+    boost::asio::io_context::executor_type mLoop;
     Lobby& mLobby;
     SpaceKey mKey;
     RoomSettings mSettings;

@@ -10,17 +10,17 @@ namespace velmora::rooms {
 namespace net = boost::asio;
 
 RoomServer::RoomServer(ServerOptions options)
-    : mOptions(std::move(options)), mIo(std::max(1, mOptions.threads)) {
-    mContext = std::make_unique<ServerContext>(mIo.get_executor(), mOptions.limits,
-                                               mOptions.serverName, mOptions.log);
+    : mOptions(std::move(options)), mLoops(mOptions.threads) {
+    mContext = std::make_unique<ServerContext>(mOptions.limits, mOptions.serverName,
+                                               mOptions.log);
 }
 
 RoomServer::~RoomServer() {
     stop();
     mListener.reset();
-    // Handlers still queued hold sessions; they go with the io_context, after which
-    // the rooms (which hold strands of it) must already be gone.
+    // Handlers still queued hold sessions and rooms; they go before the loops do.
     mContext->lobby.clear();
+    mLoops.discardHandlers();
 }
 
 Check RoomServer::start() {
@@ -33,7 +33,7 @@ Check RoomServer::start() {
         return Problem{"badAddress", fmt::format("\"{}\" is not an IP address",
                                                  mOptions.bindAddress)};
     }
-    mListener = std::make_shared<Listener>(mIo, *mContext);
+    mListener = std::make_shared<Listener>(mLoops, *mContext);
     error = mListener->open({address, mOptions.port});
     if (error) {
         return Problem{"bindFailed", fmt::format("cannot listen on {}:{}: {}",
@@ -45,12 +45,9 @@ Check RoomServer::start() {
     }
     mListener->run();
     mRunning = true;
-    int threads = std::max(1, mOptions.threads);
-    for (int i = 0; i < threads; ++i) {
-        mThreads.emplace_back([this] { mIo.run(); });
-    }
+    mLoops.run();
     mContext->note("listening on {}:{} with {} thread(s)", mOptions.bindAddress, port(),
-                   threads);
+                   mLoops.size());
     return std::nullopt;
 }
 
@@ -108,11 +105,7 @@ void RoomServer::stop(std::chrono::milliseconds grace) {
     bool clean = mContext->lobby.waitForNoSessions(std::chrono::steady_clock::now() + grace);
     mContext->note("stopping: {} connection(s) closed{}", count,
                    clean ? "" : ", some peers did not answer in time");
-    mIo.stop();
-    for (std::thread& thread : mThreads) {
-        thread.join();
-    }
-    mThreads.clear();
+    mLoops.stop();
     // The rooms are gone; the node leaves the shared lobby at once.
     mContext->lobby.setCluster(nullptr);
     mContext->cluster = nullptr;

@@ -5,9 +5,9 @@
 
 #include "rooms/protocol/Limits.h"
 #include "rooms/protocol/Problem.h"
+#include "rooms/server/EventLoops.h"
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/address.hpp>
 
 #include <chrono>
@@ -15,7 +15,6 @@
 #include <memory>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace velmora::rooms {
@@ -55,13 +54,12 @@ private:
     Check joinCluster(const boost::asio::ip::address& bound);
 
     ServerOptions mOptions;
-    // The context (rooms, sessions) outlives the io_context's handlers only until
-    // stop() releases them; it is declared first so it is destroyed last.
+    // The context (rooms, sessions) outlives the loops' handlers; it is declared first
+    // so it is destroyed last.
     std::unique_ptr<ServerContext> mContext;
     std::unique_ptr<ClusterDirectory> mCluster; // after the context: gone before it
-    boost::asio::io_context mIo;
+    EventLoops mLoops;
     std::shared_ptr<Listener> mListener;
-    std::vector<std::thread> mThreads;
     bool mRunning = false;
 };
 

@@ -19,9 +19,8 @@ namespace velmora::rooms {
 using LogCallback = std::function<void(std::string_view line)>;
 
 struct ServerContext {
-    ServerContext(boost::asio::any_io_executor executor, Limits limitsIn, std::string name,
-                  LogCallback logIn)
-        : lobby(std::move(executor), limitsIn), admission(limitsIn), limits(limitsIn),
+    ServerContext(Limits limitsIn, std::string name, LogCallback logIn)
+        : lobby(limitsIn), admission(limitsIn), limits(limitsIn),
           serverName(std::move(name)),
           log(std::move(logIn)) {}
 

@@ -27,7 +27,8 @@ constexpr std::size_t kReadChunk = 4096;
 
 Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
     : mStream(std::move(socket)), mContext(context), mId(id),
-      mRate(context.limits.messagesPerSecond), mHelloDeadline(mStream.get_executor()) {
+      mRate(context.limits.messagesPerSecond), mHelloDeadline(mStream.get_executor()),
+      mSilenceTimer(mStream.get_executor()) {
     beast::error_code ignored;
     auto& tcpSocket = beast::get_lowest_layer(mStream).socket();
     // Small frames must not wait for the peer's delayed acknowledgement.
@@ -88,8 +89,8 @@ void Session::onUpgradeRequest(beast::error_code error) {
     beast::get_lowest_layer(mStream).expires_never();
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = mContext.limits.timeout;
-    timeout.idle_timeout = mContext.limits.timeout;
-    timeout.keep_alive_pings = true; // a live client answers pings, so it stays present
+    timeout.idle_timeout = websocket::stream_base::none(); // watchSilence() does it
+    timeout.keep_alive_pings = false;
     mStream.set_option(timeout);
     mStream.set_option(websocket::stream_base::decorator(
         [name = mContext.serverName](websocket::response_type& response) {
@@ -100,6 +101,7 @@ void Session::onUpgradeRequest(beast::error_code error) {
     mStream.read_message_max(std::numeric_limits<std::uint64_t>::max());
     // Pings and pongs cost as much as messages; they are counted by the same limit.
     mStream.control_callback([this](websocket::frame_type kind, beast::string_view) {
+        heard();
         if (kind != websocket::frame_type::close && !mFlooded && !mRate.allow()) {
             mFlooded = true;
             // No stream operation may start inside the callback.
@@ -141,9 +143,11 @@ void Session::onAccepted(beast::error_code error) {
     // From here on the handshake timeout is the wait for the peer's close frame.
     websocket::stream_base::timeout timeout;
     timeout.handshake_timeout = mContext.limits.closeGrace;
-    timeout.idle_timeout = mContext.limits.timeout;
-    timeout.keep_alive_pings = true;
+    timeout.idle_timeout = websocket::stream_base::none();
+    timeout.keep_alive_pings = false;
     mStream.set_option(timeout);
+    heard();
+    watchSilence();
     beast::get_lowest_layer(mStream).rate_policy().watch(this); // the stream is open now
     mContext.lobby.addSession(shared_from_this());
     if (auto refusal = mContext.admission.admit(mAddress)) {
@@ -178,6 +182,39 @@ void Session::onHelloDeadline() {
     closeGracefully(websocket::close_code::policy_error);
 }
 
+void Session::watchSilence() {
+    auto timeout = mContext.limits.timeout;
+    mSilenceTimer.expires_at(mLastHeard + (mPinged ? timeout : timeout / 2));
+    mSilenceTimer.async_wait([self = shared_from_this()](beast::error_code error) {
+        if (!error) {
+            self->onSilenceCheck();
+        }
+    });
+}
+
+// A live peer answers the ping, so one that only listens stays connected.
+void Session::onSilenceCheck() {
+    if (mClosing || mFinished) {
+        return; // the close has a deadline of its own
+    }
+    auto silence = std::chrono::steady_clock::now() - mLastHeard;
+    if (silence >= mContext.limits.timeout) {
+        finish("timeout");
+        beast::get_lowest_layer(mStream).close();
+        return;
+    }
+    if (silence >= mContext.limits.timeout / 2 && !mPinged) {
+        mPinged = true;
+        if (!mPinging) {
+            mPinging = true;
+            mStream.async_ping({}, [self = shared_from_this()](beast::error_code) {
+                self->mPinging = false;
+            });
+        }
+    }
+    watchSilence();
+}
+
 void Session::readNext() {
     if (mReading || mHeld || mFinished || mHandling) {
         return;
@@ -195,6 +232,7 @@ void Session::onRead(beast::error_code error, std::size_t bytes) {
         finish(error == beast::error::timeout ? "timeout" : "closed");
         return;
     }
+    heard();
     mMessageBytes += bytes;
     if (mBuffer.size() > mContext.limits.maxFrameBytes) {
         mOversize = true; // keep reading the frame, but not keeping it
@@ -289,6 +327,10 @@ void Session::answer(Frame frame) {
 }
 
 void Session::deliver(Frame frame) {
+    if (mStream.get_executor().running_in_this_thread()) {
+        queue(std::move(frame)); // from a room on this loop: no hand-over needed
+        return;
+    }
     bool first = false;
     {
         std::lock_guard lock(mInboxMutex);
@@ -440,6 +482,7 @@ void Session::finish(const char* reason) {
     mFinished = true;
     mClosing = true;
     mHelloDeadline.cancel();
+    mSilenceTimer.cancel();
     giveUpSeat(reason);
     mRoom.reset();
     mCandidates.clear();

@@ -1,10 +1,10 @@
-// One WebSocket connection. Everything it does runs on its own strand: reading one
-// frame at a time, answering, and writing its bounded queue of outgoing frames. Room
-// changes are handed to the room's strand; the room answers through deliver() and the
-// on...() calls, which hop back onto this strand. While a join or a leave is under way
-// the session reads nothing more, so its requests stay in order without a backlog.
-// Inside a room, the answers the session makes itself go through the room's strand
-// too, so no answer overtakes the effect of an earlier request. A connection the
+// One WebSocket connection. Everything it does runs on its event loop's one thread:
+// reading one frame at a time, answering, and writing its bounded queue of outgoing
+// frames. Room changes are handed to the room's loop; the room answers through
+// deliver() and the on...() calls, which hop back onto this loop. While a join or a
+// leave is under way the session reads nothing more, so its requests stay in order
+// without a backlog. Inside a room, the answers the session makes itself go through the
+// room's loop too, so no answer overtakes the effect of an earlier request. A connection the
 // server closes gives up its seat at once, whatever the peer does with the close.
 #pragma once
 
@@ -17,12 +17,12 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <memory>
@@ -56,24 +56,26 @@ private:
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
-    // The concrete strand type, not a type-erased executor: every operation of the
-    // stream goes through it, so the indirection would be paid many times a message.
-    using Executor = boost::asio::strand<boost::asio::io_context::executor_type>;
+    // The concrete executor type of its loop, not a type-erased one: every operation of
+    // the stream goes through it, so the indirection would be paid many times a message.
+    using Executor = boost::asio::io_context::executor_type;
     using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
 
     Session(Socket socket, ServerContext& context, std::uint64_t id);
     ~Session();
 
     void start();
+    Executor executor() { return mStream.get_executor(); }
 
-    // Any thread. Frames delivered from one thread keep their order.
+    // Any thread. Frames delivered from one thread keep their order; from this
+    // session's own loop they are queued at once.
     void deliver(Frame frame);
     void shutdown();
     void onJoined(std::shared_ptr<Room> room, long long actor, Frame joined);
     void onJoinRefused(JoinTicket ticket, const char* code);
     void onLeft(Frame left);
 
-    // From CloseWatch, on this strand.
+    // From CloseWatch, on this loop.
     void onTransportWrite();
 
 private:
@@ -88,6 +90,15 @@ private:
     bool countMessage(); // false once the rate limit is passed; the close is under way
     void onFlood();
     void onHelloDeadline();
+    // The connection's own idle timeout: a ping after half the timeout of silence, the
+    // end after all of it. One timer that fires twice per timeout instead of one that
+    // the WebSocket layer would move on every read.
+    void heard() {
+        mLastHeard = std::chrono::steady_clock::now();
+        mPinged = false;
+    }
+    void watchSilence();
+    void onSilenceCheck();
     void holdReading();
     void resumeReading();
 
@@ -146,13 +157,17 @@ private:
     std::deque<Frame> mQueue;
     std::size_t mQueuedBytes = 0;
     bool mCorked = false; // TCP_CORK is on while several frames are being written
-    // Frames from other strands wait here; one handler per wake-up moves them all to
+    // Frames from other loops wait here; one handler per wake-up moves them all to
     // the queue, instead of one handler per frame.
     std::mutex mInboxMutex;
     std::vector<Frame> mInbox;
     std::vector<Frame> mArrived; // the inbox's previous buffer, kept for its capacity
     std::size_t mMessageBytes = 0; // of the message being read
     boost::asio::steady_timer mHelloDeadline;
+    boost::asio::steady_timer mSilenceTimer;
+    std::chrono::steady_clock::time_point mLastHeard; // the last bytes or control frame read
+    bool mPinged = false;  // a ping went out during the current silence
+    bool mPinging = false; // that ping is still being written
     bool mAdmitted = false; // holds a slot in the server's Admission
 
     Stage mStage = Stage::Greeting;

@@ -1,9 +1,10 @@
 // What a connection does with each request: lobby requests are answered here, room
-// requests are handed to the room's strand.
+// requests are handed to the room's loop.
 #include "rooms/server/Session.h"
 
 #include "rooms/server/ServerContext.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
