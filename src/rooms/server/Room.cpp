@@ -48,12 +48,17 @@ Listing Room::listing() const {
 
 void Room::seatCreator(std::shared_ptr<Session> session, std::string nick) {
     onLoop([session = std::move(session), nick = std::move(nick)](Room& room) mutable {
+        room.mCreatorSeated = true;
         room.seat(session, std::move(nick), true);
     });
 }
 
 void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
     onLoop([session = std::move(session), ticket = std::move(ticket)](Room& room) mutable {
+        if (!room.mCreatorSeated) {
+            room.join(std::move(session), std::move(ticket)); // behind the creator's seat
+            return;
+        }
         if (const char* code = room.refusal(ticket)) {
             room.mLobby.releaseSeat(room); // in a cluster the seat was claimed beforehand
             session->onJoinRefused(std::move(ticket), code);

@@ -100,6 +100,10 @@ private:
     long long mNextActor = 1;
     long long mMaster = 0;
     bool mGone = false; // the last member left; the name may already be reused
+    // The creator's seat is posted from the creator's own handler on this loop, where asio
+    // queues it behind the running handler; a join posted from another thread meanwhile
+    // can reach the loop first, and waits until the creator sits.
+    bool mCreatorSeated = false;
 };
 
 } // namespace velmora::rooms
