@@ -1,5 +1,6 @@
 #include "FriendTables.h"
 
+#include "net/NetManager.h"
 #include "table/GameManager.h"
 #include "ui/RematchRequestDialog.h"
 
@@ -29,7 +30,10 @@ void FriendTables::arrange(int client, GameManager& table) {
             mArranged[static_cast<std::size_t>(client)] = true;
             table.onPlayersChosen(mGroupSize);
         }
-        group.mCode = table.mJoinRoomCode;
+        // Friends are told the code once the table is there to be joined: a join that
+        // reaches the service before the table's creation finds no table.
+        const bool created = table.mNetMgr != nullptr && table.mNetMgr->roomClient().inRoom();
+        group.mCode = created ? table.mJoinRoomCode : std::string();
         return;
     }
     if (!mArranged[static_cast<std::size_t>(client)] && !group.mCode.empty()) {

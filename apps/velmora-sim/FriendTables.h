@@ -18,8 +18,8 @@ class FriendTables {
 public:
     FriendTables(int groupSize, int games);
 
-    // Called while client `client` is not yet in its room: creates the group's table or
-    // joins it by its code once the creator has one.
+    // Called every frame of the joining: creates the group's table (once), tells its code
+    // once the creator's table is there, or joins by that code (once).
     void arrange(int client, GameManager& table);
 
     // Client `client` has seen the results of its game number `game` (1, 2, ...).

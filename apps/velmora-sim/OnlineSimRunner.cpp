@@ -496,8 +496,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
         const Clock::time_point joining = Clock::now();
         while (clients.back() && !clients.back()->inRoom()) {
-            if (friends && clients.back()->table() != nullptr) {
-                friends->arrange(k, *clients.back()->table());
+            // The newcomer's group creator is looked at too: it tells the code once its
+            // table is there, which can be after it joined its room.
+            for (auto& other : clients) {
+                if (friends && other && other->table() != nullptr) {
+                    friends->arrange(other->number(), *other->table());
+                }
             }
             if (secondsSince(joining) > JOIN_CAP_SECONDS) {
                 errors << "velmora-sim: client " << k << " found no room at " << options.mAddress << '\n';

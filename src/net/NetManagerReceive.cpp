@@ -226,6 +226,11 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 void NetManager::handle(const ChangePlayerStatus& message, long long) {
     app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
     mGameComp->changePlayerState(message.playerId, message.pause);
+    // The master client's computer takes the seat's turn under way at once; a seat that
+    // goes to the background later in its turn would otherwise wait for ever.
+    if (message.pause && isMasterClient() && mTurnGiven && mGameComp->currentPlayerTurn() == message.playerId) {
+        playComputerSeat(message.playerId);
+    }
 }
 
 // ---- Rematch and the next game -------------------------------------------------------------

@@ -55,6 +55,17 @@ void GameManager::clearSelection() {
 }
 
 MoveResult GameManager::submit(const Move& move) {
+    if (const TablePlayer* local = getLocalPlayer();
+        local != nullptr && local->mID == move.mSeat && local->mIsAI && !mApplyingRemoteMove && onlineTable() &&
+        (move.mKind == MoveKind::DrawFromStock || move.mKind == MoveKind::TakeOpenCard ||
+         move.mKind == MoveKind::Discard || move.mKind == MoveKind::Show)) {
+        // In the background the master client's computer plays this seat; a move made here
+        // meanwhile (a gesture or routine under way when the app left) would be refused by
+        // every other client, so it is not made here either.
+        const Refusal refused{refusal::playedByMaster, "the seat is played by the master client meanwhile"};
+        app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat, refused.mReason);
+        return MoveResult(refused);
+    }
     MoveResult result = mModel.apply(move);
     if (!result) {
         app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat,

@@ -29,6 +29,7 @@ inline constexpr const char* notInHand = "notInHand";
 inline constexpr const char* groupTooSmall = "groupTooSmall";
 inline constexpr const char* noShowYet = "noShowYet";
 inline constexpr const char* alreadyDeclared = "alreadyDeclared";
+inline constexpr const char* playedByMaster = "playedByMaster"; // online, app in the background
 } // namespace refusal
 
 struct Refusal {
