@@ -28,8 +28,9 @@ CardHolder* findHolder(const Card* card) {
     if (card == nullptr) {
         return nullptr;
     }
-    const auto found = holders().find(card);
-    return found == holders().end() ? nullptr : found->second;
+    const auto& registered = holders();
+    const auto found = registered.find(card);
+    return found == registered.end() ? nullptr : found->second;
 }
 
 CardHolder& holderOf(const Card& card) {
