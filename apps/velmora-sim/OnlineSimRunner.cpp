@@ -25,6 +25,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <map>
@@ -32,7 +33,9 @@
 #include <random>
 #include <set>
 #include <sstream>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -62,10 +65,14 @@ std::uint64_t clientSeed(std::uint64_t seed, int client) {
     return z ^ (z >> 31);
 }
 
-// One game as a client saw it, kept for the comparison at the end.
+// One game as a client saw it, kept for the comparison at the end: the events its
+// tablemates must agree on, and the real times (seconds of the run) at which each of its
+// discards and turns reached its table.
 struct PlayedGame {
     int client = 0;
     std::vector<nlohmann::json> agreed;
+    std::vector<double> discardTimes;
+    std::vector<double> turnTimes;
 };
 
 class SimClient {
@@ -103,17 +110,20 @@ public:
         return seat != nullptr && seat->mNetMgr != nullptr && seat->mNetMgr->roomClient().inRoom();
     }
 
-    // Steps the frames that are due; whether any was stepped. Stops at a due drop.
-    bool stepDue(double speed) {
+    // Steps the frames that are due; whether any was stepped. Stops at a due drop, and
+    // once the game's results are out (the client then plays again elsewhere, so nothing
+    // that happens later at this table belongs to its game).
+    bool stepDue(double speed, Clock::time_point runStart) {
         const double due = speed * secondsSince(mStarted);
         int frames = 0;
-        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue()) {
+        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !mResultsSeen) {
             applyPause();
             mApp.step();
             ++frames;
             if (inRoom()) {
                 mRoom = table()->mNetMgr->roomClient().room().name;
             }
+            noteNewTraceLines(secondsSince(runStart));
         }
         return frames > 0;
     }
@@ -124,8 +134,7 @@ public:
         if (seat == nullptr) {
             return GameState::Playing;
         }
-        ResultScreen* screen = seat->mResultScreen.get();
-        if (screen != nullptr ? screen->isShowing : seat->mGameFinished && seat->animated) {
+        if (mResultsSeen) {
             return seat->mModelDisagreements > 0 ? GameState::Failed : GameState::Finished;
         }
         if (ResultDialog* info = seat->mInfoDialog.get(); info != nullptr && info->isShowing) {
@@ -137,11 +146,14 @@ public:
         return GameState::Playing;
     }
 
-    // The game's lines taken out of the trace: written to the client's file, and what the
-    // table's clients must agree on.
+    // The game's lines taken out of the trace: all of them written to the client's file;
+    // those up to its results are what the table's clients must agree on (a line after
+    // them belongs to a game in the same room that this client leaves).
     std::vector<nlohmann::json> takeTrace(std::ostream* file) {
         const std::string text = mTraceText.str();
         mTraceText.str("");
+        mScanned = 0;
+        mResultsSeen = false;
         if (file != nullptr) {
             *file << text;
             file->flush();
@@ -151,6 +163,9 @@ public:
         std::string line;
         mSeatedActors.clear();
         while (std::getline(in, line)) {
+            if (!lines.empty() && lines.back().value("ev", "") == "results") {
+                break;
+            }
             lines.push_back(nlohmann::json::parse(line));
             if (lines.back().value("ev", "") == "seated") {
                 // Each client lists the seats from its own; the set is the same.
@@ -164,8 +179,20 @@ public:
                 }
             }
         }
+        // A room seated again starts a new game: what came before it on this table (a deal
+        // the room left unplayed) is not part of the game the results end.
+        for (std::size_t i = lines.size(); i > 0; --i) {
+            if (lines[i - 1].value("ev", "") == "seated") {
+                lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i - 1));
+                break;
+            }
+        }
         return agreedTraceEvents(lines);
     }
+    // When this client's table saw each discard and each turn of the game, in real time.
+    std::vector<double> takeDiscardTimes() { return std::exchange(mDiscardTimes, {}); }
+    std::vector<double> takeTurnTimes() { return std::exchange(mTurnTimes, {}); }
+
     // The actors of the people at the table in this game, which tell its games apart:
     // a room stays open after a game, and others may play the next one in it.
     const std::string& seatedActors() const { return mSeatedActors; }
@@ -179,6 +206,8 @@ public:
         seat->resetUIForNextGame();
         seat->startNextGame();
         mRoom.clear();
+        mDiscardTimes.clear();
+        mTurnTimes.clear();
         mGameStarted = Clock::now();
         mGameVirtualStart = mApp.clock().time();
     }
@@ -212,10 +241,36 @@ public:
     }
 
     int mGamesPlayed = 0;
-    bool mDone = false;
     std::ofstream mTraceFile;
 
 private:
+    // Reads the trace lines the last frame wrote: the moment of each discard and turn, and
+    // whether the results are out.
+    void noteNewTraceLines(double now) {
+        const std::string_view text = mTraceText.view();
+        while (mScanned < text.size()) {
+            const std::size_t end = text.find('\n', mScanned);
+            if (end == std::string_view::npos) {
+                break;
+            }
+            const std::string_view line = text.substr(mScanned, end - mScanned);
+            mScanned = end + 1;
+            if (mResultsSeen) {
+                continue;
+            }
+            if (line.find("\"ev\":\"discard\"") != std::string_view::npos) {
+                mDiscardTimes.push_back(now);
+            } else if (line.find("\"ev\":\"turn\"") != std::string_view::npos) {
+                mTurnTimes.push_back(now);
+            } else if (line.find("\"ev\":\"results\"") != std::string_view::npos) {
+                mResultsSeen = true;
+            } else if (line.find("\"ev\":\"seated\"") != std::string_view::npos) {
+                mDiscardTimes.clear(); // a new game at this table
+                mTurnTimes.clear();
+            }
+        }
+    }
+
     // The app goes to the background when a pause starts and comes back when it ends.
     void applyPause() {
         const double now = mApp.clock().time();
@@ -241,6 +296,10 @@ private:
     std::optional<double> mDropAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
+    std::size_t mScanned = 0; // trace text read by noteNewTraceLines
+    bool mResultsSeen = false;
+    std::vector<double> mDiscardTimes;
+    std::vector<double> mTurnTimes;
     bool mAwaitingNextGame = false;
 };
 
@@ -322,6 +381,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
                            ("velmora-sim-online-" + std::to_string(::getpid()))};
 
     std::vector<std::unique_ptr<SimClient>> clients;
+    const Clock::time_point simStart = Clock::now();
     std::optional<FriendTables> friends;
     if (options.mFriends) {
         friends.emplace(options.mPlayers, options.mGames);
@@ -329,8 +389,8 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     auto stepEveryone = [&] {
         bool stepped = false;
         for (auto& client : clients) {
-            if (client && !client->mDone) {
-                stepped = client->stepDue(options.mSpeed) || stepped;
+            if (client) {
+                stepped = client->stepDue(options.mSpeed, simStart) || stepped;
             }
         }
         if (!stepped) {
@@ -356,7 +416,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         client.reset();
     };
     auto settle = [&](std::unique_ptr<SimClient>& slot) {
-        if (!slot || slot->mDone) {
+        if (!slot) {
             return;
         }
         if (slot->dropDue()) {
@@ -385,7 +445,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             line["seats"] = client.table() == nullptr ? 0 : client.table()->mPlayers.size();
             out << line.dump() << '\n';
             exitStatus = 1;
-            client.mDone = true;
+            slot.reset(); // its app goes away, and with it its place in the room
             return;
         }
         GameManager& table = *client.table();
@@ -400,7 +460,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         // tells them apart.
         const std::string gameKey = friends ? " #" + std::to_string(game) : std::string();
         tables[client.room() + " " + client.seatedActors() + gameKey].push_back(
-            PlayedGame{client.number(), std::move(agreed)});
+            PlayedGame{client.number(), std::move(agreed), client.takeDiscardTimes(), client.takeTurnTimes()});
         if (friends) {
             friends->gameEnded(client.number(), game);
         }
@@ -409,7 +469,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         } else if (game < options.mGames) {
             client.startNextGame();
         } else {
-            client.mDone = true;
+            // A person done playing leaves: a room left open after the game must not hold
+            // someone who never answers (newcomers would wait for them for ever).
+            slot.reset();
         }
     };
 
@@ -452,10 +514,10 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         bool anyLeft = false;
         for (auto& client : clients) {
             settle(client);
-            if (friends && client && !client->mDone && client->table() != nullptr) {
+            if (friends && client && client->table() != nullptr) {
                 friends->poll(client->number(), *client->table());
             }
-            anyLeft = anyLeft || (client && !client->mDone);
+            anyLeft = anyLeft || client != nullptr;
         }
         if (!anyLeft) {
             break;
@@ -463,9 +525,30 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         stepEveryone();
     }
 
-    // Every table: each client's game against the first client's at that table.
+    // Every table: each client's game against the first client's at that table; and how
+    // long each discard took, from the sender's table (the first to see it) to the next
+    // turn on every client's table.
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
+    std::vector<double> turnLatencies;
     for (const auto& [room, games] : tables) {
+        std::vector<double> sent;
+        for (const PlayedGame& game : games) {
+            for (std::size_t k = 0; k < game.discardTimes.size(); ++k) {
+                if (k >= sent.size()) {
+                    sent.push_back(game.discardTimes[k]);
+                } else {
+                    sent[k] = std::min(sent[k], game.discardTimes[k]);
+                }
+            }
+        }
+        for (const PlayedGame& game : games) {
+            // The first turn comes before any discard; turn k + 1 follows discard k.
+            for (std::size_t k = 0; k < sent.size() && k + 1 < game.turnTimes.size(); ++k) {
+                if (game.turnTimes[k + 1] >= sent[k]) {
+                    turnLatencies.push_back((game.turnTimes[k + 1] - sent[k]) * 1000.0);
+                }
+            }
+        }
         const PlayedGame& reference = games.front();
         for (std::size_t i = 1; i < games.size(); ++i) {
             const PlayedGame& other = games[i];
@@ -491,6 +574,15 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     summary["games"] = gameLines;
     summary["consistent"] = mismatches.empty();
     summary["mismatches"] = mismatches;
+    if (!turnLatencies.empty()) {
+        std::sort(turnLatencies.begin(), turnLatencies.end());
+        const auto at = [&](double share) {
+            const std::size_t index = static_cast<std::size_t>(share * static_cast<double>(turnLatencies.size() - 1));
+            return rounded(turnLatencies[index], 2);
+        };
+        summary["discard_to_turn_ms"] = {{"p50", at(0.50)}, {"p99", at(0.99)}, {"max", at(1.0)},
+                                         {"samples", turnLatencies.size()}};
+    }
     summary["wall_s"] = rounded(secondsSince(runStart), 2);
     out << summary.dump() << '\n';
     if (!mismatches.empty()) {

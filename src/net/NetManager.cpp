@@ -109,6 +109,7 @@ void NetManager::initNetwork(bool isTesting) {
     mNumOfActivePlayers = 0;
     mNumOfPlayersDeclared = 0;
     mDealAck.reset();
+    mSeated = false;
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;

@@ -195,6 +195,8 @@ private:
     void onSeatLeftToComputer(const TableSeat* seat, long long actor);
     void restartAfterDeparture(int seatId);
     bool turnAwaitsOnlyThePassing() const;
+    // In a random room whose table has not been seated for this client yet.
+    bool waitingForPlayers() const;
     void onMasterClientChanged(long long actor);
 
     std::unique_ptr<rooms::RoomClient> mClient;
@@ -202,6 +204,7 @@ private:
     bool mPaused = false;
     bool mSending = false;  // a send is running: its local copy is handled at once
     bool mTurnGiven = false; // a turn has been given in this game
+    bool mSeated = false;    // the table is seated from this room's players
     bool mComputerDrawStarted = false;
     bool mComputerDiscardStarted = false;
     int mCreateAttempts = 0; // private rooms created under a new code in a row

@@ -61,13 +61,17 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         }
         return;
     }
-    if (contains(reason, "gameover")) {
+    // "gameover" was written at the end of the person's last game; when the room was
+    // seated again since, the person leaves a game under way, as one who lost the
+    // connection does.
+    const bool leavesAGameUnderWay = mSeated && seat != nullptr && !mGameComp->resultsAnnounced();
+    if (contains(reason, "gameover") && !leavesAGameUnderWay) {
         if (mGameComp->rematchRequested()) {
             startRematchNow();
         }
         return;
     }
-    if (contains(reason, "rematch")) {
+    if (contains(reason, "rematch") && !leavesAGameUnderWay) {
         startRematchNow();
         return;
     }
@@ -130,11 +134,23 @@ void NetManager::restartAfterDeparture(int seatId) {
 
 void NetManager::onMasterClientChanged(long long actor) {
     app().log().info("the master client is now actor {}", actor);
+    if (actor == localActor() && waitingForPlayers() && !isInvoking("startWaitTimer")) {
+        // The room's master left before the table filled (people who played the room's
+        // last game leave it one by one): this client waits for the table now, or it would
+        // wait for ever.
+        mTimer = 0;
+        invoke("startWaitTimer", [this] { startWaitTimer(); }, 1.0);
+    }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
     if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
     }
+}
+
+bool NetManager::waitingForPlayers() const {
+    return mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER && mClient->inRoom() &&
+           !mGameComp->gameBegun() && mNumOfActivePlayers < MIN_PLAYERS;
 }
 
 bool NetManager::turnAwaitsOnlyThePassing() const {

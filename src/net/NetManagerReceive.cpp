@@ -91,6 +91,7 @@ void NetManager::handle(const OnPlayersFound&, long long) {
         mTimer = 0;
     }
     mNumOfActivePlayers = people;
+    mSeated = true;
     mGameComp->updateJoinedPlayers(roomPlayers(), localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -99,6 +100,12 @@ void NetManager::handle(const OnPlayersFound&, long long) {
 }
 
 void NetManager::handle(const SetCardIndices& message, long long) {
+    if (!mSeated) {
+        // A shoe order for a seating this client was not part of: it joined the room
+        // between the master client's "onPlayersFound" and its shoe order.
+        app().log().warn("a shoe order for a table this client is not seated at ignored");
+        return;
+    }
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);
@@ -217,6 +224,7 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 // ---- Pauses ------------------------------------------------------------------------------
 
 void NetManager::handle(const ChangePlayerStatus& message, long long) {
+    app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
     mGameComp->changePlayerState(message.playerId, message.pause);
 }
 
@@ -259,6 +267,7 @@ void NetManager::handle(const UpdateAllPlayers&, long long) {
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     mNumOfActivePlayers = roomPlayerCount();
+    mSeated = true;
     // Seated from the service's own list of the room, which the master client's matches.
     mGameComp->updateAllPlayers(roomPlayers(), localActor());
 }

@@ -57,6 +57,7 @@ void NetManager::setPlayerInfo(int playerId, int picID, const std::string& name,
 
 void NetManager::updateJoinedPlayers() {
     mNumOfActivePlayers = roomPlayerCount();
+    mSeated = true;
     const std::vector<NetIdentity> players = roomPlayers();
     mGameComp->updateJoinedPlayers(players, localActor());
     send(UpdateAllPlayers{players});

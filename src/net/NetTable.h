@@ -41,6 +41,8 @@ public:
     virtual int getNextPlayer(int playerId) const = 0;
     virtual int currentPlayerTurn() const = 0; // mCurrentPlayerTurn
     virtual bool gameBegun() const = 0;        // mGameBegun
+    // The current game's results are announced (or showing): it is over on this table.
+    virtual bool resultsAnnounced() const = 0;
     virtual bool rematchRequested() const = 0; // mRematchRequested
 
     // ---- Connection, matchmaking and seating ---------------------------------------------

@@ -69,6 +69,7 @@ class TraceWriter;
 
 class GameManager : public engine::Component,
                     public engine::BackKeyHandler,
+                    public engine::AppEventHandler,
                     public TableLink,
                     public PrivateTableLink {
 public:
@@ -134,6 +135,7 @@ public:
     int mNoOfRematchAccepted = 0;
     int mCountdown = COUNT_DOWN;
     float mBgTimeOut = 45.0f;
+    double mPauseTime = 0.0; // when the app last went to the background
     int mNegativeIDs = -1;
     int mProfileIndex = 0;
     bool mIsSoundEnabled = true;
@@ -405,7 +407,18 @@ public:
     void changePlayerState(int playerId, bool pause);
     void removePlayer(int playerID, const std::string& reason);
     void opponentLeftTable(const NetIdentity& player);
+    // The result table of an online game: the room opens again for newcomers.
     void onOnlineResults();
+    // The app goes to the background or comes back during an online game: the seat is
+    // played by the master client meanwhile, the service's background timeout follows the
+    // local turn's time left, and a return too late leaves the table with its dialog.
+    void onApplicationPause(bool paused) override;
+    void handlePause(bool isPaused);
+    void setPlayerState(bool isPaused);
+    // A newcomer filled the room again after the last game: its results (still flying on
+    // this table, perhaps) are settled at once, so the winner's chips are credited, and
+    // the table is cleared for the new seating.
+    void settleLastGameBeforeSeating();
     // Local moves told to the other clients (nothing offline, nothing for a remote move).
     void reportDraw(int playerID, bool fromStock);
     void reportDiscard(int playerID, const Card& card);
@@ -536,6 +549,10 @@ private:
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;
+    // The game's own long routines, stopped when the table is cleared for another game.
+    engine::RoutineHandle mDealRoutine;
+    engine::RoutineHandle mResultsRoutine;
+    bool mSeatingAgain = false; // settleLastGameBeforeSeating is running
     bool mRegistered = false;
     std::unique_ptr<OnlineTable> mOnlineTable;
 };

@@ -23,7 +23,7 @@ void GameManager::onDeal() {
         mDealButton->setActive(false);
     }
     mMaxPlayerID = static_cast<int>(mPlayers.size());
-    startRoutine(dealCardsEx());
+    mDealRoutine = startRoutine(dealCardsEx());
 }
 
 void GameManager::updateCardIndices(const std::vector<int>& list) {
@@ -37,7 +37,7 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
         mDealButton->setActive(false);
     }
     hideProgress();
-    startRoutine(dealCardsEx());
+    mDealRoutine = startRoutine(dealCardsEx());
 }
 
 engine::Routine GameManager::dealCardsEx() {

@@ -10,12 +10,15 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/OnlineSeating.h"
 #include "profile/Chips.h"
 #include "table/SceneSwitches.h"
+#include "table/Timer.h"
 #include "table/TraceWriter.h"
 #include "table/WireForms.h"
+#include "ui/ResultScreen.h"
 
 #include <algorithm>
 
@@ -101,7 +104,21 @@ void GameManager::startNextOnlineTable() {
     }, 1.0);
 }
 
+void GameManager::settleLastGameBeforeSeating() {
+    mSeatingAgain = true;
+    if (mResultsRoutine.isRunning()) {
+        mResultsRoutine.stop();
+        declareResults();
+    }
+    hideResultScreen();
+    resetUIForNextGame();
+    mSeatingAgain = false;
+}
+
 void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) {
+    if (mGameBegun) {
+        settleLastGameBeforeSeating();
+    }
     GameContext& shared = context();
     setActive(mDialogBG, false);
     mRematchRequested = false;
@@ -224,6 +241,15 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 const TablePlayer* player = getPlayer(m.playerID);
                 if (!declaring && (player == nullptr || !player->mDeclared)) {
                     return std::string("the seat is not declaring");
+                }
+                if (player != nullptr && player->mPlayerMelds.size() + m.melds.size() > MeldList::capacity()) {
+                    return std::string("more melds than a seat can hold");
+                }
+                return std::nullopt;
+            } else if constexpr (std::is_same_v<T, SetCardIndices>) {
+                // One shoe order a seating: a second one would deal into full hands.
+                if (mGameBegun) {
+                    return std::string("this game is dealt already");
                 }
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, AnnounceResults>) {
@@ -393,9 +419,79 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
 }
 
 void GameManager::onOnlineResults() {
-    if (mNetMgr != nullptr && onlineTable()) {
+    if (mNetMgr != nullptr && onlineTable() && !mSeatingAgain) {
         mNetMgr->setLeavingReason("gameover");
         mNetMgr->openRoom();
+    }
+}
+
+// ---- The app in the background ---------------------------------------------------------------
+
+void GameManager::onApplicationPause(bool paused) {
+    handlePause(paused);
+}
+
+void GameManager::handlePause(bool isPaused) {
+    if (!onlineTable()) {
+        return;
+    }
+    app().log().info("online table: the app {}", isPaused ? "goes to the background" : "comes back");
+    if (mGameBegun && !mGameFinished) {
+        setPlayerState(isPaused);
+    }
+    const GameMode mode = context().mGameMode;
+    const ResultScreen* screen = mResultScreen.get();
+    const bool resultsShowing = screen != nullptr && screen->isShowing;
+    const double now = app().clock().time();
+    if (isPaused) {
+        if (mPlayers.empty()) {
+            return;
+        }
+        mPauseTime = now;
+        const TablePlayer* local = getLocalPlayer();
+        if (const Timer* timer = local == nullptr ? nullptr : local->timer()) {
+            mBgTimeOut = static_cast<float>(backgroundAllowance(timer->waitTime(), timer->totalSecs));
+        }
+        if (const auto timeout = backgroundTimeoutOnPause(mode, mGameBegun, resultsShowing, mBgTimeOut)) {
+            if (timeout->disconnectNow) {
+                mNetMgr->disconnect("", false);
+            } else {
+                mNetMgr->setBackgroundTimeout(timeout->seconds);
+            }
+        }
+        return;
+    }
+    if (mGameFinished) {
+        mBgTimeOut = 20.0f;
+    }
+    const auto outcome = outcomeOnResume(mode, mGameBegun, mGameFinished, resultsShowing, now - mPauseTime, mBgTimeOut);
+    if (!outcome) {
+        return;
+    }
+    if (mGameFinished) {
+        hideProgress();
+        hideResultScreen();
+    }
+    showInfoDialog(outcome->text.title, outcome->text.message);
+    stopAllTimers();
+    setChips();
+    outcome->disconnect ? mNetMgr->disconnect("", false) : mNetMgr->leaveRoom();
+}
+
+void GameManager::setPlayerState(bool isPaused) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || mPlayers.size() <= 1) {
+        return;
+    }
+    if (isPaused) {
+        mNetMgr->setLeavingReason("switchtoai");
+        if (mNetMgr->isConnected() && mNetMgr->mNumOfActivePlayers > 0) {
+            local->mPaused = true;
+        }
+        mNetMgr->setPlayerAsAi(local->mID, true);
+        mNetMgr->handMasterToAnotherPerson();
+    } else {
+        mNetMgr->getCurrentStateOfGame(local->mID);
     }
 }
 

@@ -50,7 +50,7 @@ void GameManager::announceResults() {
     }
     stopAllTimers();
     mResultsAnnounced.emit();
-    startRoutine(animateWinnings());
+    mResultsRoutine = startRoutine(animateWinnings());
 }
 
 engine::Routine GameManager::animateWinnings() {
@@ -127,6 +127,7 @@ void GameManager::declareResults() {
     if (shared.mGameMode == GameMode::MULTIPLAYER || shared.mGameMode == GameMode::FAKE_MULTIPLAYER) {
         hideAds();
     }
+    onOnlineResults();
 }
 
 engine::Routine GameManager::declareWinner(int playerID, double delay) {
@@ -248,6 +249,10 @@ void GameManager::resetTable() {
 }
 
 void GameManager::resetAndDestroyAll() {
+    // A deal or a results flight still under way belongs to the game torn down here.
+    mDealRoutine.stop();
+    mResultsRoutine.stop();
+    mDealing = false;
     for (const auto& player : mPlayers) {
         for (Card* card : player->mCards) {
             destroyCard(card);

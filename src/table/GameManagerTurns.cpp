@@ -455,7 +455,8 @@ void GameManager::stopAllTimers() {
 
 void GameManager::onTimedOut(int playerID) {
     TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || playerID != local->mID) {
+    // While the app is in the background the master client plays the seat (mIsAI).
+    if (local == nullptr || playerID != local->mID || local->mIsAI) {
         return;
     }
     stopTimer(playerID);

@@ -36,7 +36,8 @@ void LocalBot::update() {
     }
     GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
-    if (local == nullptr || table->mDealing || local->mDeclared || table->animated) {
+    // A seat the computer plays (its app is in the background) is not the person's to play.
+    if (local == nullptr || table->mDealing || local->mDeclared || table->animated || local->mIsAI) {
         return;
     }
     if (table->mShowMode) {

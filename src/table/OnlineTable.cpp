@@ -68,6 +68,10 @@ bool OnlineTable::gameBegun() const {
     return mTable.mGameBegun;
 }
 
+bool OnlineTable::resultsAnnounced() const {
+    return mTable.animated;
+}
+
 bool OnlineTable::rematchRequested() const {
     return mTable.mRematchRequested;
 }
@@ -159,7 +163,6 @@ void OnlineTable::announceResults() {
         return; // announced already (a second announcement of the same game)
     }
     mTable.announceResults();
-    mTable.onOnlineResults();
 }
 
 void OnlineTable::changePlayerState(int playerId, bool pause) {

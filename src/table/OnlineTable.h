@@ -24,6 +24,7 @@ public:
     int getNextPlayer(int playerId) const override;
     int currentPlayerTurn() const override;
     bool gameBegun() const override;
+    bool resultsAnnounced() const override;
     bool rematchRequested() const override;
 
     void startFakeMultiPlayerGame() override;

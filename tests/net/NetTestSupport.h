@@ -48,6 +48,7 @@ public:
     int getNextPlayer(int playerId) const override;
     int currentPlayerTurn() const override { return mCurrentPlayerTurn; }
     bool gameBegun() const override { return mGameBegun; }
+    bool resultsAnnounced() const override { return false; }
     bool rematchRequested() const override { return false; }
     void removePlayer(int playerID, const std::string& reason) override;
     void opponentLeftTable(const NetIdentity& player) override;

@@ -26,6 +26,7 @@
 #include "ui/PrivateTableDialog.h"
 #include "ui/RematchRequestDialog.h"
 #include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
 
 #include "TemporaryFolder.h"
@@ -33,6 +34,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -161,18 +163,67 @@ protected:
     // the real-time cap passes; whether it held.
     bool stepUntil(const std::function<bool()>& done,
                    std::chrono::seconds cap = std::chrono::seconds(120), OnlineClient* only = nullptr) {
+        return only == nullptr ? stepOnly({}, done, cap) : stepOnly({only}, done, cap);
+    }
+    // The same with a set of clients (all of them when the set is empty); the others' clocks
+    // stand still meanwhile.
+    bool stepOnly(const std::vector<OnlineClient*>& only, const std::function<bool()>& done,
+                  std::chrono::seconds cap = std::chrono::seconds(120)) {
         const auto end = std::chrono::steady_clock::now() + cap;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
                 return false;
             }
             for (auto& client : mClients) {
-                if (client && (only == nullptr || client.get() == only)) {
+                if (client && (only.empty() || std::find(only.begin(), only.end(), client.get()) != only.end())) {
                     client->app().step();
                 }
             }
         }
         return true;
+    }
+    // Steps each client until `reached` holds for it, then holds its clock there while the
+    // others catch up (a message one client sent may take many of its frames to arrive).
+    bool stepEachUntil(const std::function<bool(OnlineClient&)>& reached,
+                       std::chrono::seconds cap = std::chrono::seconds(120)) {
+        const auto end = std::chrono::steady_clock::now() + cap;
+        while (true) {
+            bool all = true;
+            for (auto& client : mClients) {
+                if (client && !reached(*client)) {
+                    all = false;
+                    client->app().step();
+                }
+            }
+            if (all) {
+                return true;
+            }
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+        }
+    }
+
+    // The slot of a client, for letting its app go away (mClients[slotOf(c)].reset()).
+    std::size_t slotOf(const OnlineClient& client) const {
+        for (std::size_t k = 0; k < mClients.size(); ++k) {
+            if (mClients[k].get() == &client) {
+                return k;
+            }
+        }
+        return mClients.size();
+    }
+
+    static bool resultTableOpen(OnlineClient& client) {
+        const ResultScreen* screen = client.table().mResultScreen.get();
+        return screen != nullptr && screen->isShowing;
+    }
+
+    // Play Again from the result table: the client leaves for a new random table.
+    static void playAgain(OnlineClient& client) {
+        client.table().hideResultScreen();
+        client.table().resetUIForNextGame();
+        client.table().startNextGame();
     }
 
     bool allTraced(const std::string& event) {
@@ -180,11 +231,13 @@ protected:
                            [&](const auto& client) { return !client || client->traced(event); });
     }
 
-    // Every client's events agree with the first client's, up to the shortest trace.
+    // Every client's events agree with the first present client's, up to the shortest trace.
     void expectTracesAgree(bool wholeTrace) {
-        const std::vector<json> reference = mClients.front()->agreedEvents();
+        const auto first = std::find_if(mClients.begin(), mClients.end(), [](const auto& c) { return c != nullptr; });
+        ASSERT_NE(first, mClients.end());
+        const std::vector<json> reference = (*first)->agreedEvents();
         ASSERT_FALSE(reference.empty());
-        for (std::size_t k = 1; k < mClients.size(); ++k) {
+        for (std::size_t k = static_cast<std::size_t>(first - mClients.begin()) + 1; k < mClients.size(); ++k) {
             if (!mClients[k]) {
                 continue;
             }

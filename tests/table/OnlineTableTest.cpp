@@ -6,12 +6,14 @@
 // declarations and the results.
 #include "OnlineTableSupport.h"
 
+#include "table/CardHolder.h"
 #include "table/TableTexts.h"
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/JoinRoomDialog.h"
 #include "ui/PrivateTableDialog.h"
 #include "ui/RematchRequestDialog.h"
 #include "ui/ResultDialog.h"
+#include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
 
 #include <gtest/gtest.h>
@@ -51,7 +53,7 @@ TEST_F(OnlineTableTest, FullerTablesPlayToTheResultsAlikeOnEveryClient) {
         int seats;
         int people;
     };
-    for (const Case c : {Case{4, 2}, Case{3, 3}}) {
+    for (const Case c : {Case{4, 2}, Case{3, 3}, Case{4, 4}}) {
         SCOPED_TRACE(std::to_string(c.people) + " people at " + std::to_string(c.seats) + " seats");
         mClients.clear();
         for (int i = 0; i < c.people; ++i) {
@@ -195,6 +197,332 @@ TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
     expectTracesAgree(false);
     EXPECT_EQ(ann.table().mModelDisagreements, 0);
     EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
+// The room opens for newcomers when the result table opens, not while the chips still fly
+// to the winner: a newcomer must not seat a table whose results are still to come.
+TEST_F(OnlineTableTest, TheRoomOpensAgainOnlyWhenTheResultTableOpens) {
+    OnlineClient& ann = join("Ann", 2);
+    join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.table().animated; }));
+    const rooms::RoomClient& room = ann.net().roomClient();
+    EXPECT_FALSE(room.room().open);
+    bool openTooSoon = false;
+    ASSERT_TRUE(stepUntil([&] {
+        openTooSoon = room.room().open && !resultTableOpen(ann);
+        return resultTableOpen(ann) || openTooSoon;
+    }));
+    EXPECT_FALSE(openTooSoon) << "the room opened while the results were still to come";
+    ASSERT_TRUE(stepUntil([&] { return room.room().open && room.room().visible; }));
+}
+
+// Cleo leaves after the game; Dan fills the room again while Ben's chips still fly. Ben's
+// results are settled before he is seated again (they come before the new seating in his
+// trace, and no result table stays over the new game). Ann then plays again elsewhere in
+// the middle of the new deal: nothing of that deal goes on on her table, and although she
+// last wrote "gameover" her seat goes to the computer, so Ben and Dan finish the game.
+TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameAlike) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.table().animated; }));
+    // Only Ann's table reaches its result table, and opens the room.
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return resultTableOpen(ann) && ann.net().roomClient().room().open; }));
+    ASSERT_FALSE(resultTableOpen(ben));
+    mClients[slotOf(cleo)].reset();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.net().roomPlayerCount() == 2; }));
+    OnlineClient& dan = join("Dan", 3);
+    ASSERT_TRUE(stepOnly({&ann, &dan}, [&] { return dan.traced("seated") && ann.trace("seated").size() == 2; }));
+
+    // Ben now reads the departure, the newcomer and the new seating at once.
+    ASSERT_TRUE(stepUntil([&] { return ben.trace("seated").size() == 2; }));
+    const std::vector<json> benLines = ben.trace();
+    const auto firstAt = [&](const std::string& event, std::size_t nth) {
+        std::size_t seen = 0;
+        for (std::size_t i = 0; i < benLines.size(); ++i) {
+            if (benLines[i]["ev"] == event && seen++ == nth) {
+                return i;
+            }
+        }
+        return benLines.size();
+    };
+    ASSERT_LT(firstAt("results", 0), firstAt("seated", 1)) << "the first game's results come before the new seating";
+    EXPECT_FALSE(ben.table().mResultScreen->isShowing);
+
+    // Ann goes in the middle of the new deal.
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("deal").size() >= 39 + 20; }));
+    playAgain(ann);
+    const std::size_t annDeals = ann.trace("deal").size();
+    const double left = ann.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > left + 3.0; }));
+    EXPECT_EQ(ann.trace("deal").size(), annDeals) << "the deal of the table Ann left went on";
+    EXPECT_EQ(ann.trace("open").size(), 1u);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    mClients[slotOf(ann)].reset();
+
+    ASSERT_TRUE(stepUntil([&] { return ben.traced("takeover") && dan.traced("takeover"); }));
+    ASSERT_TRUE(stepUntil([&] { return ben.trace("results").size() == 2 && dan.traced("results"); }));
+    const auto lastGame = [](const OnlineClient& client) {
+        const std::vector<json> lines = client.trace();
+        std::size_t seated = 0;
+        for (std::size_t i = 0; i < lines.size(); ++i) {
+            seated = lines[i]["ev"] == "seated" ? i : seated;
+        }
+        return agreedTraceEvents(std::vector<json>(lines.begin() + static_cast<std::ptrdiff_t>(seated), lines.end()));
+    };
+    EXPECT_EQ(lastGame(ben), lastGame(dan));
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
+    EXPECT_EQ(dan.table().mModelDisagreements, 0);
+}
+
+// Dan joins a room that two people left open after their game; they leave one after the
+// other ("gameover"), so Dan ends up the room's master client alone: he waits the 20 s of
+// a random table and plays at a bot-filled table, whose next game looks for people again.
+TEST_F(OnlineTableTest, ANewcomerLeftAloneInAnOldRoomWaitsAndThenPlaysTheComputer) {
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& ben = join("Ben", 4);
+    ASSERT_TRUE(stepUntil([&] {
+        return resultTableOpen(ann) && resultTableOpen(ben) && ann.net().roomClient().room().open;
+    }));
+    OnlineClient& dan = join("Dan", 4);
+    EXPECT_EQ(dan.net().roomClient().room().name, ann.net().roomClient().room().name);
+    mClients[slotOf(ann)].reset();
+    mClients[slotOf(ben)].reset();
+    ASSERT_TRUE(stepUntil([&] { return dan.net().isMasterClient() && dan.net().roomPlayerCount() == 1; }));
+    const double alone = dan.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return dan.traced("deal") || dan.app().clock().time() > alone + 60.0; }));
+    ASSERT_TRUE(dan.traced("deal")) << "nobody gave the table its start";
+    EXPECT_EQ(dan.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+    EXPECT_LE(dan.trace("deal").at(0)["t"].get<double>() - alone, 22.0);
+
+    ASSERT_TRUE(stepUntil([&] { return resultTableOpen(dan); }));
+    playAgain(dan);
+    ASSERT_TRUE(stepUntil([&] { return dan.net().roomClient().inRoom(); }, std::chrono::seconds(30)));
+    EXPECT_EQ(dan.table().gameMode(), GameMode::MULTIPLAYER);
+}
+
+// Shoe orders only come from the master client, once a seating: Ben's order, and a second
+// one from Ann in the middle of the game, are both ignored and the game goes on. Melds a
+// peer sends for a seat never overflow what a seat holds.
+TEST_F(OnlineTableTest, AForgedShoeOrderOrMeldFloodIsIgnoredAndTheGameGoesOn) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("turn") && ben.traced("turn"); }));
+    std::vector<int> reversed(106);
+    for (int i = 0; i < 106; ++i) {
+        reversed[static_cast<std::size_t>(i)] = 105 - i;
+    }
+    const auto forge = [](OnlineClient& from, const TableMessage& message) {
+        const EncodedMessage encoded = encodeTableMessage(message);
+        from.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    };
+    forge(ben, SetCardIndices{reversed});
+    forge(ann, SetCardIndices{reversed});
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.logged("\"setCardIndices\" from actor") && ben.logged("\"setCardIndices\" from actor");
+    }));
+    EXPECT_TRUE(ann.logged("only the master client"));
+    EXPECT_TRUE(ben.logged("dealt already"));
+
+    // Once declarations are under way, Ben sends more melds for his seat than it can hold.
+    ASSERT_TRUE(stepUntil([&] { return ann.table().mShowMode && ben.table().mShowMode; }));
+    const WireCard ace{1, 3, 0};
+    forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
+    forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    EXPECT_TRUE(ann.logged("more melds than a seat can hold"));
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("deal").size(), 26u);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    expectTracesAgree(true);
+}
+
+// Rooms are matched by their seat count: Ann's table for three never takes Dan, who looks
+// for four; after the wait each plays alone against the computer.
+TEST_F(OnlineTableTest, ATableForThreeIsNeverJoinedByAClientLookingForFour) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& dan = join("Dan", 4);
+    EXPECT_NE(dan.net().roomClient().room().name, ann.net().roomClient().room().name);
+    EXPECT_EQ(ann.net().roomPlayerCount(), 1);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("deal") && dan.traced("deal"); }));
+    EXPECT_FALSE(ann.traced("seated"));
+    EXPECT_FALSE(dan.traced("seated"));
+    EXPECT_EQ(ann.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+    EXPECT_EQ(dan.table().gameMode(), GameMode::FAKE_MULTIPLAYER);
+}
+
+// The master client goes away in the middle of the game, in its own turn or in another
+// person's: the service names another master client, the departed seat is played by the
+// computer, and the other two finish the game alike.
+TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) {
+    struct Case {
+        const char* name;
+        bool inItsOwnTurn;
+    };
+    for (const Case c : {Case{"in its own turn", true}, Case{"in another's turn", false}}) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        OnlineClient& ann = join("Ann", 3);
+        OnlineClient& ben = join("Ben", 3);
+        OnlineClient& cleo = join("Cleo", 3);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("seated"); }));
+        const int annSeat = ann.local()->mID;
+        // A few turns in, at the chosen moment.
+        ASSERT_TRUE(stepUntil([&] {
+            const TablePlayer* seat = ann.table().getPlayer(annSeat);
+            return ann.trace("discard").size() >= 4 && seat->mIsTurn == c.inItsOwnTurn && !ann.table().mShowMode;
+        }));
+        mClients[slotOf(ann)].reset();
+        ASSERT_TRUE(stepUntil([&] { return ben.net().isMasterClient() || cleo.net().isMasterClient(); }));
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("takeover") && cleo.traced("takeover"); }));
+        EXPECT_EQ(ben.trace("takeover").at(0)["seat"], annSeat);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        expectTracesAgree(true);
+        EXPECT_EQ(ben.table().mModelDisagreements, 0);
+        EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+    }
+}
+
+// Ben's app goes to the background in Ann's turn, with his own turn timer at rest (30 s
+// left). Back after 10 s he finds the table as he left it, and the game goes on with his
+// seat his own again; back after 40 s (more than the time left and the service's 5 s of
+// grace) he has left the table. His app is suspended meanwhile: no frame runs, and the
+// first one after it carries the time away.
+TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneLeavesTheTable) {
+    struct Case {
+        double away;
+        bool leaves;
+    };
+    for (const Case c : {Case{10.0, false}, Case{40.0, true}}) {
+        SCOPED_TRACE(std::to_string(c.away) + " s away");
+        mClients.clear();
+        OnlineClient& ann = join("Ann", 2);
+        OnlineClient& ben = join("Ben", 2);
+        ASSERT_TRUE(stepUntil([&] { return ann.local()->mIsTurn && ben.trace("discard").size() >= 2; }));
+        const int benSeat = ben.local()->mID;
+        ben.app().headless()->pause(true);
+        ben.app().step();
+        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
+        const double pausedAt = ann.app().clock().time();
+        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > pausedAt + c.away; }));
+        ben.app().headless()->setStep(c.away);
+        ben.app().headless()->pause(false);
+        ben.app().step();
+        ben.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+        ben.app().step();
+
+        const std::vector<json> dialogs = ben.trace("dialog");
+        if (!c.leaves) {
+            EXPECT_TRUE(dialogs.empty());
+            ASSERT_TRUE(stepUntil([&] { return !ann.table().getPlayer(benSeat)->mIsAI; }));
+            ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+            EXPECT_FALSE(ann.traced("takeover"));
+            expectTracesAgree(true);
+        } else {
+            ASSERT_FALSE(dialogs.empty());
+            EXPECT_EQ(dialogs.front()["title"], LEFT_TABLE_TEXT.title);
+            EXPECT_EQ(dialogs.front()["message"], LEFT_TABLE_TEXT.message);
+            EXPECT_FALSE(ben.net().isConnected());
+            ASSERT_TRUE(stepUntil([&] { return ann.traced("takeover"); }));
+            ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("results"); }));
+        }
+        EXPECT_EQ(ann.table().mModelDisagreements, 0);
+        EXPECT_EQ(ben.table().mModelDisagreements, 0);
+    }
+}
+
+// Cleo joins Ann's room while it still waits for players: a shoe order that reaches her
+// before any seating (she joined between the master's "onPlayersFound" and its order)
+// deals nothing on her table; the seating that follows deals once.
+TEST_F(OnlineTableTest, AShoeOrderBeforeTheSeatingDealsNothing) {
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& cleo = join("Cleo", 4);
+    std::vector<int> order(106);
+    for (int i = 0; i < 106; ++i) {
+        order[static_cast<std::size_t>(i)] = i;
+    }
+    const EncodedMessage encoded = encodeTableMessage(SetCardIndices{order});
+    ann.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    ASSERT_TRUE(stepUntil([&] { return cleo.traced("deal") || cleo.logged("not seated at ignored"); },
+                          std::chrono::seconds(30)));
+    EXPECT_FALSE(cleo.traced("deal"));
+    ASSERT_TRUE(stepUntil([&] { return cleo.traced("turn"); }));
+    EXPECT_EQ(cleo.trace("deal").size(), 52u);
+    EXPECT_EQ(cleo.trace("open").size(), 1u);
+    EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+}
+
+// Ben shows with a hand that is no show: with two people at the table the game ends for
+// both at once, Ben charged 80 and Ann the winner, and both tables show the same results.
+TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2, false); // Ben's moves are made by hand below
+    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsTurn && !ben.table().mDealing; }));
+    GameManager& table = ben.table();
+    ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
+    const double drawn = ben.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > drawn + 1.0; }));
+    table.selectCard(*objectOf(ben.local()->mCards[0]));
+    table.onShow();
+    ASSERT_TRUE(table.mShowMode);
+    table.onDeclare();
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        const json results = client->trace("results").at(0);
+        EXPECT_EQ(results["winner"], ann.local()->mID);
+        EXPECT_EQ(results["points"][std::to_string(ben.local()->mID)], 80);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    const std::vector<json> dialogs = ben.trace("dialog");
+    ASSERT_FALSE(dialogs.empty());
+    EXPECT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE);
+    expectTracesAgree(true);
+}
+
+// The back key over the online dialogs that come later: the creator's share-code dialog,
+// a rematch request, and the info dialog of a random table whose service cannot be
+// reached. Each closes with the dim layer and the table is left.
+TEST_F(OnlineTableTest, TheBackKeyOverTheOnlineDialogsClosesThemAndLeavesTheTable) {
+    struct Case {
+        const char* name;
+        std::function<Dialog&()> open;
+    };
+    const Case cases[] = {
+        {"share code", [this]() -> Dialog& {
+             OnlineClient& ann = privateClient("Ann", 2);
+             ann.table().mDialogs.mPrivateTableDialog->onCreateRoom();
+             createTable(ann, 2);
+             return *ann.table().mDialogs.mShareDialog;
+         }},
+        {"rematch request", [this]() -> Dialog& {
+             OnlineClient& ann = privateClient("Ann", 2);
+             ann.table().mDialogs.mPrivateTableDialog->hide();
+             ann.table().showRematchRequest(99);
+             return *ann.table().mDialogs.mRematchRequestDialog;
+         }},
+        {"no network", [this]() -> Dialog& {
+             mClients.push_back(std::make_unique<OnlineClient>("Ann", 1, 2, 7, true)); // port 1: nobody
+             OnlineClient& ann = *mClients.back();
+             EXPECT_TRUE(stepUntil([&] { return ann.traced("dialog"); }, std::chrono::seconds(30)));
+             return *ann.table().mDialogs.mInfoDialog;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        Dialog& dialog = c.open();
+        ASSERT_TRUE(dialog.isShowing);
+        OnlineClient& ann = *mClients.back();
+        ann.app().headless()->backKey();
+        ann.app().step();
+        EXPECT_FALSE(dialog.isShowing);
+        EXPECT_FALSE(ann.table().mDialogBG->activeSelf());
+        // It leaves for the title a quarter of a second later.
+        EXPECT_TRUE(stepUntil([&] { return ann.logged("no title scene to return to"); },
+                              std::chrono::seconds(30), &ann));
+    }
 }
 
 // Ann creates a table for two and gets its code before anyone arrives; Ben, who chose no
