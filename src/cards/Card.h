@@ -1,7 +1,8 @@
-// One card: its identity (suit, face value, rank, point value, deck) and the plain view
-// flags the table reads. Lists of cards hold Card pointers that do not own; a card is the
-// same card as another only when it is the very same object, except in the comparisons
-// below, each of which says which fields it compares.
+// One card: its identity (suit, face value, rank, point value, deck) and its place in the
+// groups of a hand; how it shows on the table belongs to the table's card holder. Lists
+// of cards hold Card pointers that do not own; a card is the same card as another only
+// when it is the very same object, except in the comparisons below, each of which says
+// which fields it compares.
 #pragma once
 
 #include "cards/CardSymbols.h"
@@ -11,10 +12,6 @@
 namespace velmora {
 
 class JokerContext;
-
-// Whatever carries a card on the table (the table's card component) defines this class
-// and sets Card::mHolder, so a Card* found by the rules leads back to its scene object.
-class CardHolder;
 
 // Face value, rank and value of a printed joker; also the rule engine's joker value.
 inline constexpr int PRINTED_JOKER_VALUE = -5;
@@ -31,21 +28,9 @@ public:
     int mFaceValue = 0;
     int mRank = 0;
 
-    // View state kept as plain data; the table's card component acts on it.
-    bool mIsFaceVisible = true;
-    bool mIsFaceUpdated = false;
-    bool mIsDeckCard = false;
-    bool mIsPlayerCard = false;
-    bool mOpenCard = false;
-    bool mIsDraggable = true;
-    bool mIsDiscardCard = false;
-    bool mSelected = false;
-    // -1 not grouped, 0 just placed in a group, 1 and up a group of the hand.
+    // The card's group in its hand (see Player::mGroupedCards): -1 not grouped, 0 just
+    // placed in a group, 1 and up a group of the hand.
     int mGroupId = -1;
-    // Toggle state of a tap selection.
-    bool state = false;
-
-    CardHolder* mHolder = nullptr;
 
     // other present and equal face value, suit and value; the deck is ignored.
     bool compare(const Card* other) const;

@@ -1,5 +1,5 @@
 // Where the shoe gets its card objects. The table supplies a factory whose cards live on
-// scene objects (and sets Card::mHolder); tools and tests use PlainCardFactory.
+// scene objects; tools and tests use PlainCardFactory.
 #pragma once
 
 #include "cards/Card.h"

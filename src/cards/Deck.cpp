@@ -79,7 +79,6 @@ Card* Deck::getEmptyCard() {
 }
 
 bool Deck::setCardValues(Card& card, std::string_view cardType) {
-    card.mIsDeckCard = false;
     if (!readCardString(card, cardType)) {
         log("setCardValues: not a card string: " + std::string(cardType));
         return false;

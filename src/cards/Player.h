@@ -51,7 +51,7 @@ public:
     void discardCard(Card* go);
 
     // Card objects and card identities are the same Card here; the table maps a Card to
-    // its scene object through Card::mHolder.
+    // its scene object through its register of card holders.
     static Card* getCardComponent(Card* cardObj) { return cardObj; }
     static CardList getCardComponents(const CardList& cardObjs) { return cardObjs; }
     // The first card of mCards with the suit, face value and deck of card; null if none.

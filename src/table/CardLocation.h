@@ -1,8 +1,8 @@
-// Where a card lies on the table, written into the card's location flags in one step, so
+// Where a card lies on the table, written into its holder's location flags in one step, so
 // every place a card reaches leaves the same flags behind.
 #pragma once
 
-#include "cards/Card.h"
+#include "table/CardHolder.h"
 
 namespace velmora {
 
@@ -16,11 +16,12 @@ enum class CardLocation {
 };
 
 inline void setLocation(Card& card, CardLocation where, bool draggable = false) {
-    card.mIsDeckCard = where == CardLocation::Stock;
-    card.mIsPlayerCard = where == CardLocation::LocalHand;
-    card.mIsDiscardCard = where == CardLocation::Pile;
-    card.mOpenCard = where == CardLocation::Pile || where == CardLocation::JokerPlace;
-    card.mIsDraggable = draggable;
+    CardHolder& holder = holderOf(card);
+    holder.mIsDeckCard = where == CardLocation::Stock;
+    holder.mIsPlayerCard = where == CardLocation::LocalHand;
+    holder.mIsDiscardCard = where == CardLocation::Pile;
+    holder.mOpenCard = where == CardLocation::Pile || where == CardLocation::JokerPlace;
+    holder.mIsDraggable = draggable;
 }
 
 } // namespace velmora

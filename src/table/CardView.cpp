@@ -66,9 +66,9 @@ bool CardView::isFaceUp() const {
 }
 
 void CardView::onRotate() {
-    if (object().localEulerAngles().y >= 85.0f && mCard.mIsFaceVisible && !mCard.mIsFaceUpdated) {
+    if (object().localEulerAngles().y >= 85.0f && mIsFaceVisible && !mIsFaceUpdated) {
         changeFace();
-        mCard.mIsFaceUpdated = true;
+        mIsFaceUpdated = true;
     }
 }
 
@@ -86,20 +86,20 @@ void CardView::onOpponentMoveComplete() {
 }
 
 bool CardView::select() {
-    if (!context().mCardsSelectable || !mCard.mIsPlayerCard) {
-        return mCard.state;
+    if (!context().mCardsSelectable || !mIsPlayerCard) {
+        return mTapState;
     }
-    mCard.state = !mCard.state;
-    forceSelect(mCard.state);
-    mCard.mSelected = mCard.state;
-    return mCard.state;
+    mTapState = !mTapState;
+    forceSelect(mTapState);
+    mSelected = mTapState;
+    return mTapState;
 }
 
 void CardView::setSelected(bool selected, bool isDiscard) {
     (void)isDiscard;
-    if (context().mCardsSelectable && mCard.mIsPlayerCard) {
+    if (context().mCardsSelectable && mIsPlayerCard) {
         forceSelect(selected);
-        mCard.mSelected = selected;
+        mSelected = selected;
     }
 }
 

@@ -1,5 +1,5 @@
-// The card component of a card object: the identity (in CardHolder) plus its view state
-// on screen. The children of the card template are found by name once, at awake:
+// The card component of a card object: the identity and view state (in CardHolder) plus
+// what it shows on screen. The children of the card template are found by name once, at awake:
 // "cardFace" (with the letters, symbols, pictures, "jokerIcon", "jokerIconTop",
 // "colorTint" and "groupColor"/"groupBegin") and "cardBack".
 #pragma once
@@ -69,5 +69,11 @@ private:
 
     engine::ObjectHandle mFace, mBack, mTint, mJokerIcon, mGroupColor, mGroupBegin;
 };
+
+// The card view carrying a card; null for a card without one (the hand's placeholder, a
+// plain card).
+inline CardView* viewOf(const Card* card) {
+    return dynamic_cast<CardView*>(findHolder(card));
+}
 
 } // namespace velmora

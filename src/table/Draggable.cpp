@@ -29,8 +29,12 @@ GameManager* Draggable::table() const {
     return mTable.get();
 }
 
+CardHolder& Draggable::cardHolder() const {
+    return *object().getComponent<CardHolder>();
+}
+
 Card& Draggable::card() const {
-    return object().getComponent<CardHolder>()->mCard;
+    return cardHolder().mCard;
 }
 
 bool Draggable::isLocalTurn() const {
@@ -68,10 +72,10 @@ int Draggable::placeholderIndex() const {
 void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     GameManager* manager = table();
     Card& dragged = card();
-    if (manager == nullptr || mDraggingBegun || !dragged.mIsDraggable) {
+    if (manager == nullptr || mDraggingBegun || !cardHolder().mIsDraggable) {
         return;
     }
-    if (dragged.mIsDiscardCard && &dragged != manager->mDiscardCard) {
+    if (cardHolder().mIsDiscardCard && &dragged != manager->mDiscardCard) {
         return; // a card under the pile's top is never taken
     }
     mDraggingBegun = true;
@@ -81,8 +85,8 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     }
     engine::SceneObject& self = object();
     engine::SceneObject* parent = self.parent();
-    if (dragged.mIsPlayerCard || dragged.mIsDiscardCard) {
-        if (dragged.mIsPlayerCard) {
+    if (cardHolder().mIsPlayerCard || cardHolder().mIsDiscardCard) {
+        if (cardHolder().mIsPlayerCard) {
             TablePlayer* local = manager->getLocalPlayer();
             if (local != nullptr && local->mIsTurn && local->mIsCardTaken) {
                 manager->selectCard(self);
@@ -90,7 +94,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
             startRoutine(manager->makeCardsDraggable(&self, false, false));
         }
         engine::SceneObject* holderParent =
-            dragged.mIsPlayerCard ? parent : manager->mPlayerTarget.get();
+            cardHolder().mIsPlayerCard ? parent : manager->mPlayerTarget.get();
         if (holderParent == nullptr) {
             mDraggingBegun = false;
             return;
@@ -105,14 +109,14 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
         // Lifted, the card is drawn above everything of the hand: its new child position
         // counts as past the hand's last child, so the placeholder starts last.
         const int newIndex = static_cast<int>(std::max(self.siblingIndex(), holderParent->childCount()));
-        if (dragged.mIsPlayerCard) {
+        if (cardHolder().mIsPlayerCard) {
             const int k = clampIndex(newIndex, 0, NUM_OF_CARDS - 1);
             if (static_cast<std::size_t>(k) < holderParent->childCount()) {
                 holder.setLocalPosition(holderParent->child(static_cast<std::size_t>(k)).localPosition());
             }
         }
         holder.setSiblingIndex(static_cast<std::size_t>(newIndex));
-    } else if (dragged.mIsDeckCard) {
+    } else if (cardHolder().mIsDeckCard) {
         parentToReturnTo = parent;
         placeholderParent = parent;
         if (parent != nullptr && parent->parent() != nullptr) {
@@ -128,7 +132,7 @@ void Draggable::onDrag(const engine::PointerEvent& event) {
         return;
     }
     mPointer = event.mPosition;
-    Card& dragged = card();
+    const CardHolder& dragged = cardHolder();
     const engine::Vector3 follow{event.mPosition.x, event.mPosition.y, 0.0f};
     if (dragged.mIsDeckCard && !dragged.mIsPlayerCard) {
         if (isLocalTurn()) {
@@ -214,11 +218,11 @@ void Draggable::handleEndDrag() {
             manager->takeOutOfHand(cardOf(placeholder.get()));
         }
         Card& dragged = card();
-        if (dragged.mIsPlayerCard) {
+        if (cardHolder().mIsPlayerCard) {
             handlePlayerCard(dragged);
-        } else if (dragged.mIsDiscardCard) {
+        } else if (cardHolder().mIsDiscardCard) {
             handleDiscardCard(dragged);
-        } else if (dragged.mIsDeckCard) {
+        } else if (cardHolder().mIsDeckCard) {
             handleDeckCard(dragged);
         } else {
             removePlaceHolder();
@@ -241,7 +245,7 @@ void Draggable::cancelDrag() {
         manager->takeOutOfHand(cardOf(placeholder.get()));
     }
     Card& dragged = card();
-    if (dragged.mIsPlayerCard) {
+    if (cardHolder().mIsPlayerCard) {
         // Back to the slot it was lifted from, not to where the pointer happens to be.
         TablePlayer* local = manager->getLocalPlayer();
         const int lifted = local == nullptr ? 0 : static_cast<int>(local->mCards.indexOf(&dragged));
@@ -251,10 +255,10 @@ void Draggable::cancelDrag() {
         return;
     }
     removePlaceHolder();
-    if (dragged.mIsDiscardCard) {
+    if (cardHolder().mIsDiscardCard) {
         moveCardBackToDiscardArea(object());
         realignCards();
-    } else if (dragged.mIsDeckCard) {
+    } else if (cardHolder().mIsDeckCard) {
         moveCardBacktoDeck(object());
     }
     setCatchesHits(true);

@@ -13,6 +13,7 @@ namespace velmora {
 
 class GameManager;
 class Card;
+class CardHolder;
 
 class Draggable : public engine::Component, public engine::DragHandler {
 public:
@@ -50,6 +51,7 @@ public:
 
 private:
     GameManager* table() const;
+    CardHolder& cardHolder() const;
     Card& card() const;
     bool isLocalTurn() const;
     void createPlaceholder(engine::SceneObject& parent);

@@ -306,6 +306,13 @@ void GameManager::turnFaceUp(engine::SceneObject& cardObject) {
     }
 }
 
+void GameManager::settleCard(const Card& card) {
+    if (CardHolder* holder = findHolder(&card)) {
+        holder->mSelected = false;
+        holder->mIsDraggable = false;
+    }
+}
+
 std::string GameManager::pictureOf(const TablePlayer& seat) const {
     for (const auto& player : mPlayers) {
         if (player.get() == &seat) {
@@ -325,7 +332,7 @@ std::vector<TablePlayer*> GameManager::seatList() const {
 }
 
 CardView* GameManager::view(Card* card) const {
-    return card == nullptr ? nullptr : dynamic_cast<CardView*>(card->mHolder);
+    return viewOf(card);
 }
 
 void GameManager::traceCard(const char* event, int seat, const Card* card) {

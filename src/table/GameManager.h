@@ -366,6 +366,7 @@ public:
     bool isMasterClient() const override;
     engine::SceneObject* cardObject(const Card& card) override;
     void turnFaceUp(engine::SceneObject& cardObject) override;
+    void settleCard(const Card& card) override;
     const Card* jokerCard() const override { return mJokerCard; }
     std::string pictureOf(const TablePlayer& seat) const override;
     // The seats as the result screen takes them.

@@ -124,7 +124,7 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
         object->setParent(hand, true);
         const int n = static_cast<int>(player->mCards.size());
         setLocation(*card, CardLocation::LocalHand);
-        card->mSelected = false;
+        holderOf(*card).mSelected = false;
         player->mIsCardTaken = true;
         player->addCard(card);
         playSound(CARD_DEAL_SOUND);
@@ -193,7 +193,7 @@ void GameManager::onCardDealComplete(engine::SceneObject& card) {
         card.setParent(hand, true);
     }
     Card* identity = cardOf(&card);
-    if (identity != nullptr && !identity->mIsFaceUpdated) {
+    if (identity != nullptr && !holderOf(*identity).mIsFaceUpdated) {
         rotateCard(identity);
     }
 }
@@ -219,7 +219,7 @@ void GameManager::rotateCard(Card* card) {
         }
         if (auto* face = turned->getComponent<CardView>()) {
             face->setFaceVisible();
-            face->mCard.mIsFaceUpdated = true;
+            face->mIsFaceUpdated = true;
         }
         app().tweens().rotateLocal(*turned, {0.0f, 0.0f, 0.0f}, 0.4).onComplete([this, handle] {
             if (engine::SceneObject* done = handle.get()) {
@@ -394,8 +394,8 @@ bool GameManager::reshuffleDiscardPile() {
         face->hideJokerIcon();
         Card& card = face->mCard;
         setLocation(card, CardLocation::Away);
-        card.mSelected = false;
-        card.state = false;
+        holderOf(card).mSelected = false;
+        holderOf(card).mTapState = false;
         face->forceSelect(false);
     }
     mStockPile = std::move(cards);

@@ -29,7 +29,8 @@ void GameManager::selectCard(engine::SceneObject& go) {
     Card* card = cardOf(&go);
     CardView* face = view(card);
     TablePlayer* local = getLocalPlayer();
-    if (face == nullptr || local == nullptr || !context().mCardsSelectable || !card->mIsPlayerCard) {
+    if (face == nullptr || local == nullptr || !context().mCardsSelectable ||
+        !holderOf(*card).mIsPlayerCard) {
         return;
     }
     if (!mSelectedCards.empty()) {
@@ -46,9 +47,9 @@ void GameManager::selectCard(engine::SceneObject& go) {
         }
         return;
     }
-    const bool wasSelected = card->mSelected;
+    const bool wasSelected = holderOf(*card).mSelected;
     for (Card* selected : mSelectedCards) {
-        if (selected->mSelected) {
+        if (holderOf(*selected).mSelected) {
             if (CardView* other = view(selected)) {
                 other->select();
             }
@@ -132,16 +133,16 @@ void GameManager::group() {
         if (card->mGroupId > 0 && grouped.contains(card)) {
             ungroup(*local, card->mGroupId);
         }
-        card->mSelected = false;
-        card->state = false;
+        holderOf(*card).mSelected = false;
+        holderOf(*card).mTapState = false;
         card->mGroupId = 0;
         grouped.remove(card);
         grouped.insert(0, card);
     }
     for (Card* card : grouped) {
         ++card->mGroupId;
-        card->mSelected = false;
-        card->state = false;
+        holderOf(*card).mSelected = false;
+        holderOf(*card).mTapState = false;
     }
     local->mPlayerMelds.clear();
     std::size_t childPosition = 0;
@@ -256,7 +257,7 @@ void GameManager::addMeldStateImages(TablePlayer& player) {
 
 engine::Routine GameManager::makeCardsDraggable(TablePlayer& player, bool state) {
     for (Card* card : player.mCards) {
-        card->mIsDraggable = state;
+        holderOf(*card).mIsDraggable = state;
     }
     co_await engine::nextFrame();
 }
@@ -273,7 +274,7 @@ engine::Routine GameManager::makeCardsDraggable(engine::SceneObject* go, bool st
     for (Card* card : local->mCards) {
         engine::SceneObject* object = objectOf(card);
         if (object != nullptr && (!except || object != except.get())) {
-            card->mIsDraggable = state;
+            holderOf(*card).mIsDraggable = state;
         }
     }
 }
@@ -298,17 +299,17 @@ void GameManager::takeOutOfHand(Card* entry) {
 
 void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
     if (mDiscardCard != nullptr) {
-        mDiscardCard->mIsDraggable = state;
+        holderOf(*mDiscardCard).mIsDraggable = state;
     }
     if (engine::SceneObject* stock = mDeck.get()) {
         for (const auto& child : stock->children()) {
             if (Card* card = cardOf(child.get())) {
-                card->mIsDraggable = state;
+                holderOf(*card).mIsDraggable = state;
             }
         }
     }
     if (mTopCard != nullptr) {
-        mTopCard->mIsDraggable = state;
+        holderOf(*mTopCard).mIsDraggable = state;
     }
 }
 

@@ -22,6 +22,11 @@ bool GameManager::canHint() const {
     if (local == nullptr || local->mDeclared || mGameFinished || mDealing) {
         return false;
     }
+    const bool handReady = mShowMode ? local->mCards.size() == NUM_OF_CARDS
+                                     : local->mIsTurn && local->mCards.size() == NUM_OF_CARDS + 1;
+    if (!handReady) {
+        return false;
+    }
     // A hint lays the cards out at once: not while one of them is still moving (a drawn
     // card landing, a sort under way), whose flight would end in the old place.
     for (const Card* card : local->mCards) {
@@ -30,10 +35,7 @@ bool GameManager::canHint() const {
             return false;
         }
     }
-    if (mShowMode) {
-        return local->mCards.size() == NUM_OF_CARDS;
-    }
-    return local->mIsTurn && local->mCards.size() == NUM_OF_CARDS + 1;
+    return true;
 }
 
 void GameManager::onHint() {

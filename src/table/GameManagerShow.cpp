@@ -73,8 +73,8 @@ void GameManager::onShow() {
         face->turnFaceDown();
         face->forceSelect(false);
     }
-    card->mSelected = false;
-    card->state = false;
+    holderOf(*card).mSelected = false;
+    holderOf(*card).mTapState = false;
     closeCard(card);
     mClosingCardObject = card;
     traceCard("show", local->mID, card);

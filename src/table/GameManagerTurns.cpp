@@ -48,8 +48,8 @@ void GameManager::clearSelection() {
         if (CardView* face = view(selected)) {
             face->forceSelect(false);
         }
-        selected->mSelected = false;
-        selected->state = false;
+        holderOf(*selected).mSelected = false;
+        holderOf(*selected).mTapState = false;
     }
     mSelectedCards.clear();
 }
@@ -178,8 +178,9 @@ bool GameManager::addToPlayerCard(Card* card) {
     if (local == nullptr || object == nullptr || hand == nullptr || !mDeck) {
         return false;
     }
-    const MoveResult drawn = submit(card->mIsDeckCard ? Move::drawFromStock(local->mID)
-                                                      : Move::takeOpenCard(local->mID, cardIdOf(*card)));
+    const MoveResult drawn =
+        submit(holderOf(*card).mIsDeckCard ? Move::drawFromStock(local->mID)
+                                           : Move::takeOpenCard(local->mID, cardIdOf(*card)));
     if (drawn) {
         expectSameCard(drawn, card, "addToPlayerCard");
         object->setParent(mDeck.get(), true);
@@ -193,7 +194,7 @@ bool GameManager::addToPlayerCard(Card* card) {
         face->turnFaceDown();
         object->setParent(hand, true);
         const int n = static_cast<int>(local->mCards.size());
-        const bool wasDeckCard = card->mIsDeckCard;
+        const bool wasDeckCard = holderOf(*card).mIsDeckCard;
         setLocation(*card, CardLocation::LocalHand, true);
         local->addCard(card);
         local->mIsCardTaken = true;
@@ -248,9 +249,9 @@ void GameManager::onDiscardAdded(Card* card) {
     if (local == nullptr || card == nullptr) {
         return;
     }
-    card->mSelected = false;
+    holderOf(*card).mSelected = false;
     setLocation(*card, CardLocation::LocalHand, true);
-    card->state = false;
+    holderOf(*card).mTapState = false;
     setActive(mGroupBtn, false);
     setActive(mSortBtn, true);
     local->mIsCardTaken = true;
@@ -304,8 +305,8 @@ void GameManager::discardCard(Card* card) {
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
     }
-    if (mDiscardCard != nullptr && mDiscardCard != card && mDiscardCard->mIsDiscardCard) {
-        mDiscardCard->mIsDraggable = false; // buried under the new top
+    if (mDiscardCard != nullptr && mDiscardCard != card && holderOf(*mDiscardCard).mIsDiscardCard) {
+        holderOf(*mDiscardCard).mIsDraggable = false; // buried under the new top
     }
     mDiscardCard = card;
     playSound(CARD_DROP_SOUND);
@@ -495,7 +496,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
             if (CardView* face = view(selected)) {
                 face->forceSelect(false);
             }
-            selected->mSelected = false;
+            holderOf(*selected).mSelected = false;
         }
         if (!local->mIsCardTaken) {
             Card* card = mTopCard;
@@ -522,8 +523,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                 Card* candidate = local->mCards[i - 1];
                 engine::SceneObject* object = objectOf(candidate);
                 auto* drag = object == nullptr ? nullptr : object->getComponent<Draggable>();
-                if (dynamic_cast<CardView*>(candidate->mHolder) != nullptr &&
-                    (drag == nullptr || !drag->mDraggingBegun)) {
+                if (viewOf(candidate) != nullptr && (drag == nullptr || !drag->mDraggingBegun)) {
                     last = candidate;
                 }
             }
@@ -531,7 +531,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                 if (CardView* face = view(last)) {
                     face->forceSelect(false);
                 }
-                last->mSelected = false;
+                holderOf(*last).mSelected = false;
                 discardPlayerCard(last);
             }
         }

@@ -114,7 +114,8 @@ engine::Routine LocalBot::playTurn() {
     if (local == nullptr || !local->mIsTurn || local->mIsCardTaken || table->mShowMode) {
         co_return;
     }
-    const bool takeOpen = table->mDiscardCard != nullptr && table->mDiscardCard->mIsDraggable &&
+    const bool takeOpen = table->mDiscardCard != nullptr &&
+                          holderOf(*table->mDiscardCard).mIsDraggable &&
                           local->isDiscardCardUseful(table->mDiscardCard);
     Card* source = takeOpen ? table->mDiscardCard : table->mTopCard;
     if (source == nullptr) {

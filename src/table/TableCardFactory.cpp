@@ -75,7 +75,7 @@ Card* TableCardFactory::createCard() {
 
 void TableCardFactory::onCardValuesSet(Card& card, std::string_view cardType) {
     (void)cardType;
-    auto* view = dynamic_cast<CardView*>(card.mHolder);
+    auto* view = viewOf(&card);
     if (view == nullptr) {
         return;
     }

@@ -129,11 +129,10 @@ void ResultScreen::setCards(const TablePlayer& player, engine::SceneObject& row)
             cardObject->setLocalPosition(position);
             cardObject->setActive(true);
             link->turnFaceUp(*cardObject);
-            card->mSelected = false;
+            link->settleCard(*card);
             if (engine::SceneObject* tint = cardObject->find("cardFace/colorTint")) {
                 tint->setActive(false);
             }
-            card->mIsDraggable = false;
             if (joker != nullptr && card->mFaceValue == joker->mFaceValue) {
                 if (engine::SceneObject* mark = cardObject->find("cardFace/jokerIcon")) {
                     mark->setActive(true);

@@ -44,6 +44,8 @@ public:
     // The card's object on the table; null when the card has none.
     virtual engine::SceneObject* cardObject(const Card& card) = 0;
     virtual void turnFaceUp(engine::SceneObject& cardObject) = 0;
+    // The card lies still from now on: neither selected nor draggable.
+    virtual void settleCard(const Card& card) = 0;
     // The wild joker of the game that ended; null before one was turned up.
     virtual const Card* jokerCard() const = 0;
     // The picture shown for the seat.

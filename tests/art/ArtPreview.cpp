@@ -77,7 +77,7 @@ void buildCardSheet(engine::App& app) {
         for (const char* face : faces) {
             Card* card = deck.getEmptyCard();
             deck.setCardValues(*card, std::string(face) + "," + suit + ", 0");
-            engine::SceneObject& object = card->mHolder->object();
+            engine::SceneObject& object = *objectOf(card);
             object.setActive(true);
             object.setLocalPosition({x, y, 0.0f});
             x += 190.0f;
@@ -87,7 +87,7 @@ void buildCardSheet(engine::App& app) {
     for (int joker = 0; joker < 2; ++joker) {
         Card* card = deck.getEmptyCard();
         deck.setCardValues(*card, "0,0, 0");
-        engine::SceneObject& object = card->mHolder->object();
+        engine::SceneObject& object = *objectOf(card);
         object.setActive(true);
         object.setLocalPosition({380.0f + 190.0f * static_cast<float>(joker), 400.0f, 0.0f});
         if (joker == 1) {
@@ -98,16 +98,16 @@ void buildCardSheet(engine::App& app) {
     }
     Card* wild = deck.getEmptyCard();
     deck.setCardValues(*wild, "7,s, 1");
-    engine::SceneObject& object = wild->mHolder->object();
+    engine::SceneObject& object = *objectOf(wild);
     object.setActive(true);
     object.setLocalPosition({380.0f, 160.0f, 0.0f});
     object.find("cardFace/jokerIcon")->setActive(true);
     Card* back = deck.getEmptyCard();
     deck.setCardValues(*back, "7,s, 1");
-    back->mHolder->object().setActive(true);
-    back->mHolder->object().setLocalPosition({570.0f, 160.0f, 0.0f});
-    back->mHolder->object().find("cardFace")->setActive(false);
-    engine::SceneObject* backPicture = back->mHolder->object().find("cardBack");
+    objectOf(back)->setActive(true);
+    objectOf(back)->setLocalPosition({570.0f, 160.0f, 0.0f});
+    objectOf(back)->find("cardFace")->setActive(false);
+    engine::SceneObject* backPicture = objectOf(back)->find("cardBack");
     backPicture->setActive(true);
     backPicture->getComponent<engine::Image>()->mSprite = "CardBack02";
 }

@@ -118,7 +118,6 @@ TEST(DeckTest, DrawsFromTheTopUntilTheShoeIsEmpty) {
     ASSERT_NE(first, nullptr);
     EXPECT_EQ(first->mSymbol, CardSymbols::None);
     EXPECT_EQ(first->mDeck, 0);
-    EXPECT_FALSE(first->mIsDeckCard);
     for (int drawn = 1; drawn < 106; ++drawn) {
         ASSERT_NE(deck.getCard(), nullptr);
     }

@@ -28,10 +28,10 @@ TEST_P(DealBySeats, ThirteenCardsEachFirstToSeatOneAndTheRestStaysAsStock) {
     const int left = static_cast<int>(table.mCardsDeck->mDeck.size()) - table.mCardsDeck->mDeckTopPtr + 1;
     EXPECT_EQ(left, 106 - 13 * seats - 2);
     ASSERT_NE(table.mTopCard, nullptr);
-    EXPECT_TRUE(table.mTopCard->mIsDeckCard);
+    EXPECT_TRUE(holderOf(*table.mTopCard).mIsDeckCard);
     ASSERT_NE(table.mDiscardCard, nullptr);
-    EXPECT_TRUE(table.mDiscardCard->mIsDiscardCard);
-    EXPECT_TRUE(table.mDiscardCard->mOpenCard);
+    EXPECT_TRUE(holderOf(*table.mDiscardCard).mIsDiscardCard);
+    EXPECT_TRUE(holderOf(*table.mDiscardCard).mOpenCard);
     ASSERT_NE(table.mJokerCard, nullptr);
     EXPECT_EQ(scenario.trace("open").size(), 1u);
     EXPECT_EQ(scenario.trace("joker").size(), 1u);
@@ -58,13 +58,13 @@ TEST(Deal, OpponentCardsEndHiddenAtTheirSeatsTurnedAtTheSidesAndHalfSize) {
             EXPECT_FALSE(object->activeSelf());
             EXPECT_NEAR(object->lossyScale().x, 0.5f, 1e-4);
             EXPECT_NEAR(object->eulerAngles().z, expected.turn, 1e-3);
-            EXPECT_FALSE(card->mIsPlayerCard);
+            EXPECT_FALSE(holderOf(*card).mIsPlayerCard);
         }
     }
     for (const Card* card : scenario.local().mCards) {
         EXPECT_EQ(objectOf(card)->parent(), table.mPlayerTarget.get());
         EXPECT_TRUE(view(card).isFaceUp());
-        EXPECT_TRUE(card->mIsPlayerCard);
+        EXPECT_TRUE(holderOf(*card).mIsPlayerCard);
     }
 }
 

@@ -31,10 +31,10 @@ TEST_F(Drags, StockCardDroppedInTheHandIsDrawn) {
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_TRUE(local().mCards.contains(top));
     EXPECT_TRUE(local().mIsCardTaken);
-    EXPECT_TRUE(top->mIsPlayerCard);
+    EXPECT_TRUE(holderOf(*top).mIsPlayerCard);
     EXPECT_NE(table().mTopCard, top); // the next stock card is laid out at once
     ASSERT_NE(table().mTopCard, nullptr);
-    EXPECT_TRUE(table().mTopCard->mIsDeckCard);
+    EXPECT_TRUE(holderOf(*table().mTopCard).mIsDeckCard);
     scenario.settle();
     EXPECT_EQ(objectOf(top)->parent(), table().mPlayerTarget.get());
     EXPECT_TRUE(view(top).isFaceUp());
@@ -52,9 +52,9 @@ TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
     EXPECT_EQ(objectOf(open)->parent(), table().mPlayerTarget.get());
     EXPECT_EQ(objectOf(open)->siblingIndex(), 4u);
     EXPECT_TRUE(local().mIsCardTaken);
-    EXPECT_TRUE(open->mIsPlayerCard);
-    EXPECT_FALSE(open->mIsDiscardCard);
-    EXPECT_FALSE(table().mTopCard->mIsDraggable);
+    EXPECT_TRUE(holderOf(*open).mIsPlayerCard);
+    EXPECT_FALSE(holderOf(*open).mIsDiscardCard);
+    EXPECT_FALSE(holderOf(*table().mTopCard).mIsDraggable);
     EXPECT_EQ(scenario.trace("draw").at(0).json["from"], "discard");
 }
 
@@ -69,7 +69,7 @@ TEST_F(Drags, DrawsAreRefusedAfterDrawingAndFlyBack) {
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_FALSE(local().mCards.contains(next));
     Card* open = table().mDiscardCard;
-    open->mIsDraggable = true;
+    holderOf(*open).mIsDraggable = true;
     scenario.drag(scenario.cardPoint(open), scenario.handPoint(5));
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_EQ(objectOf(open)->parent(), table().mDiscardArea.get());
@@ -84,7 +84,7 @@ TEST_F(Drags, StockCardDraggedOffTurnFliesBackToTheStockIn045s) {
     scenario.drag(scenario.cardPoint(local().mCards[0]), scenario.outsideHand());
     ASSERT_TRUE(scenario.seat(2).mIsTurn);
     Card* stockCard = table().mTopCard;
-    stockCard->mIsDraggable = true; // even a draggable one is refused off turn
+    holderOf(*stockCard).mIsDraggable = true; // even a draggable one is refused off turn
     const engine::Vector2 from = scenario.cardPoint(stockCard);
     scenario.backend().pointerDown(from);
     scenario.backend().pointerMove({from.x + 40.0f, from.y - 60.0f});
@@ -93,7 +93,7 @@ TEST_F(Drags, StockCardDraggedOffTurnFliesBackToTheStockIn045s) {
     scenario.app().step();
     EXPECT_FALSE(local().mCards.contains(stockCard));
     EXPECT_EQ(objectOf(stockCard)->parent(), table().mDeck.get());
-    EXPECT_TRUE(stockCard->mIsDeckCard);
+    EXPECT_TRUE(holderOf(*stockCard).mIsDeckCard);
     // Off turn it does not follow the pointer; the 0.45 s flight home still runs.
     EXPECT_TRUE(scenario.app().tweens().isTweening(*objectOf(stockCard)));
     scenario.runFor(0.40);
@@ -161,7 +161,7 @@ TEST_F(Drags, DropLeftOfTheFirstCardMakesItTheFirstCard) {
 
 TEST_F(Drags, DragOfACardThatIsNotDraggableIsIgnored) {
     Card* card = local().mCards[3];
-    card->mIsDraggable = false;
+    holderOf(*card).mIsDraggable = false;
     const engine::Vector3 before = objectOf(card)->position();
     scenario.drag(scenario.cardPoint(card), scenario.outsideHand());
     EXPECT_EQ(objectOf(card)->position(), before);
@@ -173,12 +173,12 @@ TEST_F(Drags, DragAfterDrawingTogglesTheSelectionAndOffersShow) {
     scenario.runFor(0.5);
     Card* card = local().mCards[4];
     scenario.drag(scenario.cardPoint(card), scenario.handPoint(4));
-    EXPECT_TRUE(card->mSelected);
+    EXPECT_TRUE(holderOf(*card).mSelected);
     EXPECT_TRUE(table().mShowBtn->activeSelf());
     EXPECT_FALSE(table().mSortBtn->activeSelf());
     scenario.runFor(0.4);
     scenario.drag(scenario.cardPoint(card), scenario.handPoint(4));
-    EXPECT_FALSE(card->mSelected);
+    EXPECT_FALSE(holderOf(*card).mSelected);
     EXPECT_FALSE(table().mShowBtn->activeSelf());
 }
 
@@ -251,15 +251,15 @@ TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
     game.app().step();
     ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
     EXPECT_NE(game.table().mDiscardCard, buried);
-    EXPECT_FALSE(buried->mIsDraggable);
-    EXPECT_FALSE(game.table().mDiscardCard->mIsDraggable);
+    EXPECT_FALSE(holderOf(*buried).mIsDraggable);
+    EXPECT_FALSE(holderOf(*game.table().mDiscardCard).mIsDraggable);
     ASSERT_TRUE(game.runUntil([&] { return game.local().mIsTurn; }, 30.0));
     game.shared().mTimerWaitTime = 30.0f;
     game.table().startTimer(game.local().mID);
     for (const auto& child : game.table().mDiscardArea->children()) {
         if (Card* card = cardOf(child.get())) {
             SCOPED_TRACE(toNotation(*card));
-            EXPECT_EQ(card->mIsDraggable, card == game.table().mDiscardCard);
+            EXPECT_EQ(holderOf(*card).mIsDraggable, card == game.table().mDiscardCard);
         }
     }
 }

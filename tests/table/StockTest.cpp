@@ -70,8 +70,8 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
     EXPECT_EQ(scenario.trace("reshuffle")[0].json["cards"], 1);
     EXPECT_EQ(table.mReshuffles, 1);
     ASSERT_NE(table.mTopCard, nullptr);
-    EXPECT_TRUE(table.mTopCard->mIsDeckCard);
-    EXPECT_FALSE(table.mTopCard->mIsDiscardCard);
+    EXPECT_TRUE(holderOf(*table.mTopCard).mIsDeckCard);
+    EXPECT_FALSE(holderOf(*table.mTopCard).mIsDiscardCard);
     EXPECT_EQ(table.mDiscardCard, discarded); // the open card stays
     EXPECT_EQ(cardsOnTheTable(table).size(), onTable);
 
@@ -83,7 +83,7 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
         }
         scenario.runFor(0.3);
         Card* source = table.mTopCard != nullptr ? table.mTopCard : table.mDiscardCard;
-        source->mIsDraggable = true;
+        holderOf(*source).mIsDraggable = true;
         scenario.drag(scenario.cardPoint(source), scenario.handPoint(13));
         scenario.settle();
         scenario.drag(scenario.cardPoint(scenario.local().mCards[0]), scenario.outsideHand());

@@ -142,7 +142,7 @@ public:
     engine::Vector2 cardPoint(const Card* card) const {
         // The left part of a hand card stays visible under its right neighbour.
         const engine::SceneObject& object = *objectOf(card);
-        return point(object, card->mIsPlayerCard ? -45.0f : 0.0f);
+        return point(object, holderOf(*card).mIsPlayerCard ? -45.0f : 0.0f);
     }
     engine::Vector2 handPoint(int slot) const {
         const engine::Vector3 at = mTable->mPlayerTarget->position() + mTable->handSlot(slot);
@@ -214,7 +214,7 @@ private:
 namespace velmora::testing {
 
 inline const CardView& view(const Card* card) {
-    return *dynamic_cast<const CardView*>(card->mHolder);
+    return *viewOf(card);
 }
 inline std::string letter(const CardView& card) {
     return card.part("letter_top_left")->getComponent<engine::TextLabel>()->mText;

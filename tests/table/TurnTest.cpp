@@ -84,7 +84,7 @@ TEST(Turns, AfterTheLocalDiscardNothingStaysSelectedAndSelectionIsOff) {
     EXPECT_FALSE(scenario.shared().mCardsSelectable);
     EXPECT_TRUE(scenario.table().mSelectedCards.empty());
     for (const Card* card : scenario.local().mCards) {
-        EXPECT_FALSE(card->mSelected);
+        EXPECT_FALSE(holderOf(*card).mSelected);
         EXPECT_FALSE(view(card).isTinted());
     }
     EXPECT_TRUE(scenario.seat(2).mIsTurn);

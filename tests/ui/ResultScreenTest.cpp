@@ -98,8 +98,6 @@ struct ResultScene {
     Card& addCard(FaceCards face, CardSymbols suit) {
         auto card = std::make_unique<Card>();
         setCardIdentity(*card, face, suit, 0);
-        card->mIsPlayerCard = true;
-        card->mSelected = true;
         engine::SceneObject& object = app.createObject(card->toString(), table_);
         object.setLocalScale({1, 1, 1});
         object.setLocalEulerAngles({0, 0, 30});
@@ -252,12 +250,11 @@ TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
         EXPECT_TRUE(object.activeSelf());
         EXPECT_FALSE(object.find("cardFace/colorTint")->activeSelf());
         EXPECT_EQ(object.find("cardFace/jokerIcon")->activeSelf(), laid[i] == &wild);
-        EXPECT_FALSE(laid[i]->mSelected);
-        EXPECT_FALSE(laid[i]->mIsDraggable);
     }
     EXPECT_THAT(scene.table->mCalls,
-                ElementsAre("hideAds", "setChips", "turnFaceUp H2, 0", "turnFaceUp H3, 0",
-                            "turnFaceUp S7, 0", "turnFaceUp D13, 0"));
+                ElementsAre("hideAds", "setChips", "turnFaceUp H2, 0", "settleCard H2, 0",
+                            "turnFaceUp H3, 0", "settleCard H3, 0", "turnFaceUp S7, 0",
+                            "settleCard S7, 0", "turnFaceUp D13, 0", "settleCard D13, 0"));
     EXPECT_FALSE(scene.context().mCardsSelectable) << "unselectable again afterwards";
     EXPECT_EQ(scene.row(1).find("cardsTarget")->childCount(), 0u);
 }

@@ -33,6 +33,9 @@ public:
     void turnFaceUp(engine::SceneObject& cardObject) override {
         mCalls.push_back("turnFaceUp " + cardObject.name());
     }
+    void settleCard(const Card& card) override {
+        mCalls.push_back("settleCard " + card.toString());
+    }
     const Card* jokerCard() const override { return mJoker; }
     std::string pictureOf(const TablePlayer& seat) const override {
         return "avatar" + std::to_string(seat.mProfPicId);

@@ -275,7 +275,7 @@ TEST_F(DrivenTable, TheHintGroupsTheHandWithItsBarsAndSaysAShowIsThere) {
     ASSERT_EQ(table.mSelectedCards.size(), 1u);
     const Card* closing = table.mSelectedCards[0];
     EXPECT_EQ(closing, scenario.local().mCards.back());
-    EXPECT_TRUE(closing->mSelected);
+    EXPECT_TRUE(holderOf(*closing).mSelected);
     EXPECT_TRUE(table.mShowBtn->activeInHierarchy());
 }
 
