@@ -285,9 +285,10 @@ private:
     }
 
     int mNumber;
-    engine::App mApp;
+    // Before the app, whose table may still trace while it goes.
     std::ostringstream mTraceText;
     TraceWriter mTrace{mTraceText, [this] { return mApp.clock().time(); }};
+    engine::App mApp;
     Clock::time_point mStarted;
     Clock::time_point mGameStarted;
     double mGameVirtualStart = 0.0;

@@ -121,11 +121,13 @@ public:
 private:
     LocalBot* mBot = nullptr;
     TemporaryFolder mFolder{"velmora-online-"};
-    engine::App mApp;
-    std::ostringstream mTraceText;
-    TraceWriter mTraceWriter{mTraceText, [this] { return mApp.clock().time(); }};
+    // Before the app, whose worker threads (picture and profile requests) may still log and
+    // whose table may still trace while it goes.
     std::mutex mLogMutex;
     std::vector<std::string> mLog;
+    std::ostringstream mTraceText;
+    TraceWriter mTraceWriter{mTraceText, [this] { return mApp.clock().time(); }};
+    engine::App mApp;
 };
 
 inline rooms::ServerOptions loopbackServer() {
