@@ -204,33 +204,20 @@ void GroupCandidates::listNearNeighbours(CardMask jokerPart) {
     // Per suit the ordinary cards that each have a near card of their suit in the group
     // (a wild joker of that suit counts as its natural self); the group is one such subset
     // of every suit.
-    std::array<std::size_t, 4> counts{};
-    std::array<CardMask*, 4> subsets{};
-    CardMask* free = mSubsets.data();
-    for (std::size_t suit = 0; suit < 4; ++suit) {
-        subsets[suit] = free;
-        counts[suit] = partneredSubsets(mSuitCards[suit], jokerPart, mNear, free);
-        free += counts[suit];
-    }
-    for (std::size_t a = 0; a < counts[0]; ++a) {
-        for (std::size_t b = 0; b < counts[1]; ++b) {
-            for (std::size_t c = 0; c < counts[2]; ++c) {
-                for (std::size_t d = 0; d < counts[3]; ++d) {
-                    list(static_cast<CardMask>(subsets[0][a] | subsets[1][b] | subsets[2][c] |
-                                               subsets[3][d] | jokerPart));
-                }
-            }
-        }
-    }
+    listPartneredUnions(mSuitCards, jokerPart, mNear);
 }
 
-void GroupCandidates::listPureRunGroups() {
+void GroupCandidates::listPureRunGroups() { listPartneredUnions(mSuitAll, 0, mNext); }
+
+void GroupCandidates::listPartneredUnions(const std::array<CardMask, 4>& suitCards, CardMask helpers,
+                                          const std::array<CardMask, MAX_ARRANGED_CARDS>& partners) {
+    // Every union of one partnered subset of each suit, with the helpers added.
     std::array<std::size_t, 4> counts{};
     std::array<CardMask*, 4> subsets{};
     CardMask* free = mSubsets.data();
     for (std::size_t suit = 0; suit < 4; ++suit) {
         subsets[suit] = free;
-        counts[suit] = partneredSubsets(mSuitAll[suit], 0, mNext, free);
+        counts[suit] = partneredSubsets(suitCards[suit], helpers, partners, free);
         free += counts[suit];
     }
     for (std::size_t a = 0; a < counts[0]; ++a) {
@@ -238,7 +225,7 @@ void GroupCandidates::listPureRunGroups() {
             for (std::size_t c = 0; c < counts[2]; ++c) {
                 for (std::size_t d = 0; d < counts[3]; ++d) {
                     list(static_cast<CardMask>(subsets[0][a] | subsets[1][b] | subsets[2][c] |
-                                               subsets[3][d]));
+                                               subsets[3][d] | helpers));
                 }
             }
         }

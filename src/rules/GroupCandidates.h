@@ -89,6 +89,8 @@ private:
     void listOneSuit(CardMask jokerPart);
     void listNearNeighbours(CardMask jokerPart);
     void listPureRunGroups();
+    void listPartneredUnions(const std::array<CardMask, 4>& suitCards, CardMask helpers,
+                             const std::array<CardMask, MAX_ARRANGED_CARDS>& partners);
     // The ordinary cards (of one suit) have distinct ranks, or distinct face values, with
     // no more gaps between them than there are jokers: the run test of a suit with jokers.
     bool jokersFillGaps(CardMask ordinary, int jokerCount) const;
