@@ -156,6 +156,7 @@ void raceTwentyForFourSeats(TestServer& server) {
     int joined = 0;
     int created = 0;
     int full = 0;
+    std::string codes; // every refusal's code, for the message of a failure
     for (auto& client : crowd) {
         ASSERT_TRUE(client->waitFor([&] {
             return !client->all(RoomEventKind::Joined).empty() ||
@@ -168,12 +169,15 @@ void raceTwentyForFourSeats(TestServer& server) {
                                                   [](const RoomEvent& e) { return e.created; }));
         full += static_cast<int>(std::count_if(refusals.begin(), refusals.end(),
                                                [](const RoomEvent& e) { return e.code == "full"; }));
+        for (const RoomEvent& refusal : refusals) {
+            codes += refusal.code + " ";
+        }
         EXPECT_EQ(client->all(RoomEventKind::Connected).size(), 1u);
         EXPECT_TRUE(client->all(RoomEventKind::Disconnected).empty());
     }
     EXPECT_EQ(joined, 4);
     EXPECT_EQ(created, 1);
-    EXPECT_EQ(full, 16);
+    EXPECT_EQ(full, 16) << codes;
     for (auto& client : crowd) {
         if (client->client().inRoom()) {
             ASSERT_TRUE(client->waitFor([&] { return (*client)->room().players.size() == 4; }));

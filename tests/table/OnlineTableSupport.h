@@ -186,6 +186,24 @@ protected:
     }
     // Steps each client until `reached` holds for it, then holds its clock there while the
     // others catch up (a message one client sent may take many of its frames to arrive).
+    // Steps `client`'s frames only when network events wait for it, until `done` holds or
+    // the real-time cap passes: its virtual time moves no further than its arrivals need.
+    static bool stepOnArrivals(OnlineClient& client, const std::function<bool()>& done,
+                               std::chrono::seconds cap = std::chrono::seconds(60)) {
+        const auto end = std::chrono::steady_clock::now() + cap;
+        while (!done()) {
+            if (std::chrono::steady_clock::now() > end) {
+                return false;
+            }
+            if (client.net().roomClient().waitingEvents() > 0) {
+                client.app().step();
+            } else {
+                std::this_thread::yield();
+            }
+        }
+        return true;
+    }
+
     bool stepEachUntil(const std::function<bool(OnlineClient&)>& reached,
                        std::chrono::seconds cap = std::chrono::seconds(120)) {
         const auto end = std::chrono::steady_clock::now() + cap;

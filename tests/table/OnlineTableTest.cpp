@@ -227,10 +227,14 @@ TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameA
     OnlineClient& cleo = join("Cleo", 3);
     ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.table().animated; }));
     // Only Ann's table reaches its result table, and opens the room.
-    ASSERT_TRUE(stepOnly({&ann}, [&] { return resultTableOpen(ann) && ann.net().roomClient().room().open; }));
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return resultTableOpen(ann); }));
+    // From here Ann's frames run only as the service's answers come in, so her result
+    // table's countdown cannot run out before they do on a slow machine.
+    ASSERT_TRUE(stepOnArrivals(ann, [&] { return ann.net().roomClient().room().open; }));
     ASSERT_FALSE(resultTableOpen(ben));
     mClients[slotOf(cleo)].reset();
-    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.net().roomPlayerCount() == 2; }));
+    ASSERT_TRUE(stepOnArrivals(ann, [&] { return ann.net().roomPlayerCount() == 2; }));
+    ASSERT_TRUE(resultTableOpen(ann));
     OnlineClient& dan = join("Dan", 3);
     ASSERT_TRUE(stepOnly({&ann, &dan}, [&] { return dan.traced("seated") && ann.trace("seated").size() == 2; }));
 
