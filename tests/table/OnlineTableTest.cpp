@@ -236,10 +236,14 @@ TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameA
     ASSERT_TRUE(stepOnArrivals(ann, [&] { return ann.net().roomPlayerCount() == 2; }));
     ASSERT_TRUE(resultTableOpen(ann));
     OnlineClient& dan = join("Dan", 3);
-    ASSERT_TRUE(stepOnly({&ann, &dan}, [&] { return dan.traced("seated") && ann.trace("seated").size() == 2; }));
+    // Each of Ann and Dan stops at the new seating, and Ben's clock stands still, so no
+    // table deals ahead while the others' messages are on their way.
+    ASSERT_TRUE(stepEachUntil([&](OnlineClient& client) {
+        return &client == &ben || client.trace("seated").size() == (&client == &dan ? 1u : 2u);
+    }));
 
     // Ben now reads the departure, the newcomer and the new seating at once.
-    ASSERT_TRUE(stepUntil([&] { return ben.trace("seated").size() == 2; }));
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.trace("seated").size() == 2; }));
     const std::vector<json> benLines = ben.trace();
     const auto firstAt = [&](const std::string& event, std::size_t nth) {
         std::size_t seen = 0;
