@@ -188,6 +188,7 @@ void NetManager::connectToOrCreateRoom() {
 
 void NetManager::onJoinedRoom() {
     mCreateAttempts = 0;
+    mDepartures.clear();
     app().log().info("joined room {} as actor {}{}", mClient->room().name, localActor(),
                      isMasterClient() ? " (master client)" : "");
     if (isMasterClient() && mGameComp && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
@@ -206,7 +207,7 @@ void NetManager::startWaitTimer() {
     if (mTimer == TIME_OUT) {
         mIsTimeout = true;
         mTimer = 0;
-        send(OnPlayersFound{});
+        send(OnPlayersFound{roomPlayers()});
         return;
     }
     invoke("startWaitTimer", [this] { startWaitTimer(); }, 1.0);
@@ -216,7 +217,7 @@ void NetManager::onPlayerEnteredRoom() {
     if (isMasterClient() && mGameComp && roomPlayerCount() == mGameComp->totalPlayers()) {
         mTimer = 0;
         closeAndHideRoom();
-        send(OnPlayersFound{});
+        send(OnPlayersFound{roomPlayers()});
     }
 }
 
@@ -318,6 +319,7 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         onPlayerEnteredRoom();
         break;
     case RoomEventKind::PlayerLeft:
+        mDepartures.push_back(event);
         onPlayerLeftRoom(event);
         break;
     case RoomEventKind::MasterChanged:

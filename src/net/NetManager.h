@@ -127,8 +127,8 @@ public:
     // The master client starts the rematch 2 s after everyone accepted.
     void startRematchSoon();
 
-    // Acknowledgements a draw or discard needs: the people at the table less the paused
-    // and dropped seats.
+    // Acknowledgements a draw or discard needs: the people still in the room less those
+    // in the background.
     int getAckReqdCount() const;
 
     void onApplicationPause(bool paused) override;
@@ -174,6 +174,13 @@ private:
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
+    // Whether this client may be seated from the master client's list (OnlineSeating.h);
+    // a refused list is logged.
+    bool acceptsSeatingList(const std::vector<NetIdentity>& players, long long from);
+    // People of the master client's list who left before this client was seated from it:
+    // the master client sees them leave after the seating, so this client handles their
+    // departures again now, as it does.
+    void replayDeparturesOf(const std::vector<NetIdentity>& players);
     // A turn was given: the counts restart, and the turn's computer steps may run again.
     void beginTurn();
     bool isComputerPlayed(int playerID) const;
@@ -210,6 +217,7 @@ private:
     int mCreateAttempts = 0; // private rooms created under a new code in a row
     int mSeatLeftByMaster = 0; // the departed master client's seat, until a new one is named
     int mLastRoomPlayers = 0;
+    std::vector<rooms::RoomEvent> mDepartures; // players who left the room since joining it
 };
 
 } // namespace velmora

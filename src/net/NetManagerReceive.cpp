@@ -4,9 +4,11 @@
 #include "engine/App.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
+#include "net/OnlineSeating.h"
 #include "net/TableMessageCodec.h"
 #include "table/model/GameMode.h"
 
+#include <algorithm>
 #include <string_view>
 
 namespace velmora {
@@ -65,8 +67,50 @@ bool NetManager::isComputerPlayed(int playerID) const {
 
 // ---- Table set-up ------------------------------------------------------------------------
 
-void NetManager::handle(const OnPlayersFound&, long long) {
-    const int people = roomPlayerCount();
+bool NetManager::acceptsSeatingList(const std::vector<NetIdentity>& players, long long from) {
+    if (from == localActor()) {
+        return true; // the master client's own list, from the service
+    }
+    std::vector<long long> listed;
+    for (const NetIdentity& player : players) {
+        listed.push_back(player.actor);
+    }
+    std::vector<long long> known;
+    for (const rooms::RoomPlayer& player : mClient->room().players) {
+        known.push_back(player.actor);
+    }
+    for (const rooms::RoomEvent& departure : mDepartures) {
+        known.push_back(departure.player.actor);
+    }
+    if (auto why = whySeatingListRefused(listed, localActor(), known, MAX_PLAYERS)) {
+        app().log().warn("a seating from actor {} ignored: {}", from, *why);
+        return false;
+    }
+    return true;
+}
+
+void NetManager::replayDeparturesOf(const std::vector<NetIdentity>& players) {
+    for (const NetIdentity& player : players) {
+        if (mClient->room().player(player.actor) != nullptr) {
+            continue;
+        }
+        const auto departure =
+            std::find_if(mDepartures.begin(), mDepartures.end(),
+                         [&](const rooms::RoomEvent& e) { return e.player.actor == player.actor; });
+        if (departure != mDepartures.end()) {
+            app().log().info("actor {} left before this seating; its departure counts from here",
+                             player.actor);
+            const rooms::RoomEvent event = *departure;
+            onPlayerLeftRoom(event);
+        }
+    }
+}
+
+void NetManager::handle(const OnPlayersFound& message, long long from) {
+    if (!acceptsSeatingList(message.players, from)) {
+        return;
+    }
+    const int people = static_cast<int>(message.players.size());
     const GameMode mode = mGameComp->gameMode();
     if (people < MIN_PLAYERS) {
         if (mode == GameMode::MULTIPLAYER) {
@@ -92,11 +136,12 @@ void NetManager::handle(const OnPlayersFound&, long long) {
     }
     mNumOfActivePlayers = people;
     mSeated = true;
-    mGameComp->updateJoinedPlayers(roomPlayers(), localActor());
+    mGameComp->updateJoinedPlayers(message.players, localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
         closeAndHideRoom();
     }
+    replayDeparturesOf(message.players);
 }
 
 void NetManager::handle(const SetCardIndices& message, long long) {
@@ -262,7 +307,10 @@ void NetManager::handle(const RematchResponse& message, long long) {
     }
 }
 
-void NetManager::handle(const UpdateAllPlayers&, long long) {
+void NetManager::handle(const UpdateAllPlayers& message, long long from) {
+    if (!acceptsSeatingList(message.players, from)) {
+        return;
+    }
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAck.reset();
@@ -271,10 +319,10 @@ void NetManager::handle(const UpdateAllPlayers&, long long) {
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
-    mNumOfActivePlayers = roomPlayerCount();
+    mNumOfActivePlayers = static_cast<int>(message.players.size());
     mSeated = true;
-    // Seated from the service's own list of the room, which the master client's matches.
-    mGameComp->updateAllPlayers(roomPlayers(), localActor());
+    mGameComp->updateAllPlayers(message.players, localActor());
+    replayDeparturesOf(message.players);
 }
 
 } // namespace velmora

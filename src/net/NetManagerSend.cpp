@@ -36,10 +36,13 @@ void NetManager::send(const TableMessage& message) {
 }
 
 int NetManager::getAckReqdCount() const {
+    // A removed seat's person has left the room, which lowered the count of people
+    // already; subtracting the seat again would pass a turn before every client that is
+    // still there has seen the move.
     int required = mNumOfActivePlayers;
     if (mGameComp) {
         for (const TableSeat& seat : mGameComp->seats()) {
-            required -= (seat.paused ? 1 : 0) + (seat.dropped ? 1 : 0);
+            required -= seat.paused && !seat.dropped ? 1 : 0;
         }
     }
     return required;

@@ -1,5 +1,7 @@
 #include "net/OnlineSeating.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 
 namespace velmora {
@@ -35,6 +37,28 @@ std::vector<SeatAssignment> seatOnlineTable(const std::vector<long long>& actors
         byId[i].seatNumber = static_cast<int>(i) + 1;
     }
     return byId;
+}
+
+std::optional<std::string> whySeatingListRefused(const std::vector<long long>& listed,
+                                                 long long localActor,
+                                                 const std::vector<long long>& known,
+                                                 int maxPlayers) {
+    if (static_cast<int>(listed.size()) > maxPlayers) {
+        return fmt::format("{} players for at most {} seats", listed.size(), maxPlayers);
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i) {
+        if (std::find(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(i), listed[i]) !=
+            listed.begin() + static_cast<std::ptrdiff_t>(i)) {
+            return fmt::format("actor {} stands twice", listed[i]);
+        }
+        if (std::find(known.begin(), known.end(), listed[i]) == known.end()) {
+            return fmt::format("actor {} was never in this room", listed[i]);
+        }
+    }
+    if (std::find(listed.begin(), listed.end(), localActor) == listed.end()) {
+        return fmt::format("this client (actor {}) is not among the players", localActor);
+    }
+    return std::nullopt;
 }
 
 int maxSeatId(const std::vector<SeatAssignment>& seats) {

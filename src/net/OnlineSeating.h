@@ -8,6 +8,8 @@
 // to the lowest.
 #pragma once
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace velmora {
@@ -26,6 +28,16 @@ struct SeatAssignment {
 // in id order are seated.
 std::vector<SeatAssignment> seatOnlineTable(const std::vector<long long>& actors,
                                             long long localActor, int totalSeats);
+
+// Every client seats the table from the master client's list as it was sent, since a
+// client's own view of the room can differ from it for a moment while people come and go.
+// Why this client cannot be seated from such a list, or nothing when it can: the list
+// must be at most maxPlayers actors, each once, each one the service has reported in this
+// room (still there or left since: known), this client among them.
+std::optional<std::string> whySeatingListRefused(const std::vector<long long>& listed,
+                                                 long long localActor,
+                                                 const std::vector<long long>& known,
+                                                 int maxPlayers);
 
 // The largest id of the seats (mMaxPlayerID), 0 for none.
 int maxSeatId(const std::vector<SeatAssignment>& seats);

@@ -10,7 +10,10 @@ namespace {
 
 std::optional<std::string> whySeatRefusesSender(const TableSeat& seat, SenderRule rule,
                                                 long long from, long long master) {
-    if (rule == SenderRule::SeatPerson || !seat.computerPlayed) {
+    // A seat removed from the game has no person any more: the master client lays its
+    // cards down, as it plays a computer seat.
+    const bool playedByMaster = seat.computerPlayed || seat.dropped;
+    if (rule == SenderRule::SeatPerson || !playedByMaster) {
         if (seat.actor == 0) {
             return fmt::format("seat {} is a computer seat, which has no person to send this",
                                seat.id);
@@ -22,9 +25,9 @@ std::optional<std::string> whySeatRefusesSender(const TableSeat& seat, SenderRul
         return std::nullopt;
     }
     if (from != master) {
-        return fmt::format("seat {} is computer-played, so only the master client (actor {}) "
-                           "moves it, not actor {}",
-                           seat.id, master, from);
+        return fmt::format(
+            "seat {} is {}, so only the master client (actor {}) moves it, not actor {}", seat.id,
+            seat.dropped ? "removed from the game" : "computer-played", master, from);
     }
     return std::nullopt;
 }

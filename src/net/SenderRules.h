@@ -1,9 +1,10 @@
 // Whether a table message that arrived may be applied, judged from who sent it (the
 // room service's own record of the sender), who is master client now, and the seats of
 // the receiving table. A person's seat moves only by that person; a computer-played seat,
-// the shoe order, the turns and every other message only the master client sends come
-// only from the current master client; every id must name a seat of this table; a shoe
-// order must be a permutation of the shoe positions.
+// a seat removed from the game (its cards are laid down for the results), the shoe order,
+// the turns and every other message only the master client sends come only from the
+// current master client; every id must name a seat of this table; a shoe order must be a
+// permutation of the shoe positions.
 //
 // Whether the move fits the table (the card is where the message says, the seat holds
 // the turn, the phase allows it) is the table model's to say: NetTable::refuseMove is

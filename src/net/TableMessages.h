@@ -50,9 +50,12 @@ struct OnPlayersFound {
     static constexpr MessageSpec spec{
         "onPlayersFound", Receivers::All, SenderRule::MasterClient,
         "fewer than 2 people: bot-filled table or private-table failure, then disconnect; "
-        "otherwise seat the table from the room's players; the master client then sends "
-        "the shoe order"};
-    static auto fields(auto&) { return std::tie(); }
+        "otherwise seat the table from the master client's list of the room's players; the "
+        "master client then sends the shoe order"};
+    // The room's players as the master client sees them when it sends: every client seats
+    // from this list, whatever its own view of the room is at that moment.
+    std::vector<NetIdentity> players; // one argument per player
+    static auto fields(auto& m) { return std::tie(m.players); }
 };
 
 struct SetCardIndices {
@@ -220,7 +223,8 @@ struct RematchResponse {
 struct UpdateAllPlayers {
     static constexpr MessageSpec spec{
         "updateAllPlayers", Receivers::Others, SenderRule::MasterClient,
-        "counters reset; the table is cleared and seated again from the room's players"};
+        "counters reset; the table is cleared and seated again from the master client's list "
+        "of the room's players"};
     std::vector<NetIdentity> players; // one argument per player
     static auto fields(auto& m) { return std::tie(m.players); }
 };

@@ -66,6 +66,7 @@ class QuitDialog;
 class ResultDialog;
 class ResultScreen;
 class TraceWriter;
+struct WrongShowTable;
 
 class GameManager : public engine::Component,
                     public engine::BackKeyHandler,
@@ -392,6 +393,10 @@ public:
     static bool isComputerSeat(const TablePlayer& player);
     // A networked mode with its NetManager.
     bool onlineTable() const;
+    // People still at an online table (NetManager's count); 0 without a network component.
+    int activePeople() const;
+    // The counts a wrong first show of the local seat is judged by (WrongShowOutcome.h).
+    WrongShowTable wrongShowTable() const;
     // Shows "Waiting for players..." and starts the network component.
     void startOnline();
     // A random table's next game: a new room, matched afresh.

@@ -18,6 +18,7 @@
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
 #include "table/WireForms.h"
+#include "table/WrongShowOutcome.h"
 #include "ui/ResultScreen.h"
 
 #include <algorithm>
@@ -28,6 +29,8 @@ namespace {
 
 // Marks a seat whose identity this device made up (a computer seat); local copy only.
 constexpr const char* COMPUTER_SEAT_PROPERTY = "computerSeat";
+// The leaving reason of a seat whose wrong first show ends its part in the game.
+constexpr const char* REASON_WRONG_SHOW = "wrongshow";
 
 CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
     for (int index = 0; index < SHOE_SIZE; ++index) {
@@ -239,7 +242,11 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, SetPlayerMelds>) {
                 const TablePlayer* player = getPlayer(m.playerID);
-                if (!declaring && (player == nullptr || !player->mDeclared)) {
+                // The melds of a wrong first show come from the seat holding the turn,
+                // right before it leaves; nobody else has declared then.
+                const bool mayShow =
+                    mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                if (!declaring && !mayShow && (player == nullptr || !player->mDeclared)) {
                     return std::string("the seat is not declaring");
                 }
                 if (player != nullptr && player->mPlayerMelds.size() + m.melds.size() > MeldList::capacity()) {
@@ -331,7 +338,9 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     }
     player->mPlayerMelds = declared;
     const bool valid = player->isShow(player->mPlayerMelds);
-    player->mRoundPoints = valid ? 0 : (first ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
+    // A seat removed from the game (the master client lays its cards down) scores 80.
+    const bool penalty = first || player->mDropped;
+    player->mRoundPoints = valid ? 0 : (penalty ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
     markDeclared(*player);
     stopTimer(playerID);
     mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
@@ -341,8 +350,9 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         setShowModeForPlayer();
         startAllTimers();
         stopTimer(playerID);
-    } else if (first && shared.mTotalPlayers == 2) {
-        // A wrong first show with two people ends the game for both.
+    } else if (first && activePeople() == 2) {
+        // A wrong first show with two people ends the game for both; with more, the
+        // shower leaves the room instead and sends no declaration.
         if (TablePlayer* local = getLocalPlayer()) {
             shared.mRoundWinner = local->mID;
         }
@@ -381,8 +391,17 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
     player->mPaused = false;
     player->mRoundPoints = WRONG_SHOW_PENALTY;
     setActive(player->leftTexture, true);
+    // The seat is out of the game: the model refuses its moves from here on, and a turn it
+    // held passes on with the next one the master client gives.
+    if (!submit(Move::leave(playerID))) {
+        reportDisagreement("removePlayer: the model refused the departure of seat " +
+                           std::to_string(playerID));
+    }
     if (mTrace != nullptr) {
         mTrace->write("left", TraceWriter::Fields{{"seat", playerID}, {"reason", reason}});
+    }
+    if (activePeople() > 1 && reason.find("wrong") != std::string::npos) {
+        startHint(player->mName + TableTexts::REMOVED_AFTER_WRONG_SHOW, 0.8);
     }
     const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
         return !seat->mDropped && !isComputerSeat(*seat);
@@ -569,27 +588,54 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     } else {
         showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
     }
-    const WireMelds melds = wireMeldsOf(local->mPlayerMelds);
-    reportDeclaration(*local);
     if (isShowCorrect || !first) {
+        reportDeclaration(*local);
         return;
     }
-    if (shared.mTotalPlayers == 2) {
+    switch (wrongShowOutcome(wrongShowTable())) {
+    case WrongShowOutcome::End:
+        // The others judge the show, and the first seat still in the game wins.
+        reportDeclaration(*local);
         for (const auto& seat : mPlayers) {
-            if (seat.get() != local) {
+            if (seat.get() != local && !seat->mDropped) {
                 shared.mRoundWinner = seat->mID;
+                break;
             }
         }
         mNetMgr->announceAllDeclarations();
         return;
+    case WrongShowOutcome::Leave:
+        // Nothing is declared to the others: the seat's melds go to them, the master
+        // client's role to another person, and the seat leaves; they play on without it.
+        mNetMgr->kickPlayerOutOfRoom(local->mID, wireMeldsOf(local->mPlayerMelds),
+                                     REASON_WRONG_SHOW);
+        invoke("disconnectNetwork", [this] {
+            if (mNetMgr != nullptr) {
+                mNetMgr->disconnect(REASON_WRONG_SHOW, false);
+            }
+        }, 1.0);
+        return;
+    case WrongShowOutcome::None:
+        app().log().warn("online table: a wrong first show with counts that fit no rule; "
+                         "nothing follows");
+        return;
     }
-    // A wrong show ends this player's game: its melds go to the others, then it leaves.
-    mNetMgr->kickPlayerOutOfRoom(local->mID, melds, "wrongshow");
-    invoke("disconnectNetwork", [this] {
-        if (mNetMgr != nullptr) {
-            mNetMgr->disconnect("wrongshow", false);
-        }
-    }, 1.0);
+}
+
+WrongShowTable GameManager::wrongShowTable() const {
+    WrongShowTable table;
+    table.mode = gameMode();
+    table.startingLineup = context().mStartingLineup;
+    table.activePeople = activePeople();
+    for (const auto& seat : mPlayers) {
+        table.computerSeats += seat->mIsAI ? 1 : 0;
+        table.droppedSeats += seat->mDropped ? 1 : 0;
+    }
+    return table;
+}
+
+int GameManager::activePeople() const {
+    return mNetMgr != nullptr ? mNetMgr->mNumOfActivePlayers : 0;
 }
 
 } // namespace velmora

@@ -39,7 +39,11 @@ void GameManager::markDeclared(TablePlayer& player) {
             group.push_back(cardIdOf(*card));
         }
     }
-    if (!submit(Move::declare(player.mID, std::move(groups)))) {
+    // A seat that left the game makes no more moves: the master client lays its cards down
+    // for the results only.
+    const SeatState* seat = mModel.seat(player.mID);
+    const bool left = seat != nullptr && seat->mLeft;
+    if (!left && !submit(Move::declare(player.mID, std::move(groups)))) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
     }
@@ -232,6 +236,9 @@ void GameManager::declarePlayerCards(int playerId) {
             player->mPlayerMelds.push_back(rest);
         }
         player->mRoundPoints = getLosingPoints(*player);
+    }
+    if (player->mDropped) {
+        player->mRoundPoints = WRONG_SHOW_PENALTY; // a seat removed from the game scores 80
     }
     if (first) {
         // Not a gate: the declaration steps after a show are the table's own.

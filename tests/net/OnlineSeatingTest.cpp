@@ -74,5 +74,36 @@ TEST(OnlineSeating, AClientMissingFromTheListIsNotSeated) {
     EXPECT_TRUE(seatOnlineTable({1, 2}, 3, 2).empty());
 }
 
+// The master client's list of the room seats every client; a client whose own view
+// differs (someone left or came a moment ago) still takes it, but not a list naming
+// someone the room never held, naming one actor twice, too long, or without itself.
+TEST(OnlineSeating, AClientIsSeatedOnlyFromAListOfPlayersItsRoomHeld) {
+    struct ListCase {
+        const char* what;
+        std::vector<long long> listed;
+        const char* refusal; // empty: seated from it
+    };
+    const std::vector<long long> known{1, 2, 3, 5}; // 5 has left since; 4 was never here
+    const ListCase cases[] = {
+        {"the room as this client sees it", {1, 2, 3}, ""},
+        {"with a player who left a moment ago", {1, 2, 3, 5}, ""},
+        {"without a player who came a moment ago", {1, 2}, ""},
+        {"a player the room never held", {1, 2, 4}, "actor 4 was never in this room"},
+        {"one player twice", {1, 2, 2}, "actor 2 stands twice"},
+        {"more players than seats", {1, 2, 3, 5, 1}, "5 players for at most 4 seats"},
+        {"without this client", {1, 3}, "this client (actor 2) is not among the players"},
+    };
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto refusal = whySeatingListRefused(c.listed, 2, known, 4);
+        if (std::string(c.refusal).empty()) {
+            EXPECT_FALSE(refusal.has_value()) << *refusal;
+        } else {
+            ASSERT_TRUE(refusal.has_value());
+            EXPECT_EQ(*refusal, c.refusal);
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora

@@ -1,6 +1,7 @@
 // Who may send what, as a table: a table of four with the master client (actor 1),
 // another person (3), a computer seat (4) and a person who left and is played by the
-// computer (5); the master client's role may have passed to actor 3.
+// computer (5), and a person removed from the game after a wrong show (6); the master
+// client's role may have passed to actor 3.
 #include "net/SenderRules.h"
 
 #include <gtest/gtest.h>
@@ -21,6 +22,7 @@ const std::vector<TableSeat> kSeats{
     {3, 3, false},
     {4, 0, true},
     {5, 5, true},
+    {6, 6, false, false, false, false, true},
 };
 
 struct Case {
@@ -70,6 +72,9 @@ TEST(SenderRules, ApplyOnlyWhatTheRightClientSent) {
         {"draw for no seat", OnNewCardTaken{7}, 1, 1, "id 7 names no seat"},
         {"master declares a computer seat", DeclarePlayer{4, {}, 2}, 1, 1, ""},
         {"person declares a computer seat", DeclarePlayer{4, {}, 2}, 3, 1, "computer-played"},
+        {"master lays down a removed seat's cards", DeclarePlayer{6, {}, 3}, 1, 1, ""},
+        {"a removed seat's cards from another person", DeclarePlayer{6, {}, 3}, 3, 1,
+         "seat 6 is removed from the game, so only the master client (actor 1) moves it"},
         {"profile relayed for a computer seat", SendPlayerInfo{4, 2, "Monica", ""}, 1, 1, ""},
         {"profile for a computer seat from a person", SendPlayerInfo{4, 2, "Monica", ""}, 3, 1,
          "computer-played"},

@@ -23,7 +23,7 @@ struct CatalogueRow {
 
 TEST(TableMessageCatalogue, ListsEveryMessageWithItsArgumentsReceiversAndSenders) {
     const CatalogueRow rows[] = {
-        {"onPlayersFound", "none", Receivers::All, SenderRule::MasterClient},
+        {"onPlayersFound", "player...", Receivers::All, SenderRule::MasterClient},
         {"setCardIndices", "int[]", Receivers::All, SenderRule::MasterClient},
         {"sendPlayerInfo", "int, int, string, string", Receivers::Others, SenderRule::SeatPlayer},
         {"dealACK", "player", Receivers::MasterClient, SenderRule::AnyMember},
@@ -130,7 +130,7 @@ TEST(TableMessageWireForm, EveryMessageSurvivesARoundTrip) {
     std::vector<int> shoe(106);
     std::iota(shoe.begin(), shoe.end(), 0);
     const std::vector<TableMessage> messages{
-        OnPlayersFound{},
+        OnPlayersFound{{NetIdentity{1, "Ann"}, NetIdentity{2, "Ben"}}},
         SetCardIndices{shoe},
         SendPlayerInfo{2, 5, "Dana", "http://127.0.0.1:7080/avatars/2.png"},
         DealACK{NetIdentity{2, "Dana"}},
@@ -173,7 +173,8 @@ TEST(TableMessageDecoder, RefusesWhatAPeerMaySendWithAReason) {
         {"dropEverything", "[]", "no table message is called \"dropEverything\""},
         {"setPlayerTurn", "[]", "0 arguments where 1 (int) belong"},
         {"setPlayerTurn", "[1, 2]", "2 arguments where 1 (int) belong"},
-        {"onPlayersFound", "[1]", "1 arguments where 0 (none) belong"},
+        {"announceResults", "[1]", "1 arguments where 0 (none) belong"},
+        {"onPlayersFound", "[1]", "expected a player, got number"},
         {"setPlayerTurn", "[\"2\"]", "argument 1: expected a 32-bit int, got string"},
         {"setPlayerTurn", "[2.0]", "expected a 32-bit int, got number"},
         {"setPlayerTurn", "[2147483648]", "expected a 32-bit int"},

@@ -108,14 +108,16 @@ public:
     // the declarations by seat).
     std::vector<json> agreedEvents() const { return agreedTraceEvents(trace()); }
 
-    bool logged(const std::string& part) {
+    bool logged(const std::string& part) { return loggedAt(part) != std::string::npos; }
+    // The position of the first log line holding `part` (npos: none), for log order.
+    std::size_t loggedAt(const std::string& part) {
         std::lock_guard lock(mLogMutex);
-        for (const std::string& line : mLog) {
-            if (line.find(part) != std::string::npos) {
-                return true;
+        for (std::size_t i = 0; i < mLog.size(); ++i) {
+            if (mLog[i].find(part) != std::string::npos) {
+                return i;
             }
         }
-        return false;
+        return std::string::npos;
     }
 
 private:

@@ -21,7 +21,25 @@
 namespace velmora::testing {
 namespace {
 
-using OnlineTableTest = OnlineTables;
+class OnlineTableTest : public OnlineTables {
+protected:
+    // The client's person draws from the stock in its next turn and shows at once with the
+    // hand's first card face down: a hand that is no show.
+    void showInItsNextTurn(OnlineClient& client) {
+        ASSERT_TRUE(stepUntil([&] {
+            return client.local() != nullptr && client.local()->mIsTurn && !client.table().mDealing;
+        }));
+        GameManager& table = client.table();
+        ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+        ASSERT_TRUE(stepOnly({&client}, [&] { return client.local()->mCards.size() == NUM_OF_CARDS + 1; }));
+        const double drawn = client.app().clock().time();
+        ASSERT_TRUE(stepOnly({&client}, [&] { return client.app().clock().time() > drawn + 1.0; }));
+        table.selectCard(*objectOf(client.local()->mCards[0]));
+        table.onShow();
+        ASSERT_TRUE(table.mShowMode);
+        table.onDeclare();
+    }
+};
 
 TEST_F(OnlineTableTest, TwoPeoplePlayAWholeGameAndEveryClientSawTheSameGame) {
     OnlineClient& ann = join("Ann", 2);
@@ -283,6 +301,45 @@ TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameA
     EXPECT_EQ(dan.table().mModelDisagreements, 0);
 }
 
+// The next game in the room while a person of the last one leaves: Ben has read Cleo's
+// departure, Ann (the master client) has not when she seats the room again, so her list
+// still holds Cleo. Everyone seats from the master client's list: Ben seats Cleo too and
+// hands her seat to the computer when he has seated it, as Ann does when the departure
+// reaches her, and both play the same game.
+TEST_F(OnlineTableTest, APersonLeavingAsTheRoomIsSeatedAgainIsSeatedAlikeOnEveryClient) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return resultTableOpen(client); }));
+    const int cleoSeat = cleo.local()->mID;
+    mClients[slotOf(cleo)].reset();
+    ASSERT_TRUE(stepOnArrivals(ben, [&] { return ben.net().roomPlayerCount() == 2; }));
+    ASSERT_EQ(ann.net().roomPlayerCount(), 3);
+    // Ann's next game starts now, before her next frame reads the departure.
+    ann.table().startPrivateRematch();
+    ASSERT_TRUE(stepOnArrivals(ben, [&] { return ben.trace("seated").size() == 2; }));
+    const auto seating = [](const OnlineClient& client) {
+        const json seated = client.trace("seated").back();
+        std::vector<json> seats;
+        for (const json& seat : seated["seats"]) {
+            seats.push_back(json{{"id", seat["id"]}, {"actor", seat["actor"]}, {"ai", seat["ai"]}});
+        }
+        std::sort(seats.begin(), seats.end());
+        return seats;
+    };
+    EXPECT_EQ(seating(ben), seating(ann));
+
+    ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.trace("results").size() == 2; }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        SCOPED_TRACE(client->app().name());
+        const std::vector<json> takeovers = client->trace("takeover");
+        ASSERT_EQ(takeovers.size(), 1u);
+        EXPECT_EQ(takeovers[0]["seat"], cleoSeat);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    expectTracesAgree(true);
+}
+
 // Dan joins a room that two people left open after their game; they leave one after the
 // other ("gameover"), so Dan ends up the room's master client alone: he waits the 20 s of
 // a random table and plays at a bot-filled table, whose next game looks for people again.
@@ -466,16 +523,7 @@ TEST_F(OnlineTableTest, AShoeOrderBeforeTheSeatingDealsNothing) {
 TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2, false); // Ben's moves are made by hand below
-    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsTurn && !ben.table().mDealing; }));
-    GameManager& table = ben.table();
-    ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
-    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
-    const double drawn = ben.app().clock().time();
-    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > drawn + 1.0; }));
-    table.selectCard(*objectOf(ben.local()->mCards[0]));
-    table.onShow();
-    ASSERT_TRUE(table.mShowMode);
-    table.onDeclare();
+    ASSERT_NO_FATAL_FAILURE(showInItsNextTurn(ben));
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     for (OnlineClient* client : {&ann, &ben}) {
         const json results = client->trace("results").at(0);
@@ -487,6 +535,58 @@ TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
     ASSERT_FALSE(dialogs.empty());
     EXPECT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE);
     expectTracesAgree(true);
+}
+
+// A wrong first show at a table of three people: the shower sees "WRONG SHOW", sends its
+// melds, hands the master client's role on first when it holds it, and leaves the room a
+// second later; the other two see the seat leave ("wrongshow"), take it off the table with
+// 80 points and play the game out alike.
+TEST_F(OnlineTableTest, AWrongShowWithThreePeopleRemovesTheShowerAndTheOthersPlayOn) {
+    for (const bool showerIsMaster : {true, false}) {
+        SCOPED_TRACE(showerIsMaster ? "the master client shows" : "another person shows");
+        mClients.clear();
+        // The shower's moves are made by hand below.
+        OnlineClient& ann = join("Ann", 3, !showerIsMaster);
+        OnlineClient& ben = join("Ben", 3, showerIsMaster);
+        OnlineClient& cleo = join("Cleo", 3);
+        OnlineClient& shower = showerIsMaster ? ann : ben;
+        const std::vector<OnlineClient*> others =
+            showerIsMaster ? std::vector{&ben, &cleo} : std::vector{&ann, &cleo};
+        ASSERT_NO_FATAL_FAILURE(showInItsNextTurn(shower));
+        const int seat = shower.local()->mID;
+        const std::vector<json> dialogs = shower.trace("dialog");
+        ASSERT_FALSE(dialogs.empty());
+        ASSERT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE) << "the show was meant to be wrong";
+        // Only the shower's clock runs until it has gone: a second after its show.
+        const double shown = shower.app().clock().time();
+        ASSERT_TRUE(stepOnly({&shower}, [&] { return !shower.net().isConnected(); }));
+        EXPECT_GT(shower.app().clock().time() - shown, 0.99);
+        mClients[slotOf(shower)].reset();
+
+        ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.traced("results"); }));
+        for (OnlineClient* client : others) {
+            SCOPED_TRACE(client->app().name());
+            const std::vector<json> left = client->trace("left");
+            ASSERT_EQ(left.size(), 1u);
+            EXPECT_EQ(left[0]["seat"], seat);
+            EXPECT_EQ(left[0]["reason"], "wrongshow");
+            const std::vector<json> hints = client->trace("hint");
+            EXPECT_TRUE(std::any_of(hints.begin(), hints.end(), [](const json& hint) {
+                return hint["text"].get<std::string>().ends_with(TableTexts::REMOVED_AFTER_WRONG_SHOW);
+            }));
+            EXPECT_GT(client->trace("turn").size(), 2u) << "play went on";
+            const json results = client->trace("results").at(0);
+            EXPECT_NE(results["winner"], seat);
+            EXPECT_EQ(results["points"][std::to_string(seat)], 80);
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+            if (showerIsMaster) {
+                // The role was handed on before the shower left, not chosen by the service.
+                EXPECT_LT(client->loggedAt("the master client is now actor"),
+                          client->loggedAt("actor " + std::to_string(seat) + " left the room"));
+            }
+        }
+        expectTracesAgree(true);
+    }
 }
 
 // The back key over the online dialogs that come later: the creator's share-code dialog,

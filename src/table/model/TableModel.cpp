@@ -227,6 +227,10 @@ MoveResult TableModel::apply(const Move& move) {
             return refuse(mPhase == TurnPhase::Finished ? refusal::gameOver : refusal::noShowYet,
                           "declarations follow a show");
         }
+        if (state->mLeft) {
+            // Its cards are laid down for the results by the table, not declared.
+            return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
+        }
         if (state->mDeclared) {
             return refuse(refusal::alreadyDeclared, "the seat has declared already");
         }

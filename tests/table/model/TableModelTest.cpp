@@ -9,9 +9,10 @@
 namespace velmora {
 namespace {
 
-// Two seats and the shoe in creation order: seat 1 holds ids 0, 2, .. 24, seat 2 holds
-// 1, 3, .. 25, the open card is 26, the joker card 27 and the stock's next card 28.
-TableModel dealtTable() {
+// The shoe in creation order dealt to seats 1 and 2 unless others are named: seat 1 holds
+// ids 0, 2, .. 24, seat 2 holds 1, 3, .. 25, the open card is 26, the joker card 27 and the
+// stock's next card 28.
+TableModel dealtTable(const std::vector<int>& seats = {1, 2}) {
     std::vector<CardId> shoe;
     std::vector<int> order(SHOE_SIZE);
     std::iota(order.begin(), order.end(), 0);
@@ -19,7 +20,7 @@ TableModel dealtTable() {
         shoe.push_back(CardId{index});
     }
     TableModel table;
-    table.startGame({1, 2}, shoe, order);
+    table.startGame(seats, shoe, order);
     return table;
 }
 
@@ -117,6 +118,47 @@ TEST(TableModelTest, MovesInEachPhaseAreAllowedOrRefusedWithTheirReason) {
         EXPECT_EQ(table.seats()[0].mHand, before.seats()[0].mHand);
         EXPECT_EQ(table.seats()[1].mHand, before.seats()[1].mHand);
     }
+}
+
+// A seat that leaves in its turn after drawing (online: a wrong first show, which the
+// others never see, then the seat's departure): it makes no move after that, not even a
+// declaration, the turn passes on from it, and the game ends once the others declared.
+TEST(TableModelTest, ASeatLeavingInItsTurnIsPassedOverAndTheOthersPlayTheGameOut) {
+    TableModel table = dealtTable({1, 2, 3}); // seat 1 holds 0, 3, 6 ..; seat 2 1, 4 ..; seat 3 2, 5 ..
+    ASSERT_TRUE(table.apply(Move::beginTurn(1)));
+    ASSERT_TRUE(table.apply(Move::drawFromStock(1)));
+    const MoveResult left = table.apply(Move::leave(1));
+    ASSERT_TRUE(left);
+    ASSERT_EQ(left.events().size(), 1u);
+    EXPECT_EQ(left.events()[0].mKind, TableEventKind::SeatLeft);
+    for (const Move& move : {Move::discard(1, CardId{0}), Move::show(1, CardId{0})}) {
+        SCOPED_TRACE(toString(move.mKind));
+        const MoveResult refused = table.apply(move);
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.refusal().mCode, refusal::seatLeft);
+    }
+
+    ASSERT_TRUE(table.apply(Move::beginTurn(2))) << "the turn passes on from the seat that left";
+    EXPECT_EQ(table.turn(), 2);
+    ASSERT_TRUE(table.apply(Move::drawFromStock(2)));
+    ASSERT_TRUE(table.apply(Move::discard(2, CardId{1})));
+    ASSERT_TRUE(table.apply(Move::beginTurn(3)));
+    ASSERT_TRUE(table.apply(Move::drawFromStock(3)));
+    ASSERT_TRUE(table.apply(Move::show(3, CardId{2})));
+    EXPECT_EQ(table.shower(), 3);
+
+    const MoveResult leaverDeclares = table.apply(Move::declare(1, {}));
+    ASSERT_FALSE(leaverDeclares);
+    EXPECT_EQ(leaverDeclares.refusal().mCode, refusal::seatLeft);
+    const MoveResult second = table.apply(Move::declare(2, {}));
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second.events().size(), 1u) << "one seat still to declare";
+    EXPECT_EQ(table.phase(), TurnPhase::Declaring);
+    const MoveResult last = table.apply(Move::declare(3, {}));
+    ASSERT_TRUE(last);
+    ASSERT_EQ(last.events().size(), 2u);
+    EXPECT_EQ(last.events()[1].mKind, TableEventKind::GameOver);
+    EXPECT_EQ(table.phase(), TurnPhase::Finished);
 }
 
 TEST(TableModelTest, AcceptedMovesSayWhatHappened) {
