@@ -27,22 +27,30 @@ bool contains(const std::string& text, const char* part) {
 void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
     const long long actor = event.player.actor;
     app().log().info("actor {} left the room ({})", actor, event.reason);
-    --mNumOfActivePlayers;
     // Whatever the departed client acknowledged no longer counts; the required count
     // falls with it.
     mDealAck.forget(actor);
     mCardAddedAck.forget(actor);
     mCardDiscarded.forget(actor);
     if (mGameComp == nullptr) {
+        --mNumOfActivePlayers;
         return;
     }
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, static_cast<int>(actor));
+    if (mSeated && (seat == nullptr || seat->actor != actor)) {
+        // Someone who came into the room after the table was seated and never sat at it:
+        // as many people as before are at the table (counting them out would leave the
+        // master client's computer seats unheard).
+        app().log().info("actor {} had no seat at this table", actor);
+        return;
+    }
+    --mNumOfActivePlayers;
     const nlohmann::json& props = event.player.props;
     const std::string reason = leavingReason(props);
     if (reason.empty() && !props.empty() && mNumOfActivePlayers <= 0) {
         disconnect("", false);
     }
-    const std::vector<TableSeat> seats = mGameComp->seats();
-    const TableSeat* seat = findSeat(seats, static_cast<int>(actor));
 
     if (contains(reason, "wrong") || contains(reason, "drop")) {
         if (!mGameComp->gameBegun()) {

@@ -41,6 +41,15 @@ void NetManager::receive(const rooms::RoomEvent& call) {
         ignore("no table");
         return;
     }
+    // A client the master client did not seat (it came as the table was seated) holds only
+    // the seats it made while waiting: the table's moves are not for them.
+    const bool seating = std::holds_alternative<OnPlayersFound>(message) ||
+                         std::holds_alternative<UpdateAllPlayers>(message) ||
+                         std::holds_alternative<SetCardIndices>(message);
+    if (!mSeated && !seating) {
+        ignore("this client is not seated at the table");
+        return;
+    }
     const long long master = mClient->room().master;
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
         ignore(*why);
@@ -97,12 +106,16 @@ void NetManager::replayDeparturesOf(const std::vector<NetIdentity>& players) {
         const auto departure =
             std::find_if(mDepartures.begin(), mDepartures.end(),
                          [&](const rooms::RoomEvent& e) { return e.player.actor == player.actor; });
+        // One who left as this client joined was never seen: it left without a word.
+        rooms::RoomEvent event;
+        event.kind = rooms::RoomEventKind::PlayerLeft;
+        event.player = rooms::RoomPlayer{player.actor, player.nick, nlohmann::json::object()};
         if (departure != mDepartures.end()) {
-            app().log().info("actor {} left before this seating; its departure counts from here",
-                             player.actor);
-            const rooms::RoomEvent event = *departure;
-            onPlayerLeftRoom(event);
+            event = *departure;
         }
+        app().log().info("actor {} left before this seating; its departure counts from here",
+                         player.actor);
+        onPlayerLeftRoom(event);
     }
 }
 

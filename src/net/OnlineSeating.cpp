@@ -46,17 +46,18 @@ std::optional<std::string> whySeatingListRefused(const std::vector<long long>& l
     if (static_cast<int>(listed.size()) > maxPlayers) {
         return fmt::format("{} players for at most {} seats", listed.size(), maxPlayers);
     }
-    for (std::size_t i = 0; i < listed.size(); ++i) {
-        if (std::find(listed.begin(), listed.begin() + static_cast<std::ptrdiff_t>(i), listed[i]) !=
-            listed.begin() + static_cast<std::ptrdiff_t>(i)) {
-            return fmt::format("actor {} stands twice", listed[i]);
-        }
-        if (std::find(known.begin(), known.end(), listed[i]) == known.end()) {
-            return fmt::format("actor {} was never in this room", listed[i]);
-        }
-    }
     if (std::find(listed.begin(), listed.end(), localActor) == listed.end()) {
         return fmt::format("this client (actor {}) is not among the players", localActor);
+    }
+    for (auto it = listed.begin(); it != listed.end(); ++it) {
+        if (std::find(listed.begin(), it, *it) != it) {
+            return fmt::format("actor {} stands twice", *it);
+        }
+        // Actor numbers rise as people join: everyone who came after this client was seen
+        // coming, and someone who joined before may have left as it arrived.
+        if (*it > localActor && std::find(known.begin(), known.end(), *it) == known.end()) {
+            return fmt::format("actor {} was never in this room", *it);
+        }
     }
     return std::nullopt;
 }

@@ -32,8 +32,10 @@ std::vector<SeatAssignment> seatOnlineTable(const std::vector<long long>& actors
 // Every client seats the table from the master client's list as it was sent, since a
 // client's own view of the room can differ from it for a moment while people come and go.
 // Why this client cannot be seated from such a list, or nothing when it can: the list
-// must be at most maxPlayers actors, each once, each one the service has reported in this
-// room (still there or left since: known), this client among them.
+// must be at most maxPlayers actors, this client among them, each once, and each who
+// joined after this client (a higher actor number) one the service has reported in this
+// room (known: still there or left since). Someone who joined before this client may have
+// left as it arrived, unseen by it.
 std::optional<std::string> whySeatingListRefused(const std::vector<long long>& listed,
                                                  long long localActor,
                                                  const std::vector<long long>& known,

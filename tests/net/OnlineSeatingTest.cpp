@@ -75,27 +75,30 @@ TEST(OnlineSeating, AClientMissingFromTheListIsNotSeated) {
 }
 
 // The master client's list of the room seats every client; a client whose own view
-// differs (someone left or came a moment ago) still takes it, but not a list naming
-// someone the room never held, naming one actor twice, too long, or without itself.
+// differs (someone left or came a moment ago) still takes it, but not a list naming a
+// later player the room never held, naming one actor twice, too long, or without itself.
 TEST(OnlineSeating, AClientIsSeatedOnlyFromAListOfPlayersItsRoomHeld) {
     struct ListCase {
         const char* what;
         std::vector<long long> listed;
         const char* refusal; // empty: seated from it
     };
-    const std::vector<long long> known{1, 2, 3, 5}; // 5 has left since; 4 was never here
+    // This client is actor 3; actor 1 left as it joined (it never saw 1), 5 has left since
+    // and 6 was never in the room.
+    const std::vector<long long> known{2, 3, 4, 5};
     const ListCase cases[] = {
-        {"the room as this client sees it", {1, 2, 3}, ""},
-        {"with a player who left a moment ago", {1, 2, 3, 5}, ""},
-        {"without a player who came a moment ago", {1, 2}, ""},
-        {"a player the room never held", {1, 2, 4}, "actor 4 was never in this room"},
-        {"one player twice", {1, 2, 2}, "actor 2 stands twice"},
-        {"more players than seats", {1, 2, 3, 5, 1}, "5 players for at most 4 seats"},
-        {"without this client", {1, 3}, "this client (actor 2) is not among the players"},
+        {"the room as this client sees it", {2, 3, 4}, ""},
+        {"with a player who left a moment ago", {2, 3, 4, 5}, ""},
+        {"with one who left as this client came", {1, 2, 3}, ""},
+        {"without a player who came a moment ago", {2, 3}, ""},
+        {"a later player the room never held", {2, 3, 6}, "actor 6 was never in this room"},
+        {"one player twice", {2, 3, 3}, "actor 3 stands twice"},
+        {"more players than seats", {1, 2, 3, 4, 5}, "5 players for at most 4 seats"},
+        {"without this client", {2, 4}, "this client (actor 3) is not among the players"},
     };
     for (const ListCase& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto refusal = whySeatingListRefused(c.listed, 2, known, 4);
+        const auto refusal = whySeatingListRefused(c.listed, 3, known, 4);
         if (std::string(c.refusal).empty()) {
             EXPECT_FALSE(refusal.has_value()) << *refusal;
         } else {

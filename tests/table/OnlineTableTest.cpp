@@ -340,6 +340,37 @@ TEST_F(OnlineTableTest, APersonLeavingAsTheRoomIsSeatedAgainIsSeatedAlikeOnEvery
     expectTracesAgree(true);
 }
 
+// Dan comes into the room of a table of two people and two computer seats under way (the
+// room open for a moment, as a seating that a join slipped past leaves it): he has no seat
+// there and his table takes none of its moves; when he leaves again the people at the
+// table are still two, so the master client's computer seats are still heard.
+TEST_F(OnlineTableTest, SomeoneWithoutASeatLeavingTheRoomLeavesThePeopleAtTheTableAsTheyWere) {
+    OnlineClient& ann = join("Ann", 4);
+    OnlineClient& ben = join("Ben", 4);
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.trace("turn").size() >= 2 && ben.trace("turn").size() >= 2;
+    }));
+    ann.net().openRoom();
+    ASSERT_TRUE(stepUntil([&] { return ann.net().roomClient().room().open; }));
+    OnlineClient& dan = join("Dan", 4);
+    ASSERT_EQ(dan.net().roomClient().room().name, ann.net().roomClient().room().name);
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.net().roomPlayerCount() == 3 && ben.net().roomPlayerCount() == 3 &&
+               dan.logged("this client is not seated at the table");
+    }));
+    EXPECT_FALSE(dan.traced("deal"));
+    mClients[slotOf(dan)].reset();
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.net().roomPlayerCount() == 2 && ben.net().roomPlayerCount() == 2;
+    }));
+    EXPECT_EQ(ann.net().mNumOfActivePlayers, 2);
+    EXPECT_EQ(ben.net().mNumOfActivePlayers, 2);
+    ASSERT_TRUE(stepEachUntil([](OnlineClient& client) { return client.traced("results"); }));
+    expectTracesAgree(true);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
+}
+
 // Dan joins a room that two people left open after their game; they leave one after the
 // other ("gameover"), so Dan ends up the room's master client alone: he waits the 20 s of
 // a random table and plays at a bot-filled table, whose next game looks for people again.
