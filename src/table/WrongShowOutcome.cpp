@@ -9,10 +9,14 @@ WrongShowOutcome wrongShowOutcome(const WrongShowTable& table) {
     if (table.activePeople >= 3) {
         return WrongShowOutcome::Leave;
     }
-    if (table.mode != GameMode::MULTIPLAYER || table.startingLineup == 2) {
-        return table.mode == GameMode::MULTIPLAYER || table.mode == GameMode::PRIVATE_TABLE
-                   ? WrongShowOutcome::End
-                   : WrongShowOutcome::None;
+    if (table.mode == GameMode::PRIVATE_TABLE) {
+        return WrongShowOutcome::End;
+    }
+    if (table.mode != GameMode::MULTIPLAYER) {
+        return WrongShowOutcome::None;
+    }
+    if (table.startingLineup == 2) {
+        return WrongShowOutcome::End;
     }
     // A random table of 3 or 4 seats ends once every seat beyond two was removed and at
     // most one is computer-played; with two computer seats, or one and fewer removals,

@@ -17,7 +17,8 @@ enum class MoveKind {
     Show,          // `card` put face down, the rest declared; no card: the whole hand shows
     Group,         // `cards` of the hand made into a group
     Declare,       // the seat's groups (`groups`) declared after a show
-    Leave,         // the seat leaves the game
+    Leave,         // the seat leaves the game: no move of its own after that; a turn it
+                   // held passes on with the next BeginTurn
 };
 
 const char* toString(MoveKind kind);
