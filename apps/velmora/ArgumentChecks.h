@@ -10,6 +10,9 @@ namespace velmora::app {
 // Seconds: a finite decimal number, 0 or more.
 CLI::Validator finiteSeconds();
 
+// A speed factor: a finite decimal number above 0.
+CLI::Validator speedFactor();
+
 // A seed: decimal digits only, from 0 to 18446744073709551615.
 CLI::Validator seedNumber();
 
