@@ -40,8 +40,8 @@ CLI::Validator speedFactor() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
             const std::optional<double> factor = finiteNumber(text);
-            if (!factor || *factor <= 0.0) {
-                return "expects a finite factor above 0, not \"" + text + "\"";
+            if (!factor || *factor < MIN_SPEED || *factor > MAX_SPEED) {
+                return "expects a factor from 0.01 to 1000, not \"" + text + "\"";
             }
             return {};
         },

@@ -151,7 +151,15 @@ TEST_P(OnlineTableProcessTest, TheThreeLeftFinishTheGameAlikeWithTheKilledSeatPl
     }
     for (int person = 0; person < PEOPLE; ++person) {
         SCOPED_TRACE(person);
-        ASSERT_TRUE(waitUntil([&] { return !events(lines(person), "seated").empty(); }, JOIN_CAP)) << errors(person);
+        // The room is noted in the frame the program finds itself in it, which can be the
+        // frame after its seating.
+        ASSERT_TRUE(waitUntil(
+            [&] {
+                const Lines seen = lines(person);
+                return !events(seen, "seated").empty() && !events(seen, "room").empty();
+            },
+            JOIN_CAP))
+            << errors(person);
     }
     // One table of four people: the same room, every seat a person's.
     std::set<std::string> rooms;

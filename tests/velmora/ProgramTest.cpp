@@ -91,6 +91,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{{"--speed", "-2"}, "--speed"},
                       RefusedLine{{"--speed", "nan"}, "--speed"},
                       RefusedLine{{"--speed", "fast"}, "--speed"},
+                      RefusedLine{{"--speed", "1e-300"}, "--speed"},
+                      RefusedLine{{"--speed", "5000"}, "--speed"},
                       RefusedLine{{"--games", "0"}, "--games"},
                       RefusedLine{{"--screen", "2400"}, "--screen"},
                       RefusedLine{{"--screen", "0x1080"}, "--screen"},
