@@ -147,6 +147,8 @@ void Session::onUpgraded(beast::error_code error) {
         mSocket.close(error); // the first error is what counts
         return;
     }
+    // Writes are tried at once and only wait when the socket is full (flush()).
+    mSocket.non_blocking(true, error);
     heard();
     watchSilence();
     mContext.lobby.addSession(shared_from_this());
@@ -458,7 +460,7 @@ bool Session::enqueue(Opcode opcode, std::string_view payload) {
 
 void Session::flushSoon() {
     if (mFlushPosted || mWriting) {
-        return; // onWrite() writes what gathered meanwhile
+        return; // onWritten() writes what gathered meanwhile
     }
     mFlushPosted = true;
     boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] {
@@ -474,22 +476,37 @@ void Session::flush() {
     mSending.swap(mPending);
     mSendingCount = std::exchange(mPendingCount, 0);
     mCloseInFlight = mCloseQueued; // nothing is queued behind the close frame
-    mWriting = true;
-    boost::asio::async_write(mSocket, boost::asio::buffer(mSending),
-                             [self = shared_from_this()](beast::error_code error, std::size_t) {
-                                 self->onWrite(error);
-                             });
-}
-
-void Session::onWrite(beast::error_code error) {
-    mWriting = false;
-    if (mFinished) {
-        return;
-    }
-    if (error) {
+    // Tried at once: a socket with room in its buffer takes it all, and then no
+    // operation and no completion handler is needed. Only the rest waits for room.
+    beast::error_code error;
+    std::size_t written = mSocket.write_some(boost::asio::buffer(mSending), error);
+    if (error == boost::asio::error::would_block) {
+        written = 0;
+    } else if (error) {
         abort("a write failed");
         return;
     }
+    if (written == mSending.size()) {
+        onWritten();
+        return;
+    }
+    mWriting = true;
+    boost::asio::async_write(mSocket, boost::asio::buffer(mSending) + written,
+                             [self = shared_from_this()](beast::error_code writeError,
+                                                         std::size_t) {
+                                 self->mWriting = false;
+                                 if (self->mFinished) {
+                                     return;
+                                 }
+                                 if (writeError) {
+                                     self->abort("a write failed");
+                                     return;
+                                 }
+                                 self->onWritten();
+                             });
+}
+
+void Session::onWritten() {
     mSending.clear();
     mSendingCount = 0;
     if (mSending.capacity() > kKeptWriteCapacity) {
@@ -499,7 +516,7 @@ void Session::onWrite(beast::error_code error) {
         onCloseSent();
         return;
     }
-    flush();
+    flush(); // what was queued while the socket was full
 }
 
 void Session::shutdown() {

@@ -125,7 +125,7 @@ private:
     bool enqueue(websocket::Opcode opcode, std::string_view payload);
     void flushSoon(); // one write after the handler that is running, not one per frame
     void flush();
-    void onWrite(boost::beast::error_code error);
+    void onWritten();
     // The server ends the connection: seat given up at once, queue written, close frame.
     void closeGracefully(websocket::CloseCode code);
     void onCloseSent();
