@@ -16,6 +16,7 @@
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/Room.h"
 #include "rooms/server/WebSocket.h"
+#include "rooms/server/WebSocketHandshake.h"
 #include "rooms/server/WebSocketReader.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
@@ -35,7 +36,6 @@
 namespace velmora::rooms {
 
 struct ServerContext;
-struct UpgradeExchange;
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
@@ -138,9 +138,12 @@ private:
     const std::uint64_t mId;
     std::string mAddress; // the peer's IP address, the unit of the per-address limit
     std::string mPeer;    // address and port, for the log
-    std::unique_ptr<UpgradeExchange> mUpgrade; // only until the upgrade is answered
+    std::unique_ptr<websocket::UpgradeExchange> mUpgrade; // only until the upgrade is answered
     RateLimiter mRate;
 
+    // Bytes asked of the socket per read. Calls are a few hundred bytes; a larger frame
+    // simply takes several reads.
+    static constexpr std::size_t kReadChunk = 2048;
     websocket::WebSocketReader mReader;
     std::vector<char> mInput;     // what one read brought
     std::size_t mInputBegin = 0;  // the part of it not handled yet

@@ -2,6 +2,7 @@
 // accept, and the answer that switches the connection to WebSocket.
 #pragma once
 
+#include <boost/beast/core/flat_buffer.hpp>
 #include <boost/beast/http/message.hpp>
 #include <boost/beast/http/string_body.hpp>
 
@@ -17,6 +18,14 @@ enum class UpgradeCheck {
     NotUpgrade, // not a GET over HTTP/1.1 asking for websocket
     BadVersion, // a WebSocket version other than 13
     BadKey,     // no Sec-WebSocket-Key, or not 16 bytes in base64
+};
+
+// The upgrade request as it is read, and the answer while it is written: a connection
+// keeps them only until it is open.
+struct UpgradeExchange {
+    boost::beast::flat_buffer buffer;
+    UpgradeRequest request;
+    std::string answer;
 };
 
 UpgradeCheck checkUpgrade(const UpgradeRequest& request);
