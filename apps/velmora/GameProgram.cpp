@@ -171,7 +171,7 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
     app.loadScene(scenes::GAME_SCENE);
     const bool dealing = app.runUntil([&app] {
         GameManager* table = GameManager::instance(app);
-        return table != nullptr && table->mDealing;
+        return table != nullptr && table->dealing();
     }, DEAL_START_LIMIT);
     if (!dealing) {
         errors << "velmora: the table did not start dealing\n";
@@ -193,7 +193,7 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
     line["mean_ms"] = rounded(times->mMeanMilliseconds);
     line["median_ms"] = rounded(times->mMedianMilliseconds);
     line["worst_ms"] = rounded(times->mWorstMilliseconds);
-    line["still_dealing"] = table != nullptr && table->mDealing;
+    line["still_dealing"] = table != nullptr && table->dealing();
     out << line.dump() << '\n';
     return 0;
 }
