@@ -214,6 +214,12 @@ void NetManager::startWaitTimer() {
 }
 
 void NetManager::onPlayerEnteredRoom() {
+    if (mSeated && mGameComp && !mGameComp->resultsAnnounced()) {
+        // Someone came in as the room was closed for a game under way: the game is not
+        // started again for them; the next seating seats them.
+        app().log().info("a player came in while the game is under way");
+        return;
+    }
     if (isMasterClient() && mGameComp && roomPlayerCount() == mGameComp->totalPlayers()) {
         mTimer = 0;
         closeAndHideRoom();

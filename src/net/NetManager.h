@@ -175,7 +175,8 @@ private:
     void handle(const UpdateAllPlayers& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
     // Whether this client may be seated from the master client's list (OnlineSeating.h);
-    // a refused list is logged.
+    // a refused list is logged. A random table seated without this client (it came in as
+    // the master client seated it) is left for another.
     bool acceptsSeatingList(const std::vector<NetIdentity>& players, long long from);
     // People of the master client's list who left before this client was seated from it:
     // the master client sees them leave after the seating, so this client handles their

@@ -93,6 +93,14 @@ bool NetManager::acceptsSeatingList(const std::vector<NetIdentity>& players, lon
     }
     if (auto why = whySeatingListRefused(listed, localActor(), known, MAX_PLAYERS)) {
         app().log().warn("a seating from actor {} ignored: {}", from, *why);
+        const bool leftOut = std::find(listed.begin(), listed.end(), localActor()) == listed.end();
+        if (leftOut && !mSeated && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
+            // The room was seated without this client, which came in as it was: its game
+            // is under way without a seat here, so another table is looked for.
+            app().log().info("the room was seated without this client; looking for another table");
+            disconnect("", true);
+            invoke("initNetwork", [this] { initNetwork(false); }, 1.0);
+        }
         return false;
     }
     return true;

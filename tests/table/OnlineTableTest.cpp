@@ -310,7 +310,8 @@ TEST_F(OnlineTableTest, ANewcomerFillingTheRoomAgainSeatsEveryoneForTheNextGameA
 // departure, Ann (the master client) has not when she seats the room again, so her list
 // still holds Cleo. Everyone seats from the master client's list: Ben seats Cleo too and
 // hands her seat to the computer when he has seated it, as Ann does when the departure
-// reaches her, and both play the same game.
+// reaches her, and both play the same game. Dan, who came into Cleo's place meanwhile, is
+// not on the list: he leaves for another table, and the game is not started again for him.
 TEST_F(OnlineTableTest, APersonLeavingAsTheRoomIsSeatedAgainIsSeatedAlikeOnEveryClient) {
     OnlineClient& ann = join("Ann", 3);
     OnlineClient& ben = join("Ben", 3);
@@ -320,9 +321,19 @@ TEST_F(OnlineTableTest, APersonLeavingAsTheRoomIsSeatedAgainIsSeatedAlikeOnEvery
     mClients[slotOf(cleo)].reset();
     ASSERT_TRUE(stepOnArrivals(ben, [&] { return ben.net().roomPlayerCount() == 2; }));
     ASSERT_EQ(ann.net().roomPlayerCount(), 3);
-    // Ann's next game starts now, before her next frame reads the departure.
+    // Dan takes Cleo's place in the open room, unseen by Ann too.
+    OnlineClient& dan = join("Dan", 3);
+    const std::string room = ann.net().roomClient().room().name;
+    ASSERT_EQ(dan.net().roomClient().room().name, room);
+    // Ann's next game starts now, before her next frame reads the departure and Dan.
     ann.table().startPrivateRematch();
     ASSERT_TRUE(stepOnArrivals(ben, [&] { return ben.trace("seated").size() == 2; }));
+    // Dan is not at that table: he looks for another.
+    ASSERT_TRUE(stepOnly({&dan}, [&] {
+        return dan.net().roomClient().inRoom() && dan.net().roomClient().room().name != room;
+    }));
+    EXPECT_FALSE(dan.traced("seated"));
+    mClients[slotOf(dan)].reset();
     const auto seating = [](const OnlineClient& client) {
         const json seated = client.trace("seated").back();
         std::vector<json> seats;
