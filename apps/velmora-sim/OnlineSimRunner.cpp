@@ -203,9 +203,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
         // Friends play all their games in one room, with the same people: the game number
-        // tells them apart.
-        const std::string gameKey = friends ? " #" + std::to_string(game) : std::string();
-        tables[client.room() + " " + client.seatedActors() + gameKey].push_back(
+        // tells them apart. Clients that went on to bot-filled tables from one room each
+        // played a table of their own.
+        const std::string gameKey = friends || client.atBotTable() ? " #" + std::to_string(game) : std::string();
+        const std::string tableKey = client.atBotTable() ? "bot-table client-" + std::to_string(client.number())
+                                                         : client.room() + " " + client.seatedActors();
+        tables[tableKey + gameKey].push_back(
             PlayedGame{client.number(), std::move(agreed), client.takeDiscardTimes(), client.takeTurnTimes()});
         if (friends) {
             friends->gameEnded(client.number(), game);

@@ -149,6 +149,7 @@ void SimClient::startNextGame() {
     mRoom.clear();
     mDiscardTimes.clear();
     mTurnTimes.clear();
+    mAtBotTable = false;
     mGameStarted = SimClock::now();
     mGameVirtualStart = mApp.clock().time();
 }

@@ -61,6 +61,9 @@ public:
     // The actors of the people at the table in this game, which tell its games apart:
     // a room stays open after a game, and others may play the next one in it.
     const std::string& seatedActors() const { return mSeatedActors; }
+    // This game was played at a bot-filled table: a table of this client alone, whatever
+    // room it was in before.
+    bool atBotTable() const { return mAtBotTable; }
 
     // Leaves the finished table for a new random one, as Play Again does.
     void startNextGame();
