@@ -8,8 +8,8 @@ namespace velmora::sim {
 
 namespace {
 
-// How long a thread rests when none of its clients had a frame due.
-constexpr std::chrono::microseconds IDLE_REST{500};
+// The longest rest between rounds, so new clients and the end are seen soon.
+constexpr std::chrono::milliseconds LONGEST_REST{1};
 
 } // namespace
 
@@ -55,19 +55,17 @@ void ClientThread::run() {
         for (Make& make : arriving) {
             clients.push_back(make());
         }
-        bool stepped = false;
+        SimClock::time_point firstDue = SimClock::now() + LONGEST_REST;
         for (Slot& client : clients) {
             if (client) {
-                stepped = mRound(client) || stepped;
+                firstDue = std::min(firstDue, mRound(client));
             }
         }
         std::erase_if(clients, [](const Slot& client) { return client == nullptr; });
         if (finishing && clients.empty()) {
             break;
         }
-        if (!stepped) {
-            std::this_thread::sleep_for(IDLE_REST);
-        }
+        std::this_thread::sleep_until(firstDue); // returns at once when it is past
     }
     clients.clear(); // on this thread, where they were made
 }

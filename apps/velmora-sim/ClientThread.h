@@ -19,8 +19,9 @@ class ClientThread {
 public:
     using Slot = std::unique_ptr<SimClient>;
     // Runs on the thread for each of its clients, round after round; resetting the slot
-    // lets the client go. Returns whether the client stepped a frame.
-    using Round = std::function<bool(Slot&)>;
+    // lets the client go. Returns when the client's next frame is due: the thread rests
+    // until the first of its clients is due again.
+    using Round = std::function<SimClock::time_point(Slot&)>;
     using Make = std::function<Slot()>;
 
     explicit ClientThread(Round round);

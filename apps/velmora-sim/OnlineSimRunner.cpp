@@ -241,11 +241,13 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             }
             friends->poll(slot->number(), *slot->table());
         }
-        const bool stepped = slot && slot->stepDue(options.mSpeed, simStart);
+        if (slot) {
+            slot->stepDue(options.mSpeed, simStart);
+        }
         if (!slot || slot->inRoom()) {
             joinedOrGone[number] = true;
         }
-        return stepped;
+        return slot ? slot->nextFrameDue(options.mSpeed) : SimClock::time_point::max();
     };
 
     // Last, so the threads end (and their clients go) before anything they use.

@@ -81,6 +81,11 @@ bool SimClient::stepDue(double speed, SimClock::time_point runStart) {
     return frames > 0;
 }
 
+SimClock::time_point SimClient::nextFrameDue(double speed) {
+    return mStarted + std::chrono::duration_cast<SimClock::duration>(
+                          std::chrono::duration<double>(mApp.clock().time() / speed));
+}
+
 SimClient::GameState SimClient::gameState() {
     GameManager* seat = table();
     if (seat == nullptr) {

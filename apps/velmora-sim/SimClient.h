@@ -45,6 +45,8 @@ public:
     // once the game's results are out (the client then plays again elsewhere, so nothing
     // that happens later at this table belongs to its game).
     bool stepDue(double speed, SimClock::time_point runStart);
+    // When the next frame is due in real time.
+    SimClock::time_point nextFrameDue(double speed);
 
     enum class GameState { Playing, Finished, Failed };
     GameState gameState();
