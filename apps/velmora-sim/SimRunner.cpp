@@ -103,7 +103,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         bool stopped = false;
         while (true) {
             app.step();
-            if (screen != nullptr ? screen->isShowing : table->mGameFinished && table->animated) {
+            if (screen != nullptr ? screen->isShowing : table->gameOver() && table->animated) {
                 finished = true;
                 break;
             }

@@ -4,23 +4,48 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 
 namespace velmora::app {
 
+namespace {
+
+// The whole text as a finite decimal number; none when it is anything else.
+std::optional<double> finiteNumber(const std::string& text) {
+    double number = 0.0;
+    const char* end = text.data() + text.size();
+    const auto [stop, error] = std::from_chars(text.data(), end, number);
+    if (text.empty() || error != std::errc() || stop != end || !std::isfinite(number)) {
+        return std::nullopt;
+    }
+    return number;
+}
+
+} // namespace
+
 CLI::Validator finiteSeconds() {
     return CLI::Validator(
         [](std::string& text) -> std::string {
-            double seconds = 0.0;
-            const char* end = text.data() + text.size();
-            const auto [stop, error] = std::from_chars(text.data(), end, seconds);
-            if (text.empty() || error != std::errc() || stop != end || !std::isfinite(seconds) ||
-                seconds < 0.0) {
+            const std::optional<double> seconds = finiteNumber(text);
+            if (!seconds || *seconds < 0.0) {
                 return "expects a finite number of seconds, 0 or more, not \"" + text + "\"";
             }
             return {};
         },
         "SECONDS");
+}
+
+CLI::Validator speedFactor() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            const std::optional<double> factor = finiteNumber(text);
+            if (!factor || *factor < MIN_SPEED || *factor > MAX_SPEED) {
+                return "expects a factor from 0.01 to 1000, not \"" + text + "\"";
+            }
+            return {};
+        },
+        "FACTOR");
 }
 
 CLI::Validator seedNumber() {

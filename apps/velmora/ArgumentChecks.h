@@ -10,6 +10,12 @@ namespace velmora::app {
 // Seconds: a finite decimal number, 0 or more.
 CLI::Validator finiteSeconds();
 
+// A speed factor: a decimal number from MIN_SPEED to MAX_SPEED (slower would wait minutes a
+// frame, faster is no different from no pace at all).
+inline constexpr double MIN_SPEED = 0.01;
+inline constexpr double MAX_SPEED = 1000.0;
+CLI::Validator speedFactor();
+
 // A seed: decimal digits only, from 0 to 18446744073709551615.
 CLI::Validator seedNumber();
 

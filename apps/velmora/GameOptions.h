@@ -18,13 +18,17 @@ struct GameOptions {
     std::filesystem::path mScreenshot;
     double mScreenshotAt = 0.0;
     std::string mScene = "TitleScene";
-    std::string mMode = "offline";
+    std::string mMode = "offline"; // offline, or online: a random table of the room service
     int mPlayers = 4;
     std::string mLocal = "human"; // human, bot or timeout
     std::filesystem::path mTrace;
     std::filesystem::path mScript; // input played at given times (engine/InputScript.h)
     int mBenchFrames = 0;
     double mRunFor = 0.0; // stop after this many seconds of the app's clock (0: until quit)
+    int mGames = 0;       // stop once this many games have reached their results (0: no limit)
+    // Headless: virtual seconds per real second; none runs offline tables as fast as they
+    // can and online ones in real time.
+    std::optional<double> mSpeed;
     bool mSoftware = false;
     bool mVerbose = false; // the log stays on after start
     int mScreenWidth = 1920; // the headless virtual screen, in pixels

@@ -2,6 +2,7 @@
 // and hooks, the art and both scenes, then one of the runs (until quit, to a screenshot, or
 // the frame benchmark).
 #include "GameProgram.h"
+#include "TableWatch.h"
 
 #include "ads/AdHelper.h"
 #include "engine/App.h"
@@ -11,6 +12,7 @@
 #include "engine/PictureDecoder.h"
 #include "engine/SceneObject.h"
 #include "engine/headless/HeadlessBackend.h"
+#include "engine/headless/RealTimePacer.h"
 #include "engine/sdl/FrameBenchmark.h"
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
@@ -105,6 +107,19 @@ std::optional<std::string> prepare(const GameOptions& options, Prepared& prepare
     return std::nullopt;
 }
 
+bool online(const GameOptions& options) {
+    return options.mMode == "online";
+}
+
+// The pace of a headless run: an online table meets other programs whose messages come in
+// real time, so it keeps to real time unless told another speed; offline, as fast as it can.
+std::optional<double> headlessSpeed(const GameOptions& options) {
+    if (options.mSpeed) {
+        return options.mSpeed;
+    }
+    return online(options) ? std::optional<double>(1.0) : std::nullopt;
+}
+
 // The program's side of the app: services, art, scenes and the start scene's set-up.
 void setUpApp(engine::App& app, const GameOptions& options, Prepared& prepared, bool atTable) {
     app.setDataFolder(prepared.mDataFolder);
@@ -123,17 +138,20 @@ void setUpApp(engine::App& app, const GameOptions& options, Prepared& prepared, 
     scenes::registerGameScene4P(app);
     if (atTable) {
         GameContext& shared = app.context<GameContext>();
-        shared.mGameMode = GameMode::OFFLINE;
-        shared.IS_GUEST = true;
+        shared.mGameMode = online(options) ? GameMode::MULTIPLAYER : GameMode::OFFLINE;
+        shared.IS_GUEST = !online(options);
+        // Online play was asked for on the command line, and no probe runs at a table: the
+        // network counts as there, so each next game looks for a random table again.
+        shared.mDeviceReachable = online(options);
         shared.mTotalPlayers = options.mPlayers;
         shared.mStartingLineup = options.mPlayers;
     }
 }
 
-// The objects that outlive scene loads: the hooks every table gets, the local bot and the
-// input script.
-void addProgramObjects(engine::App& app, const GameOptions& options, Prepared& prepared,
-                       TraceWriter* trace) {
+// The objects that outlive scene loads: the hooks every table gets, the local bot, the input
+// script and the watch over the games played; returns the watch.
+TableWatch& addProgramObjects(engine::App& app, const GameOptions& options, Prepared& prepared,
+                              TraceWriter* trace) {
     engine::SceneObject& program = app.createObject("Program");
     program.setSurvivesSceneLoad(true);
     auto& hooks = program.addComponent<TableHooks>();
@@ -145,6 +163,11 @@ void addProgramObjects(engine::App& app, const GameOptions& options, Prepared& p
     if (!prepared.mScript.empty()) {
         program.addComponent<engine::InputScriptPlayer>().setSteps(std::move(prepared.mScript));
     }
+    auto& watch = program.addComponent<TableWatch>();
+    watch.mTrace = trace;
+    watch.mGamesWanted = options.mGames;
+    watch.mPressesPlayAgain = options.mLocal != "human";
+    return watch;
 }
 
 bool hasDisplay() {
@@ -171,7 +194,7 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
     app.loadScene(scenes::GAME_SCENE);
     const bool dealing = app.runUntil([&app] {
         GameManager* table = GameManager::instance(app);
-        return table != nullptr && table->mDealing;
+        return table != nullptr && table->dealing();
     }, DEAL_START_LIMIT);
     if (!dealing) {
         errors << "velmora: the table did not start dealing\n";
@@ -193,18 +216,24 @@ int runBenchmark(const GameOptions& options, Prepared& prepared, std::ostream& o
     line["mean_ms"] = rounded(times->mMeanMilliseconds);
     line["median_ms"] = rounded(times->mMedianMilliseconds);
     line["worst_ms"] = rounded(times->mWorstMilliseconds);
-    line["still_dealing"] = table != nullptr && table->mDealing;
+    line["still_dealing"] = table != nullptr && table->dealing();
     out << line.dump() << '\n';
     return 0;
 }
 
-// Steps until the app quits, --run-for ends, or the screenshot's time has come (never before
-// the first frame, which builds the start scene); returns whether the screenshot's time came.
-bool runUntilDone(engine::App& app, const GameOptions& options) {
+// Steps until the app quits, --run-for ends, the games asked for are played, or the
+// screenshot's time has come (never before the first frame, which builds the start scene);
+// returns whether the screenshot's time came. The trace is flushed every frame, so it can
+// be followed while the game runs and keeps what happened if the program is killed.
+bool runUntilDone(engine::App& app, const GameOptions& options, const TableWatch& watch,
+                  TraceWriter* trace) {
     const bool screenshot = !options.mScreenshot.empty();
     while (true) {
         app.step();
-        if (app.hasQuit()) {
+        if (trace != nullptr) {
+            trace->flush();
+        }
+        if (app.hasQuit() || watch.allGamesPlayed()) {
             return false;
         }
         const double now = app.clock().unscaledTime();
@@ -281,15 +310,18 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& errors)
     } else {
         app.headless()->setScreenSize(
             {static_cast<float>(options.mScreenWidth), static_cast<float>(options.mScreenHeight)});
+        if (const std::optional<double> speed = headlessSpeed(options)) {
+            app.headless()->setPacer(engine::RealTimePacer(*speed));
+        }
     }
     setUpApp(app, options, prepared, atTable);
-    addProgramObjects(app, options, prepared, trace.get());
+    const TableWatch& watch = addProgramObjects(app, options, prepared, trace.get());
     // Last: the ad manager turns the log off unless --verbose asked to keep it.
     AdHelper::of(app).StartAdManager();
     app.loadScene(atTable ? scenes::GAME_SCENE : scenes::TITLE_SCENE);
 
     int status = 0;
-    if (runUntilDone(app, options)) {
+    if (runUntilDone(app, options, watch, trace.get())) {
         std::optional<std::string> problem;
         if (window == nullptr) {
             problem = engine::saveScreenshot(app, options.mScreenshot);
@@ -306,6 +338,10 @@ int runGame(const GameOptions& options, std::ostream& out, std::ostream& errors)
         status = reportScreenshot(problem, errors);
     } else if (!options.mScreenshot.empty()) {
         status = reportScreenshot("the game ended before the screenshot's time", errors);
+    } else if (options.mGames > 0 && !watch.allGamesPlayed() && !app.hasQuit()) {
+        errors << "velmora: " << watch.gamesEnded() << " of " << options.mGames
+               << " games reached their results before --run-for ended\n";
+        status = EXIT_FAILED;
     }
     if (trace) {
         trace->flush();

@@ -9,7 +9,8 @@
 
 namespace velmora::app {
 
-inline constexpr int EXIT_FAILED = 1;        // no display, no window, a screenshot not saved
+// No display, no window, a screenshot not saved, fewer games than --games before --run-for.
+inline constexpr int EXIT_FAILED = 1;
 inline constexpr int EXIT_BAD_ARGUMENTS = 2; // a flag, a settings file or a script is wrong
 
 // Returns the exit status; messages for the person go to `errors`, results to `out`.

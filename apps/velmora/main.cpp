@@ -1,5 +1,6 @@
-// velmora: the game. Opens a window on the title scene (or, with --scene GameScene4P, straight
-// at a table); --headless runs the same game without a window in virtual time.
+// velmora: the game. Opens a window on the title scene (or, with --scene GameScene4P or
+// --mode, straight at a table); --headless runs the same game without a window in virtual
+// time.
 #include "ArgumentChecks.h"
 #include "GameOptions.h"
 #include "GameProgram.h"
@@ -34,11 +35,15 @@ int main(int argc, char** argv) {
         cli.add_option("--screenshot", screenshot, "save the frame at --at seconds as a PNG, then exit");
     auto* atOption = cli.add_option("--at", options.mScreenshotAt, "seconds into the run of --screenshot")
                          ->check(velmora::app::finiteSeconds());
-    cli.add_option("--scene", options.mScene, "the scene to start in")
-        ->check(CLI::IsMember({"TitleScene", "GameScene4P"}));
-    cli.add_option("--mode", options.mMode, "game mode of a table started with --scene GameScene4P")
-        ->check(CLI::IsMember({"offline"}));
-    cli.add_option("--players", options.mPlayers, "seats at a table started with --scene GameScene4P")
+    auto* sceneOption = cli.add_option("--scene", options.mScene, "the scene to start in")
+                            ->check(CLI::IsMember({"TitleScene", "GameScene4P"}));
+    auto* modeOption =
+        cli.add_option("--mode", options.mMode,
+                       "start at a table: offline (against the computer) or online (a random table of "
+                       "the room service at the setting rooms.address, computer players in seats left "
+                       "empty after its 20 s wait)")
+            ->check(CLI::IsMember({"offline", "online"}));
+    cli.add_option("--players", options.mPlayers, "seats at a table started with --mode or --scene GameScene4P")
         ->check(CLI::Range(2, 4));
     cli.add_option("--local", options.mLocal, "who plays the local seat: human, bot or timeout")
         ->check(CLI::IsMember({"human", "bot", "timeout"}));
@@ -49,6 +54,16 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 1000000));
     cli.add_option("--run-for", options.mRunFor, "stop after this many seconds (0: run until quit)")
         ->check(velmora::app::finiteSeconds());
+    cli.add_option("--games", options.mGames,
+                   "stop once this many games have reached their results (offline, with --local bot or "
+                   "timeout, PLAY AGAIN is pressed between them)")
+        ->check(CLI::Range(1, 1000000));
+    double speed = 1.0;
+    auto* speedOption =
+        cli.add_option("--speed", speed,
+                       "with --headless: virtual seconds per real second (default: offline as fast as it "
+                       "can, online 1, so several programs meet at one table)")
+            ->check(velmora::app::speedFactor());
     cli.add_flag("--software", options.mSoftware, "draw with the software renderer even with a GPU");
     cli.add_flag("--verbose", options.mVerbose, "keep the log on (the game turns it off once the ads start)");
     std::string screen;
@@ -58,6 +73,7 @@ int main(int argc, char** argv) {
                        "shape; --screenshot saves at it)")
             ->check(velmora::app::screenSize());
     screenOption->needs("--headless");
+    speedOption->needs("--headless");
     atOption->needs(screenshotOption);
     try {
         cli.parse(argc, argv);
@@ -66,6 +82,16 @@ int main(int argc, char** argv) {
     } catch (const CLI::ParseError& error) {
         std::cerr << "velmora: " << oneLine(error.what()) << '\n';
         return velmora::app::EXIT_BAD_ARGUMENTS;
+    }
+    if (modeOption->count() > 0) {
+        if (sceneOption->count() > 0 && options.mScene != "GameScene4P") {
+            std::cerr << "velmora: --mode starts at a table; it does not go with --scene " << options.mScene << '\n';
+            return velmora::app::EXIT_BAD_ARGUMENTS;
+        }
+        options.mScene = "GameScene4P";
+    }
+    if (speedOption->count() > 0) {
+        options.mSpeed = speed;
     }
     if (seedOption->count() > 0) {
         options.mSeed = seed;

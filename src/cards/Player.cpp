@@ -9,8 +9,6 @@ Player::Player(bool isAI) : mIsAI(isAI) {}
 
 void Player::reset() {
     mDeclared = false;
-    mIsCardTaken = false;
-    mIsTurn = false;
     mCards.clear();
     mGroupedCards.clear();
 }

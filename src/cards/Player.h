@@ -23,11 +23,9 @@ public:
 
     // Every card object of the hand, in display order (left to right).
     CardList mCards;
-    bool mIsTurn = false;
     // The network actor number online; offline the seat number counted from 1.
     int mID = 0;
     bool mIsAI = true;
-    bool mIsCardTaken = false;
     // The cards placed in groups: a subset of mCards, each card's group in its mGroupId.
     CardList mGroupedCards;
     std::string mName;

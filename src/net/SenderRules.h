@@ -24,8 +24,8 @@ struct TableSeat {
     int id = 0;                  // the seat's mID
     long long actor = 0;         // the person's actor number; 0 for a computer seat
     bool computerPlayed = false; // mIsAI: a computer seat, or a person gone or paused
-    bool hasDrawn = false;       // mIsCardTaken
-    bool hasTurn = false;        // mIsTurn
+    bool hasDrawn = false;       // it holds the turn and has drawn (the table model)
+    bool hasTurn = false;        // it holds the turn (the table model)
     bool paused = false;         // mPaused
     bool dropped = false;        // mDropped
 };

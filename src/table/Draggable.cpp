@@ -40,7 +40,7 @@ Card& Draggable::card() const {
 bool Draggable::isLocalTurn() const {
     GameManager* manager = table();
     TablePlayer* local = manager == nullptr ? nullptr : manager->getLocalPlayer();
-    return local != nullptr && local->mIsTurn;
+    return local != nullptr && manager->holdsTurn(local->mID);
 }
 
 bool Draggable::isInPlayerArea() const {
@@ -88,7 +88,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     if (cardHolder().mIsPlayerCard || cardHolder().mIsDiscardCard) {
         if (cardHolder().mIsPlayerCard) {
             TablePlayer* local = manager->getLocalPlayer();
-            if (local != nullptr && local->mIsTurn && local->mIsCardTaken) {
+            if (local != nullptr && manager->hasDrawn(local->mID)) {
                 manager->selectCard(self);
             }
             startRoutine(manager->makeCardsDraggable(&self, false, false));
@@ -291,10 +291,10 @@ void Draggable::returnToHandAt(int index) {
 
 void Draggable::handlePlayerCard(Card& dragged) {
     GameManager* manager = table();
-    if (manager->mPlayerTimeOut) {
+    if (manager->mTurnTimedOut) {
         returnToHandAtPlaceholder();
         realignCards();
-        manager->mPlayerTimeOut = false;
+        manager->mTurnTimedOut = false;
         return;
     }
     if (isInPlayerArea()) {
@@ -311,7 +311,7 @@ void Draggable::handlePlayerCard(Card& dragged) {
     realignCards();
     manager->startRoutine(manager->makeCardsDraggable(nullptr, true, true));
     TablePlayer* first = manager->mPlayers.empty() ? nullptr : manager->mPlayers.front().get();
-    if ((first != nullptr && first->mCards.size() > NUM_OF_CARDS) || manager->mShowMode) {
+    if ((first != nullptr && first->mCards.size() > NUM_OF_CARDS) || manager->inShowMode()) {
         manager->context().mCardsSelectable = true;
     }
 }
@@ -320,7 +320,7 @@ void Draggable::handleDiscardCard(Card& dragged) {
     GameManager* manager = table();
     TablePlayer* local = manager->getLocalPlayer();
     manager->context().mCardsSelectable = false;
-    const bool turn = local != nullptr && local->mIsTurn;
+    const bool turn = local != nullptr && manager->holdsTurn(local->mID);
     const int index = placeholderIndex();
     if (isInPlayerArea()) {
         removePlaceHolder();

@@ -6,7 +6,8 @@
 // concern:
 //   GameManager.cpp             start-up, seating, sounds, the trace lines
 //   GameManagerDeal.cpp         dealing, card flights, stock top card, reshuffles
-//   GameManagerTurns.cpp        turn order, draws, discards, timers, banners
+//   GameManagerTurns.cpp        where the game stands, turn order, draws, discards,
+//                               timers, banners
 //   GameManagerComputer.cpp     computer turns
 //   GameManagerHand.cpp         selection, sorting, groups and their bars, draggability
 //   GameManagerShow.cpp         show and declarations
@@ -116,10 +117,17 @@ public:
     int mNoOfPlayersDeclared = 0;
     int mFirstDeclared = -1;
     bool mGameBegun = false;
-    bool mDealing = false;
-    bool mGameFinished = false;
-    bool mShowMode = false;
-    bool mPlayerTimeOut = false;
+    // Whose turn it is, whether it drew, the deal, the show and the end of the game are
+    // the table model's (see "Where the game stands" below). These three have no
+    // counterpart there:
+    // - the deal's flights: the deal routine still lays out the cards the model dealt at
+    //   its start (the flights' pace and sound, and every seat dealt to, one that left too);
+    bool mDealInFlight = false;
+    // - the results: the table declared them (also when a departure ended the game early);
+    bool mResultsDeclared = false;
+    // - the gesture: the local turn's timer played the turn, so a drag still under way
+    //   only rearranges the hand.
+    bool mTurnTimedOut = false;
     bool mYourShowCorrect = true;
     bool mAIShowCorrect = true;
     bool mRematch = false;
@@ -199,6 +207,19 @@ public:
 
     // Where the table writes its trace; null writes none.
     TraceWriter* mTrace = nullptr;
+
+    // ---- Where the game stands, read from the table model (GameManagerTurns.cpp) ----------
+    // The cards of the game are being dealt: no seat has been given the turn yet.
+    bool dealing() const;
+    // The seat was given the turn and has not discarded; the seat that showed keeps it
+    // while the declarations follow.
+    bool holdsTurn(int seatId) const;
+    // The seat holds the turn and has drawn in it.
+    bool hasDrawn(int seatId) const;
+    // A show was made: every seat groups and declares until the table is cleared.
+    bool inShowMode() const;
+    // The game is over for the local seat: it has declared, or the results were declared.
+    bool gameOver() const;
 
     // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
     void createPlayers();

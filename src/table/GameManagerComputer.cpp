@@ -17,7 +17,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
     }
     const bool useful = mDiscardCard != nullptr && player->isDiscardCardUseful(mDiscardCard);
     co_await engine::wait(think);
-    if (mShowMode || getPlayer(playerID) == nullptr) {
+    if (inShowMode() || getPlayer(playerID) == nullptr) {
         co_return;
     }
     const bool online = isNetworked(gameMode());

@@ -43,8 +43,8 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
 engine::Routine GameManager::dealCardsEx() {
     mGameBegun = true;
     mNumOfGames = countOneMore(mNumOfGames); // saved with the table's next save
-    mDealing = true;
-    mGameFinished = false;
+    mDealInFlight = true;
+    mResultsDeclared = false;
     mTurns = 0;
     startModelGame();
     setAllProfiles();
@@ -75,7 +75,7 @@ engine::Routine GameManager::dealCardsEx() {
     if (!isNetworked(gameMode())) {
         setTurn();
     }
-    mDealing = false;
+    mDealInFlight = false;
     reportDealComplete();
     invoke("sort", [this] { sort(); }, 0.1);
     if (TablePlayer* local = getLocalPlayer()) {
@@ -125,7 +125,6 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
         const int n = static_cast<int>(player->mCards.size());
         setLocation(*card, CardLocation::LocalHand);
         holderOf(*card).mSelected = false;
-        player->mIsCardTaken = true;
         player->addCard(card);
         playSound(CARD_DEAL_SOUND);
         engine::ObjectHandle handle(object);
@@ -136,7 +135,7 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
         });
     } else {
         player->addCard(card);
-        startRoutine(dealToAI(card, player->mSeatID, mDealing ? 0.3 : 0.35));
+        startRoutine(dealToAI(card, player->mSeatID, mDealInFlight ? 0.3 : 0.35));
     }
     co_await engine::wait(0.1);
 }
@@ -160,7 +159,6 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
         face->showJokerIcon();
     }
     setLocation(face->mCard, CardLocation::OtherHand);
-    player->mIsCardTaken = true;
     object->setActive(true);
     float turn = 0.0f;
     if (place == mRightPlayerTarget.get()) {
@@ -183,7 +181,7 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
     });
     app().tweens().rotateLocal(*object, {0.0f, 0.0f, turn}, duration);
     app().tweens().scale(*object, {0.5f, 0.5f, 0.5f}, duration);
-    if (!mDealing) {
+    if (!mDealInFlight) {
         playSound(CARD_DEAL_SOUND);
     }
 }

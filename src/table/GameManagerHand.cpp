@@ -36,7 +36,7 @@ void GameManager::selectCard(engine::SceneObject& go) {
     if (!mSelectedCards.empty()) {
         startRoutine(makeCardsDraggable(*local, false));
     }
-    if (mShowMode) {
+    if (inShowMode()) {
         startRoutine(makeCardsDraggable(*local, false));
         if (face->select()) {
             if (!mSelectedCards.contains(card)) {
@@ -106,7 +106,7 @@ engine::Routine GameManager::sortAndSwapCardPositions() {
     if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
-    if (local->mIsTurn) {
+    if (holdsTurn(local->mID)) {
         startRoutine(makeCardsDraggable(*local, true));
     }
     co_await engine::nextFrame();

@@ -19,11 +19,12 @@ constexpr double CAN_SHOW_HINT_SECONDS = 4.0;
 
 bool GameManager::canHint() const {
     const TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || local->mDeclared || mGameFinished || mDealing) {
+    if (local == nullptr || local->mDeclared || gameOver() || dealing()) {
         return false;
     }
-    const bool handReady = mShowMode ? local->mCards.size() == NUM_OF_CARDS
-                                     : local->mIsTurn && local->mCards.size() == NUM_OF_CARDS + 1;
+    const bool handReady = inShowMode()
+                               ? local->mCards.size() == NUM_OF_CARDS
+                               : holdsTurn(local->mID) && local->mCards.size() == NUM_OF_CARDS + 1;
     if (!handReady) {
         return false;
     }
@@ -79,7 +80,7 @@ void GameManager::onHint() {
     if (best.mGroups.empty()) {
         group();
     }
-    if (!mShowMode) {
+    if (!inShowMode()) {
         setActive(mDeclareBtn, false);
         if (best.mDeclare && best.mSetAside != nullptr) {
             if (engine::SceneObject* closing = objectOf(best.mSetAside)) {
@@ -92,7 +93,7 @@ void GameManager::onHint() {
 
 void GameManager::dissolveHandGroups() {
     TablePlayer* local = getLocalPlayer();
-    if (mShowMode || local == nullptr || local->mGroupedCards.empty()) {
+    if (inShowMode() || local == nullptr || local->mGroupedCards.empty()) {
         return;
     }
     for (Card* card : local->mGroupedCards) {

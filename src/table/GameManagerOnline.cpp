@@ -211,8 +211,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
         }
         return std::nullopt;
     };
-    const bool declaring = mShowMode || mModel.phase() == TurnPhase::Declaring ||
-                           mModel.phase() == TurnPhase::Finished;
+    const bool declaring = inShowMode();
     return std::visit(
         [&](const auto& m) -> std::optional<std::string> {
             using T = std::decay_t<decltype(m)>;
@@ -388,7 +387,7 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
         return !seat->mDropped && !isComputerSeat(*seat);
     });
     TablePlayer* local = getLocalPlayer();
-    if (people <= 1 && local != nullptr && !mGameFinished) {
+    if (people <= 1 && local != nullptr && !gameOver()) {
         stopAllTimers();
         startRoutine(declareWinner(local->mID, 1.0));
     }
@@ -412,8 +411,8 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     }
     // The master client declares a departed seat once declarations are under way; the
     // declaration reaches the others as any other.
-    if (mShowMode && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 && !seat->mDeclared &&
-        isMasterClient()) {
+    if (inShowMode() && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 &&
+        !seat->mDeclared && isMasterClient()) {
         declarePlayerCards(seat->mID);
     }
 }
@@ -436,7 +435,7 @@ void GameManager::handlePause(bool isPaused) {
         return;
     }
     app().log().info("online table: the app {}", isPaused ? "goes to the background" : "comes back");
-    if (mGameBegun && !mGameFinished) {
+    if (mGameBegun && !gameOver()) {
         setPlayerState(isPaused);
     }
     const GameMode mode = context().mGameMode;
@@ -461,14 +460,15 @@ void GameManager::handlePause(bool isPaused) {
         }
         return;
     }
-    if (mGameFinished) {
+    if (gameOver()) {
         mBgTimeOut = 20.0f;
     }
-    const auto outcome = outcomeOnResume(mode, mGameBegun, mGameFinished, resultsShowing, now - mPauseTime, mBgTimeOut);
+    const auto outcome =
+        outcomeOnResume(mode, mGameBegun, gameOver(), resultsShowing, now - mPauseTime, mBgTimeOut);
     if (!outcome) {
         return;
     }
-    if (mGameFinished) {
+    if (gameOver()) {
         hideProgress();
         hideResultScreen();
     }

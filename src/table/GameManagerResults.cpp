@@ -95,7 +95,7 @@ void GameManager::declareResults() {
         return;
     }
     hidePlayers();
-    mGameFinished = true;
+    mResultsDeclared = true;
     GameContext& shared = context();
     shared.mRoundWinnings = 0;
     resetTable();
@@ -252,7 +252,7 @@ void GameManager::resetAndDestroyAll() {
     // A deal or a results flight still under way belongs to the game torn down here.
     mDealRoutine.stop();
     mResultsRoutine.stop();
-    mDealing = false;
+    mDealInFlight = false;
     for (const auto& player : mPlayers) {
         for (Card* card : player->mCards) {
             destroyCard(card);
@@ -287,8 +287,9 @@ void GameManager::resetAndDestroyAll() {
     mJokers.mJokerCard = nullptr;
     mClosingCardObject = nullptr;
     mSelectedCards.clear();
-    mShowMode = false;
-    mPlayerTimeOut = false;
+    mTurnTimedOut = false;
+    // The game is torn down: the table holds none until the next deal.
+    mModel = TableModel{};
 }
 
 void GameManager::resetUIForNextGame() {

@@ -86,7 +86,6 @@ void GameManager::onShow() {
     setActive(mSortBtn, false);
     setActive(mDeckBG, false);
     setActive(mGroupBtn, true);
-    mShowMode = true;
     context().mCardsSelectable = true;
     clearSelection();
     stopTimer(local->mID);
@@ -98,7 +97,6 @@ void GameManager::setShowModeForPlayer() {
     if (local == nullptr || local->mDeclared) {
         return;
     }
-    mShowMode = true;
     for (const engine::ObjectHandle* handle :
          {&mSortBtn, &mShowBtn, &mDeclareBtn, &mDeckBG, &mDeck, &mDiscardArea, &mJokerTarget}) {
         setActive(*handle, false);
@@ -117,7 +115,6 @@ void GameManager::onDeclare() {
     setActive(mGroupBtn, false);
     setActive(mSortBtn, false);
     context().mCardsSelectable = false;
-    mGameFinished = true;
     hideTurnHint();
     verifyShow();
 }

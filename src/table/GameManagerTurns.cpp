@@ -85,9 +85,42 @@ void GameManager::expectSameCard(const MoveResult& result, const Card* card, con
     }
 }
 
+bool GameManager::dealing() const {
+    // Before the first deal and once the table is cleared the model holds no seats.
+    return !mModel.seats().empty() && mModel.phase() == TurnPhase::Dealing;
+}
+
+bool GameManager::holdsTurn(int seatId) const {
+    if (mModel.turn() == 0 || mModel.turn() != seatId) {
+        return false;
+    }
+    const TurnPhase phase = mModel.phase();
+    if (phase == TurnPhase::Declaring || phase == TurnPhase::Finished) {
+        return mModel.shower() == seatId;
+    }
+    return phase == TurnPhase::Drawing || phase == TurnPhase::Discarding;
+}
+
+bool GameManager::hasDrawn(int seatId) const {
+    return holdsTurn(seatId) && mModel.phase() != TurnPhase::Drawing;
+}
+
+bool GameManager::inShowMode() const {
+    return mModel.phase() == TurnPhase::Declaring || mModel.phase() == TurnPhase::Finished;
+}
+
+bool GameManager::gameOver() const {
+    if (mResultsDeclared) {
+        return true;
+    }
+    const TablePlayer* local = getLocalPlayer();
+    const SeatState* seat = local == nullptr ? nullptr : mModel.seat(local->mID);
+    return seat != nullptr && seat->mDeclared;
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
-    return local != nullptr && local->mIsTurn && !local->mIsCardTaken && !mShowMode;
+    return local != nullptr && holdsTurn(local->mID) && !hasDrawn(local->mID);
 }
 
 void GameManager::setTurn() {
@@ -98,7 +131,7 @@ void GameManager::setTurn() {
 }
 
 void GameManager::setPlayerTurn(int playerID) {
-    if (mShowMode) {
+    if (inShowMode()) {
         return;
     }
     TablePlayer* player = getPlayer(playerID);
@@ -110,18 +143,13 @@ void GameManager::setPlayerTurn(int playerID) {
         // rebuild it; this turn's draw finds it empty, so try again now.
         dealTopCard();
     }
-    for (const auto& seat : mPlayers) {
-        seat->mIsTurn = false;
-    }
-    player->mIsTurn = true;
-    player->mIsCardTaken = false;
     mCurrentPlayerTurn = playerID;
     ++mTurns;
     const bool local = player->mNetPlayer.mIsLocal;
     if (local) {
-        // A time-out flag left from an earlier turn, when no drag was running to take it,
-        // must not turn this turn's first drag into a plain rearrangement.
-        mPlayerTimeOut = false;
+        // A time-out left from an earlier turn, when no drag was running to take it, must
+        // not turn this turn's first drag into a plain rearrangement.
+        mTurnTimedOut = false;
     }
     makeDiscardAndDeckCardsDraggable(false);
     if (local) {
@@ -148,7 +176,7 @@ TablePlayer* GameManager::getNextPlayer(int playerId) const {
             playerId = 1;
         }
         TablePlayer* player = getPlayer(playerId);
-        if (player != nullptr && (!player->mDropped || mDealing)) {
+        if (player != nullptr && (!player->mDropped || mDealInFlight)) {
             return player;
         }
     }
@@ -197,7 +225,6 @@ bool GameManager::addToPlayerCard(Card* card) {
         const bool wasDeckCard = holderOf(*card).mIsDeckCard;
         setLocation(*card, CardLocation::LocalHand, true);
         local->addCard(card);
-        local->mIsCardTaken = true;
         object->setAsLastSibling();
         traceDraw(local->mID, wasDeckCard, card);
         engine::ObjectHandle handle(object);
@@ -236,7 +263,6 @@ bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
         return false;
     }
     placeInHand(card, slot);
-    local->mIsCardTaken = true;
     makeDiscardAndDeckCardsDraggable(false);
     playSound(CARD_DRAW_SOUND);
     onDiscardAdded(card);
@@ -254,7 +280,6 @@ void GameManager::onDiscardAdded(Card* card) {
     holderOf(*card).mTapState = false;
     setActive(mGroupBtn, false);
     setActive(mSortBtn, true);
-    local->mIsCardTaken = true;
     if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
@@ -273,8 +298,6 @@ bool GameManager::discardPlayerCard(Card* card) {
     dissolveHandGroups();
     discardCard(card);
     local->discardCard(card);
-    local->mIsCardTaken = false;
-    local->mIsTurn = false;
     traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
@@ -422,8 +445,6 @@ void GameManager::dropACard(int playerID, const Card& card) {
             startRoutine(sortAndSwapCardPositions());
         }
     }
-    player->mIsTurn = false;
-    player->mIsCardTaken = false;
     if (discarded) {
         reportDiscard(playerID, *held);
     }
@@ -482,7 +503,7 @@ void GameManager::returnCarriedCard() {
 }
 
 engine::Routine GameManager::playYourTurnonTimeOut() {
-    mPlayerTimeOut = true;
+    mTurnTimedOut = true;
     // The time-out plays the whole turn: a carried card first goes back, so the hand, the
     // stock and the pile are as the turn left them.
     returnCarriedCard();
@@ -491,14 +512,14 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
         co_return;
     }
     const int localId = local->mID;
-    if (!mShowMode) {
+    if (!inShowMode()) {
         for (Card* selected : mSelectedCards) {
             if (CardView* face = view(selected)) {
                 face->forceSelect(false);
             }
             holderOf(*selected).mSelected = false;
         }
-        if (!local->mIsCardTaken) {
+        if (!hasDrawn(localId)) {
             Card* card = mTopCard;
             engine::ObjectHandle handle(objectOf(card));
             if (card == nullptr) {

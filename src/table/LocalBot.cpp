@@ -37,16 +37,17 @@ void LocalBot::update() {
     GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     // A seat the computer plays (its app is in the background) is not the person's to play.
-    if (local == nullptr || table->mDealing || local->mDeclared || table->animated || local->mIsAI) {
+    if (local == nullptr || table->dealing() || local->mDeclared || table->animated ||
+        local->mIsAI) {
         return;
     }
-    if (table->mShowMode) {
+    if (table->inShowMode()) {
         if (!local->mDeclared && local->mID != app().context<GameContext>().mRoundWinner) {
             mActing = startRoutine(groupAndDeclare());
         }
         return;
     }
-    if (local->mIsTurn && !local->mIsCardTaken) {
+    if (table->localPlayerMayDraw()) {
         mActing = startRoutine(playTurn());
     }
 }
@@ -111,7 +112,7 @@ engine::Routine LocalBot::playTurn() {
     co_await engine::wait(mThinkSeconds);
     GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
-    if (local == nullptr || !local->mIsTurn || local->mIsCardTaken || table->mShowMode) {
+    if (local == nullptr || !table->localPlayerMayDraw()) {
         co_return;
     }
     const bool takeOpen = table->mDiscardCard != nullptr &&
@@ -130,7 +131,7 @@ engine::Routine LocalBot::playTurn() {
         co_await engine::nextFrame();
     }
     local = table->getLocalPlayer();
-    if (local == nullptr || !local->mIsTurn || local->mCards.size() <= NUM_OF_CARDS) {
+    if (local == nullptr || !table->holdsTurn(local->mID) || local->mCards.size() <= NUM_OF_CARDS) {
         co_return;
     }
     if (Card* closing = closingCard(*local)) {
@@ -156,7 +157,7 @@ engine::Routine LocalBot::groupAndDeclare() {
     co_await engine::wait(mThinkSeconds * 2.0);
     GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
-    if (local == nullptr || local->mDeclared || !table->mShowMode) {
+    if (local == nullptr || local->mDeclared || !table->inShowMode()) {
         co_return;
     }
     groupMelds(*local);

@@ -43,7 +43,7 @@ std::vector<TableSeat> OnlineTable::seats() const {
         // From the table model: the card's flight to a remote hand marks it drawn only
         // when it starts, a frame later, and a departure can come in between.
         seat.hasDrawn = model.turn() == player->mID && model.phase() == TurnPhase::Discarding;
-        seat.hasTurn = player->mIsTurn;
+        seat.hasTurn = mTable.holdsTurn(player->mID);
         seat.paused = player->mPaused;
         seat.dropped = player->mDropped;
         seats.push_back(seat);

@@ -32,13 +32,11 @@ TEST_F(PlayerTest, ConstructionAndReset) {
     player.addCard(card("Ah"));
     player.mGroupedCards.push_back(player.mCards[0]);
     player.mDeclared = true;
-    player.mIsCardTaken = true;
-    player.mIsTurn = true;
     player.mName = "Ann";
     player.reset();
     EXPECT_TRUE(player.mCards.empty());
     EXPECT_TRUE(player.mGroupedCards.empty());
-    EXPECT_FALSE(player.mDeclared || player.mIsCardTaken || player.mIsTurn);
+    EXPECT_FALSE(player.mDeclared);
     EXPECT_EQ(player.mName, "Ann");
 }
 

@@ -1,5 +1,6 @@
 // Bad input and abuse: every malformed or refused request gets an error with its code,
 // floods and peers that stop reading are cut off, and everyone else goes on as before.
+#include "HandFramedClient.h"
 #include "RoomsTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -178,6 +179,70 @@ TEST_F(BadInputTest, OversizedAndBinaryFramesAreRefusedButTheConnectionStays) {
     json fits = {{"op", "ping"}, {"t", std::string(16 * 1024 - 64, 'x')}};
     raw.sendJson(fits);
     EXPECT_TRUE(raw.readOp("pong"));
+    expectOthersServed();
+}
+
+namespace bits = frame_bits;
+
+const std::string kHandHello =
+    R"({"op":"hello","app":"velmora","version":"v6.0","nick":"hand"})";
+
+// Fragments, control frames between them, and several requests in one write: what a
+// WebSocket library rarely sends, read like anything else.
+TEST_F(BadInputTest, FramesOfEveryShapeAreReadLikeAnyOther) {
+    HandFramedClient hand(mServer.port());
+    ASSERT_TRUE(hand.upgraded());
+    hand.send(clientFrame(bits::kText, kHandHello.substr(0, 10)) +
+              clientFrame(bits::kFinal | bits::kPing, "are you there") +
+              clientFrame(bits::kContinuation, kHandHello.substr(10, 20)) +
+              clientFrame(bits::kFinal | bits::kContinuation, kHandHello.substr(30)));
+    auto pong = hand.read();
+    ASSERT_TRUE(pong);
+    EXPECT_EQ(pong->opcode, bits::kPong);
+    EXPECT_EQ(pong->payload, "are you there");
+    auto welcome = hand.read();
+    ASSERT_TRUE(welcome);
+    EXPECT_EQ(json::parse(welcome->payload)["op"], "welcome");
+    std::string three;
+    for (int t = 1; t <= 3; ++t) {
+        three += clientFrame(bits::kFinal | bits::kText, json{{"op", "ping"}, {"t", t}}.dump());
+    }
+    hand.send(three);
+    for (int t = 1; t <= 3; ++t) {
+        auto answer = hand.read();
+        ASSERT_TRUE(answer) << t;
+        EXPECT_EQ(json::parse(answer->payload), (json{{"op", "pong"}, {"t", t}}));
+    }
+    expectOthersServed();
+}
+
+TEST_F(BadInputTest, BrokenFramesCloseTheConnectionWithTheirCode) {
+    struct Broken {
+        const char* what;
+        std::string bytes;
+        std::uint16_t code;
+    };
+    const Broken cases[] = {
+        {"not masked", clientFrame(bits::kFinal | bits::kText, R"({"op":"ping"})", false), 1002},
+        {"an extension bit", clientFrame(bits::kFinal | 0x40 | bits::kText, "{}"), 1002},
+        {"an unknown opcode", clientFrame(bits::kFinal | 0x3, "{}"), 1002},
+        {"a continuation of nothing", clientFrame(bits::kFinal | bits::kContinuation, "{}"), 1002},
+        {"a fragmented ping", clientFrame(bits::kPing, ""), 1002},
+        {"a close with code 1005", clientClose(1005), 1002},
+        {"text not UTF-8", clientFrame(bits::kFinal | bits::kText, "{\"op\":\"\xC0\xAF\"}"), 1007},
+        {"a header announcing 2 MiB",
+         clientFrame(bits::kFinal | bits::kText, "", true, LengthForm::SixtyFour, 2 << 20), 1009},
+    };
+    for (const Broken& item : cases) {
+        SCOPED_TRACE(item.what);
+        HandFramedClient hand(mServer.port());
+        ASSERT_TRUE(hand.upgraded());
+        hand.send(clientFrame(bits::kFinal | bits::kText, kHandHello));
+        ASSERT_TRUE(hand.read());
+        hand.send(item.bytes);
+        EXPECT_EQ(hand.readCloseCode(), item.code);
+        EXPECT_FALSE(hand.read()) << "the server ends the stream after its close frame";
+    }
     expectOthersServed();
 }
 

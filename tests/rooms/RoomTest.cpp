@@ -45,8 +45,10 @@ TEST_F(RoomTest, ActorNumbersCountUpAndAreNeverReused) {
         actors.push_back(player.actor);
     }
     EXPECT_EQ(actors, (std::vector<long long>{1, 3, 4}));
-    // Everyone's picture of the room agrees.
-    ASSERT_TRUE(at(2).waitFor([&] { return at(2)->room().players.size() == 3; }));
+    // Everyone's picture of the room agrees. p3 came in last, so the only arrival it hears
+    // of is p2's return (waiting for three players could end before it heard p2 leave).
+    ASSERT_TRUE(at(2).next(RoomEventKind::PlayerJoined));
+    ASSERT_EQ(at(2)->room().players.size(), 3u);
     EXPECT_EQ(at(2)->room().players.back().actor, 4);
     EXPECT_EQ(at(2)->room().players.back().nick, "p2");
 }

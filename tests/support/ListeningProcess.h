@@ -1,12 +1,14 @@
 // A server program run by a test as a child process: its standard output read for the
 // port it reports, stopped with a signal of the test's choice, its exit
-// status collected. A child still running when the object goes is killed.
+// status collected. A child still running when the object goes is killed, and so is one
+// whose test dies first.
 #pragma once
 
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <optional>
+#include <sys/prctl.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,8 +30,12 @@ public:
         if (::pipe(ends) != 0) {
             return;
         }
+        const pid_t parent = ::getpid();
         mPid = ::fork();
         if (mPid == 0) {
+            if (::prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || ::getppid() != parent) {
+                ::_exit(127);
+            }
             std::freopen(errorFile.c_str(), "w", stderr);
             ::dup2(ends[1], STDOUT_FILENO);
             ::close(ends[0]);

@@ -35,7 +35,7 @@ TEST_P(DealBySeats, ThirteenCardsEachFirstToSeatOneAndTheRestStaysAsStock) {
     ASSERT_NE(table.mJokerCard, nullptr);
     EXPECT_EQ(scenario.trace("open").size(), 1u);
     EXPECT_EQ(scenario.trace("joker").size(), 1u);
-    EXPECT_FALSE(table.mDealing);
+    EXPECT_FALSE(table.dealing());
 }
 
 INSTANTIATE_TEST_SUITE_P(Seats, DealBySeats, ::testing::Values(2, 3, 4));

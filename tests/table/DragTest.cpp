@@ -30,7 +30,7 @@ TEST_F(Drags, StockCardDroppedInTheHandIsDrawn) {
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_TRUE(local().mCards.contains(top));
-    EXPECT_TRUE(local().mIsCardTaken);
+    EXPECT_TRUE(table().hasDrawn(local().mID));
     EXPECT_TRUE(holderOf(*top).mIsPlayerCard);
     EXPECT_NE(table().mTopCard, top); // the next stock card is laid out at once
     ASSERT_NE(table().mTopCard, nullptr);
@@ -51,7 +51,7 @@ TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
     EXPECT_EQ(indexOf(open), 4);
     EXPECT_EQ(objectOf(open)->parent(), table().mPlayerTarget.get());
     EXPECT_EQ(objectOf(open)->siblingIndex(), 4u);
-    EXPECT_TRUE(local().mIsCardTaken);
+    EXPECT_TRUE(table().hasDrawn(local().mID));
     EXPECT_TRUE(holderOf(*open).mIsPlayerCard);
     EXPECT_FALSE(holderOf(*open).mIsDiscardCard);
     EXPECT_FALSE(holderOf(*table().mTopCard).mIsDraggable);
@@ -82,7 +82,7 @@ TEST_F(Drags, StockCardDraggedOffTurnFliesBackToTheStockIn045s) {
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
     scenario.settle();
     scenario.drag(scenario.cardPoint(local().mCards[0]), scenario.outsideHand());
-    ASSERT_TRUE(scenario.seat(2).mIsTurn);
+    ASSERT_TRUE(scenario.table().holdsTurn(2));
     Card* stockCard = table().mTopCard;
     holderOf(*stockCard).mIsDraggable = true; // even a draggable one is refused off turn
     const engine::Vector2 from = scenario.cardPoint(stockCard);
@@ -128,7 +128,7 @@ TEST_F(Drags, HandCardDraggedOutDiscardsWith14AndReturnsWith13) {
     EXPECT_FALSE(local().mCards.contains(leaving));
     EXPECT_EQ(table().mDiscardCard, leaving);
     EXPECT_EQ(objectOf(leaving)->parent(), table().mDiscardArea.get());
-    EXPECT_FALSE(local().mIsTurn);
+    EXPECT_FALSE(table().holdsTurn(local().mID));
     EXPECT_EQ(scenario.trace("discard").at(0).json["card"], toNotation(*leaving));
 }
 
@@ -227,8 +227,8 @@ TEST_F(Drags, TurnRunningOutBeforeDrawingWhileACardIsCarriedStillPlaysTheTurn) {
         game.settle();
         EXPECT_EQ(game.local().mCards.size(), 13u);
         EXPECT_EQ(game.local().mCards.contains(carried), !carryOpenCard);
-        ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
-        EXPECT_FALSE(game.local().mIsTurn);
+        ASSERT_TRUE(game.runUntil([&] { return game.table().holdsTurn(2); }, 5.0));
+        EXPECT_FALSE(game.table().holdsTurn(game.local().mID));
     }
 }
 
@@ -249,11 +249,11 @@ TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
     ASSERT_TRUE(game.runUntil([&] { return !game.trace("discard").empty(); }, 20.0));
     game.backend().pointerUp(game.handPoint(5));
     game.app().step();
-    ASSERT_TRUE(game.runUntil([&] { return game.seat(2).mIsTurn; }, 5.0));
+    ASSERT_TRUE(game.runUntil([&] { return game.table().holdsTurn(2); }, 5.0));
     EXPECT_NE(game.table().mDiscardCard, buried);
     EXPECT_FALSE(holderOf(*buried).mIsDraggable);
     EXPECT_FALSE(holderOf(*game.table().mDiscardCard).mIsDraggable);
-    ASSERT_TRUE(game.runUntil([&] { return game.local().mIsTurn; }, 30.0));
+    ASSERT_TRUE(game.runUntil([&] { return game.table().holdsTurn(game.local().mID); }, 30.0));
     game.shared().mTimerWaitTime = 30.0f;
     game.table().startTimer(game.local().mID);
     for (const auto& child : game.table().mDiscardArea->children()) {

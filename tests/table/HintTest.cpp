@@ -77,7 +77,7 @@ TEST_F(Hint, ArrangesAShowSelectsTheClosingCardAndTheShowIsValid) {
 
     scenario.tapButton(table.mShowBtn);
     scenario.settle();
-    EXPECT_TRUE(table.mShowMode);
+    EXPECT_TRUE(table.inShowMode());
     EXPECT_EQ(local.mPlayerMelds.size(), 4u) << "the hint's groups stay for the declaration";
     EXPECT_TRUE(table.mDeclareBtn->activeSelf());
     scenario.tapButton(table.mDeclareBtn);
@@ -116,12 +116,16 @@ TEST_F(Hint, GroupsOfAHandWithoutAShowGoAwayWhenACardIsDiscarded) {
 
 TEST_F(Hint, InShowModeAfterAnotherShowItGroupsThirteenCardsForTheFewestPoints) {
     scenario.stackShoe(TableScenario::dealOrder({LOOSE_B, VALID_HAND, LOOSE_A, LOOSE_C}, {"Qs", "8d", "Qc"}));
-    scenario.dealAndWaitForLocalTurn();
+    scenario.drawTheStockCard();
     GameManager& table = scenario.table();
     TablePlayer& local = scenario.local();
-    scenario.settle();
-    table.setShowModeForPlayer();
+    scenario.drag(scenario.cardPoint(local.mCards[0]), scenario.outsideHand());
+    // The second seat shows with the hand it was dealt.
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("show").empty(); }, 20.0));
+    ASSERT_EQ(scenario.trace("show").at(0).json["seat"], 2);
     scenario.app().step();
+    ASSERT_TRUE(table.inShowMode());
+    ASSERT_EQ(local.mCards.size(), 13u);
     ASSERT_TRUE(table.mHintBtn->activeSelf());
     scenario.tapButton(table.mHintBtn);
 

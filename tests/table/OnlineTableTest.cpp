@@ -84,9 +84,9 @@ TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTh
     const int benSeat = ben.local()->mID;
     ASSERT_TRUE(stepUntil([&] {
         TablePlayer* seat = ann.table().getPlayer(benSeat);
-        return seat != nullptr && seat->mIsTurn && ben.local()->mIsTurn;
+        return seat != nullptr && ann.table().holdsTurn(benSeat) && ben.table().holdsTurn(benSeat);
     }));
-    EXPECT_FALSE(ben.local()->mIsCardTaken);
+    EXPECT_FALSE(ben.table().hasDrawn(benSeat));
 
     // Ben's app goes away abruptly (its connection closes) in his turn.
     mClients[1].reset();
@@ -125,7 +125,10 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
     OnlineClient& ben = join("Ben", 2);
     // Ben's bot thinks for ever; the test makes his draw through it when his turn comes.
     ben.bot()->mThinkSeconds = 1e6;
-    ASSERT_TRUE(stepUntil([&] { return ben.local() != nullptr && ben.local()->mIsTurn && ben.table().mTopCard; }));
+    ASSERT_TRUE(stepUntil([&] {
+        return ben.local() != nullptr && ben.table().holdsTurn(ben.local()->mID) &&
+               ben.table().mTopCard;
+    }));
     const int benSeat = ben.local()->mID;
     rooms::RoomClient& annRoom = ann.net().roomClient();
     const std::size_t before = annRoom.waitingEvents();
@@ -133,7 +136,7 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
     for (int frame = 0; frame < 3; ++frame) {
         ben.app().step(); // the draw goes out
     }
-    ASSERT_TRUE(ben.local()->mIsCardTaken);
+    ASSERT_TRUE(ben.table().hasDrawn(ben.local()->mID));
     // Ann's frames stand still: the draw waits, unread, at her connection.
     const auto cap = std::chrono::steady_clock::now() + std::chrono::seconds(60);
     while (annRoom.waitingEvents() == before && std::chrono::steady_clock::now() < cap) {
@@ -170,7 +173,8 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
 TEST_F(OnlineTableTest, AForgedMoveIsIgnoredWithALogLineAndTheGameGoesOn) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
-    ASSERT_TRUE(stepUntil([&] { return ann.local() != nullptr && ann.local()->mIsTurn; }));
+    ASSERT_TRUE(stepUntil(
+        [&] { return ann.local() != nullptr && ann.table().holdsTurn(ann.local()->mID); }));
     const int benSeat = ben.local()->mID;
     // Ben's client speaks for his own seat out of turn, and with a card he cannot hold.
     auto forge = [&](const TableMessage& message) {
@@ -333,7 +337,7 @@ TEST_F(OnlineTableTest, AForgedShoeOrderOrMeldFloodIsIgnoredAndTheGameGoesOn) {
     EXPECT_TRUE(ben.logged("dealt already"));
 
     // Once declarations are under way, Ben sends more melds for his seat than it can hold.
-    ASSERT_TRUE(stepUntil([&] { return ann.table().mShowMode && ben.table().mShowMode; }));
+    ASSERT_TRUE(stepUntil([&] { return ann.table().inShowMode() && ben.table().inShowMode(); }));
     const WireCard ace{1, 3, 0};
     forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
     forge(ben, SetPlayerMelds{ben.local()->mID, WireMelds(10, WireMeld{wireMeldCard(ace)})});
@@ -379,7 +383,8 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
         // A few turns in, at the chosen moment.
         ASSERT_TRUE(stepUntil([&] {
             const TablePlayer* seat = ann.table().getPlayer(annSeat);
-            return ann.trace("discard").size() >= 4 && seat->mIsTurn == c.inItsOwnTurn && !ann.table().mShowMode;
+            return ann.trace("discard").size() >= 4 &&
+                   ann.table().holdsTurn(seat->mID) == c.inItsOwnTurn && !ann.table().inShowMode();
         }));
         mClients[slotOf(ann)].reset();
         ASSERT_TRUE(stepUntil([&] { return ben.net().isMasterClient() || cleo.net().isMasterClient(); }));
@@ -407,7 +412,9 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
         mClients.clear();
         OnlineClient& ann = join("Ann", 2);
         OnlineClient& ben = join("Ben", 2);
-        ASSERT_TRUE(stepUntil([&] { return ann.local()->mIsTurn && ben.trace("discard").size() >= 2; }));
+        ASSERT_TRUE(stepUntil([&] {
+            return ann.table().holdsTurn(ann.local()->mID) && ben.trace("discard").size() >= 2;
+        }));
         const int benSeat = ben.local()->mID;
         ben.app().headless()->pause(true);
         ben.app().step();
@@ -466,7 +473,8 @@ TEST_F(OnlineTableTest, AShoeOrderBeforeTheSeatingDealsNothing) {
 TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2, false); // Ben's moves are made by hand below
-    ASSERT_TRUE(stepUntil([&] { return ben.local()->mIsTurn && !ben.table().mDealing; }));
+    ASSERT_TRUE(stepUntil(
+        [&] { return ben.table().holdsTurn(ben.local()->mID) && !ben.table().dealing(); }));
     GameManager& table = ben.table();
     ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
     ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
@@ -474,7 +482,7 @@ TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
     ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > drawn + 1.0; }));
     table.selectCard(*objectOf(ben.local()->mCards[0]));
     table.onShow();
-    ASSERT_TRUE(table.mShowMode);
+    ASSERT_TRUE(table.inShowMode());
     table.onDeclare();
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     for (OnlineClient* client : {&ann, &ben}) {

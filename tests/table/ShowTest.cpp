@@ -26,7 +26,7 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
     EXPECT_FALSE(table.mSortBtn->activeSelf());
     scenario.tapButton(table.mShowBtn);
 
-    EXPECT_TRUE(table.mShowMode);
+    EXPECT_TRUE(table.inShowMode());
     ASSERT_NE(table.mClosingCardObject, nullptr);
     EXPECT_EQ(toNotation(*table.mClosingCardObject), "Qc:0");
     EXPECT_EQ(objectOf(table.mClosingCardObject)->parent(), table.mDiscardArea.get());
@@ -101,7 +101,7 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
 TEST_F(Show, ShowWithoutASelectedCardOnlyHints) {
     scenario.drawTheStockCard();
     scenario.table().onShow();
-    EXPECT_FALSE(scenario.table().mShowMode);
+    EXPECT_FALSE(scenario.table().inShowMode());
     EXPECT_EQ(scenario.trace("hint").back().json["text"], TableTexts::SELECT_A_CARD_TO_SHOW);
 }
 
@@ -168,7 +168,7 @@ TEST_F(Show, ComputersShowFirstTheOthersFollowAndTheLocalTimerDeclares) {
     scenario.shared().mTimerWaitTime = 1.5f;
     ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("declare").empty(); }, 20.0));
     EXPECT_EQ(scenario.shared().mRoundWinner, 2);
-    EXPECT_TRUE(table.mShowMode);
+    EXPECT_TRUE(table.inShowMode());
     EXPECT_TRUE(table.mTurnHint->activeSelf());
     EXPECT_TRUE(table.mGroupBtn->activeSelf());
     EXPECT_EQ(scenario.trace("show").at(0).json["seat"], 2);

@@ -77,7 +77,12 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
 
     // Play on: every later rebuild keeps every card in exactly one place.
     for (int turn = 0; turn < 6; ++turn) {
-        ASSERT_TRUE(scenario.runUntil([&] { return scenario.local().mIsTurn || !scenario.trace("declare").empty(); }, 30.0));
+        ASSERT_TRUE(scenario.runUntil(
+            [&] {
+                return scenario.table().holdsTurn(scenario.local().mID) ||
+                       !scenario.trace("declare").empty();
+            },
+            30.0));
         if (!scenario.trace("declare").empty()) {
             break;
         }

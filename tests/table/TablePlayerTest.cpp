@@ -25,10 +25,9 @@ TEST(TablePlayerTest, ResetClearsTheGameAndKeepsWhoSitsThere) {
     seat.mAccountID = "ann-1";
     seat.mProfPicId = 3;
     seat.mDeclared = true;
-    seat.mIsCardTaken = true;
 
     seat.reset();
-    EXPECT_FALSE(seat.mDeclared || seat.mIsCardTaken);
+    EXPECT_FALSE(seat.mDeclared);
     EXPECT_FALSE(marker.activeSelf());
     EXPECT_TRUE(seat.mNetPlayer.mIsLocal);
     EXPECT_EQ(seat.mNetPlayer.mActorNumber, 7);

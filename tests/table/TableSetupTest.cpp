@@ -166,7 +166,7 @@ TEST(GamesPreference, CountsEveryGameDealtAcrossLaunches) {
     EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 8);
     table.declareResults();
     table.mResultScreen->StartNewGame();
-    ASSERT_TRUE(scenario.runUntil([&] { return table.mGameBegun && !table.mDealing; }, 10.0));
+    ASSERT_TRUE(scenario.runUntil([&] { return table.mGameBegun && !table.dealing(); }, 10.0));
     table.setChips();
     EXPECT_EQ(scenario.app().preferences().getInt("games", -7), 9);
 }

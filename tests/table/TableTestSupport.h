@@ -126,8 +126,12 @@ public:
 
     // Steps until the local seat's first turn is given.
     void dealAndWaitForLocalTurn() {
-        ASSERT_TRUE(mApp.runUntil([this] { return !mTable->mPlayers.empty() && local().mIsTurn &&
-                                                  !mTable->mDealing; }, 10.0));
+        ASSERT_TRUE(mApp.runUntil(
+            [this] {
+                return !mTable->mPlayers.empty() && mTable->holdsTurn(local().mID) &&
+                       !mTable->dealing();
+            },
+            10.0));
     }
     bool runUntil(const std::function<bool()>& predicate, double timeout) {
         return mApp.runUntil(predicate, timeout);
@@ -179,6 +183,9 @@ public:
         drag(cardPoint(mTable->mTopCard), handPoint(13));
         settle();
     }
+
+    // The length of the trace so far (it only grows).
+    std::size_t traceLength() const { return mTraceText.str().size(); }
 
     std::vector<TraceLine> trace(const std::string& event = {}) const {
         std::vector<TraceLine> lines;

@@ -31,7 +31,7 @@ TEST(TurnTimer, AComputerSeatsRingRunningOutChangesNothing) {
     scenario.table().onTimedOut(2);
     scenario.runFor(1.0);
     EXPECT_EQ(scenario.local().mCards.size(), 13u);
-    EXPECT_TRUE(scenario.local().mIsTurn);
+    EXPECT_TRUE(scenario.table().holdsTurn(scenario.local().mID));
 }
 
 TEST(TurnTimer, TimeOutBeforeDrawingTakesTheStockCardAndDiscardsItAfter055s) {
@@ -48,8 +48,8 @@ TEST(TurnTimer, TimeOutBeforeDrawingTakesTheStockCardAndDiscardsItAfter055s) {
     EXPECT_EQ(discard.json["card"], top);
     EXPECT_NEAR(discard.t - draw.t, 0.55, 1.5 / 60.0);
     EXPECT_EQ(scenario.local().mCards.size(), 13u);
-    EXPECT_FALSE(scenario.local().mIsTurn);
-    EXPECT_TRUE(scenario.seat(2).mIsTurn);
+    EXPECT_FALSE(scenario.table().holdsTurn(scenario.local().mID));
+    EXPECT_TRUE(scenario.table().holdsTurn(2));
 }
 
 TEST(TurnTimer, TimeOutAfterDrawingDiscardsTheLastCardOfTheHand) {

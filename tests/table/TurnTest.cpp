@@ -10,7 +10,8 @@ constexpr double FRAME = 1.0 / 60.0;
 // One local turn by gestures: the stock's top card into the hand, the first hand card out.
 void playLocalTurn(TableScenario& scenario) {
     GameManager& table = scenario.table();
-    ASSERT_TRUE(scenario.runUntil([&] { return scenario.local().mIsTurn; }, 60.0));
+    ASSERT_TRUE(
+        scenario.runUntil([&] { return scenario.table().holdsTurn(scenario.local().mID); }, 60.0));
     scenario.runFor(0.2);
     ASSERT_NE(table.mTopCard, nullptr);
     scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
@@ -67,14 +68,65 @@ TEST(Turns, PassInSeatOrderWithTheComputersPacedAsSpecified) {
     }
 }
 
+// Whose turn it is and whether it drew are read from the table model, so they change in
+// the very frame the move is made (a card's flight to a computer's hand starts a frame
+// later), for the local seat played by its timer as for the computers.
+TEST(Turns, EveryFrameTheTurnQueriesAgreeWithTheMovesMadeSoFar) {
+    TableScenario scenario(4, 5);
+    GameManager& table = scenario.table();
+    scenario.dealAndWaitForLocalTurn();
+    int frames = 0;
+    int turns = 0;
+    bool shown = false;
+    int turnSeat = 0;
+    bool drawn = false;
+    bool discarded = false;
+    std::size_t read = 0;
+    std::size_t traced = 0;
+    std::vector<TraceLine> lines;
+    while (turns < 9 && !shown && frames < 20000) {
+        scenario.app().step();
+        ++frames;
+        if (scenario.traceLength() != traced) {
+            traced = scenario.traceLength();
+            lines = scenario.trace();
+        }
+        for (; read < lines.size(); ++read) {
+            const nlohmann::json& line = lines[read].json;
+            const std::string event = line["ev"];
+            if (event == "turn") {
+                turnSeat = line["seat"];
+                drawn = discarded = false;
+                ++turns;
+            } else if (event == "draw" && line["seat"] == turnSeat) {
+                drawn = true;
+            } else if (event == "discard" && line["seat"] == turnSeat) {
+                discarded = true;
+            } else if (event == "show") {
+                shown = true;
+            }
+        }
+        ASSERT_FALSE(table.dealing()) << "frame " << frames;
+        for (int seat = 1; seat <= 4; ++seat) {
+            const bool holds = seat == turnSeat && !discarded;
+            ASSERT_EQ(table.holdsTurn(seat), holds) << "seat " << seat << ", frame " << frames;
+            ASSERT_EQ(table.hasDrawn(seat), holds && drawn) << "seat " << seat << ", frame " << frames;
+        }
+        ASSERT_EQ(table.localPlayerMayDraw(), turnSeat == 1 && !drawn && !discarded) << "frame " << frames;
+    }
+    EXPECT_TRUE(turns >= 9 || shown);
+}
+
 TEST(Turns, SetPlayerTurnChangesNothingInShowMode) {
     TableScenario scenario(3, 4);
-    scenario.dealAndWaitForLocalTurn();
     GameManager& table = scenario.table();
-    table.mShowMode = true;
+    scenario.drawTheStockCard();
+    table.selectCard(*objectOf(scenario.local().mCards[0]));
+    table.onShow();
+    ASSERT_TRUE(table.inShowMode());
     table.setPlayerTurn(2);
-    EXPECT_TRUE(scenario.local().mIsTurn);
-    EXPECT_FALSE(scenario.seat(2).mIsTurn);
+    EXPECT_TRUE(scenario.table().holdsTurn(scenario.local().mID));
+    EXPECT_FALSE(scenario.table().holdsTurn(2));
 }
 
 TEST(Turns, AfterTheLocalDiscardNothingStaysSelectedAndSelectionIsOff) {
@@ -87,7 +139,7 @@ TEST(Turns, AfterTheLocalDiscardNothingStaysSelectedAndSelectionIsOff) {
         EXPECT_FALSE(holderOf(*card).mSelected);
         EXPECT_FALSE(view(card).isTinted());
     }
-    EXPECT_TRUE(scenario.seat(2).mIsTurn);
+    EXPECT_TRUE(scenario.table().holdsTurn(2));
 }
 
 } // namespace

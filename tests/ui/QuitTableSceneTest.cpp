@@ -20,15 +20,19 @@ TEST(QuitTableSceneTest, TheTableIsClearedAtOnceAndTheTitleFollowsAQuarterSecond
     testing::loadAndStart(app, scenes::GAME_SCENE);
     GameManager* table = GameManager::instance(app);
     ASSERT_NE(table, nullptr);
-    ASSERT_TRUE(app.runUntil([&] { return table->getLocalPlayer() != nullptr && table->getLocalPlayer()->mIsTurn; },
-                             60.0));
+    ASSERT_TRUE(app.runUntil(
+        [&] {
+            return table->getLocalPlayer() != nullptr &&
+                   table->holdsTurn(table->getLocalPlayer()->mID);
+        },
+        60.0));
     table->mIsLaunchGame = 1;
 
     table->quitApp();
     table->quitApp(); // a second ask on the way out changes nothing
     EXPECT_EQ(table->mIsLaunchGame, 0);
     EXPECT_TRUE(table->getLocalPlayer()->mCards.empty());
-    EXPECT_FALSE(table->mShowMode);
+    EXPECT_FALSE(table->inShowMode());
     EXPECT_EQ(app.scene().find("TitleController"), nullptr);
 
     app.runFor(0.2);

@@ -1,7 +1,7 @@
 // velmora-sim --online as a program, against a velmora-rooms started on a free loopback
 // port: the clients pair up at tables, play to the results, and every table's clients saw
 // the same game, also when one drops out or goes to the background; bad flags are refused.
-#include "ListeningProcess.h"
+#include "RoomServiceProcess.h"
 #include "SimProgram.h"
 #include "TemporaryFolder.h"
 
@@ -20,17 +20,13 @@ namespace {
 class OnlineSimTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        mRooms = std::make_unique<ListeningProcess>(
-            std::string(VELMORA_BINARY_DIR) + "/apps/velmora-rooms/velmora-rooms",
-            std::vector<std::string>{"--port", "0", "--quiet"}, (mFolder.path() / "rooms.err").string());
-        mPort = mRooms->waitForPort();
-        ASSERT_GT(mPort, 0);
+        mRooms = std::make_unique<RoomServiceProcess>(mFolder.path() / "rooms.err");
+        ASSERT_GT(mRooms->port(), 0);
     }
-    std::string address() const { return "ws://127.0.0.1:" + std::to_string(mPort) + "/v1"; }
+    std::string address() const { return mRooms->address(); }
 
     TemporaryFolder mFolder{"velmora-sim-online-"};
-    std::unique_ptr<ListeningProcess> mRooms;
-    int mPort = 0;
+    std::unique_ptr<RoomServiceProcess> mRooms;
 };
 
 TEST_F(OnlineSimTest, FourClientsAtTwoSeatTablesPlayTheSameGamesAsTheirTablemates) {

@@ -8,6 +8,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
@@ -22,11 +23,16 @@ ChildProcess::ChildProcess(const std::vector<std::string>& arguments, const Envi
         argv.push_back(const_cast<char*>(argument.c_str()));
     }
     argv.push_back(nullptr);
+    const pid_t parent = getpid();
     mPid = fork();
     if (mPid != 0) {
         return;
     }
-    // The child: only calls that are safe after fork, then exec.
+    // The child: only calls that are safe after fork, then exec. It ends with the test, also
+    // when the test itself dies before it could kill it.
+    if (prctl(PR_SET_PDEATHSIG, SIGKILL) != 0 || getppid() != parent) {
+        _exit(127);
+    }
     for (const auto& [name, value] : environment) {
         if (value) {
             setenv(name.c_str(), value->c_str(), 1);

@@ -1,5 +1,6 @@
 // A program started by a test, with its own environment changes, its output in files, and a
-// hard deadline: a run that outlives it is killed, so no test waits on a hung program.
+// hard deadline: a run that outlives it is killed, so no test waits on a hung program, and
+// it is killed with the test process too.
 #pragma once
 
 #include <filesystem>

@@ -37,6 +37,12 @@ std::vector<nlohmann::json> jsonLines(const std::string& text) {
     return lines;
 }
 
+long countEvents(const std::vector<nlohmann::json>& lines, const char* event) {
+    return std::count_if(lines.begin(), lines.end(), [&](const nlohmann::json& line) {
+        return line.is_object() && line.value("ev", "") == event;
+    });
+}
+
 struct RefusedLine {
     std::vector<std::string> mArguments;
     std::string mNamed; // the message names this
@@ -67,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
     Flags, RefusedCommandLine,
     ::testing::Values(RefusedLine{{"--players", "7"}, "--players"},
                       RefusedLine{{"--scene", "Lobby"}, "--scene"},
-                      RefusedLine{{"--mode", "online"}, "--mode"},
+                      RefusedLine{{"--mode", "friends"}, "--mode"},
+                      RefusedLine{{"--mode", "online", "--scene", "TitleScene"}, "--mode"},
                       RefusedLine{{"--local", "robot"}, "--local"},
                       RefusedLine{{"--at", "3"}, "--screenshot"},
                       RefusedLine{{"--seed", "many"}, "--seed"},
@@ -80,6 +87,13 @@ INSTANTIATE_TEST_SUITE_P(
                       RefusedLine{{"--screenshot", "FOLDER/x.png", "--at", "-0.5"}, "--at"},
                       RefusedLine{{"--run-for", "nan"}, "--run-for"},
                       RefusedLine{{"--run-for", "-3"}, "--run-for"},
+                      RefusedLine{{"--speed", "0"}, "--speed"},
+                      RefusedLine{{"--speed", "-2"}, "--speed"},
+                      RefusedLine{{"--speed", "nan"}, "--speed"},
+                      RefusedLine{{"--speed", "fast"}, "--speed"},
+                      RefusedLine{{"--speed", "1e-300"}, "--speed"},
+                      RefusedLine{{"--speed", "5000"}, "--speed"},
+                      RefusedLine{{"--games", "0"}, "--games"},
                       RefusedLine{{"--screen", "2400"}, "--screen"},
                       RefusedLine{{"--screen", "0x1080"}, "--screen"},
                       RefusedLine{{"--screen", "1440x99999"}, "--screen"},
@@ -112,19 +126,39 @@ TEST(Program, AHeadlessTableWithTheBotPlaysAGameToItsResultsInTheTrace) {
     ASSERT_EQ(run.mStatus, 0) << run.mErr;
     const std::vector<nlohmann::json> lines = jsonLines(engine::readWholeFile(trace).value_or(""));
     ASSERT_FALSE(lines.empty());
-    const auto count = [&](const char* event) {
-        return std::count_if(lines.begin(), lines.end(), [&](const nlohmann::json& line) {
-            return line.is_object() && line.value("ev", "") == event;
-        });
-    };
-    EXPECT_EQ(count("deal"), 26);
-    EXPECT_GE(count("results"), 1);
+    EXPECT_EQ(countEvents(lines, "deal"), 26);
+    EXPECT_GE(countEvents(lines, "results"), 1);
     // The local seat drew and discarded through its gestures.
     EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const nlohmann::json& line) {
         return line.is_object() && line.value("ev", "") == "discard" && line.value("seat", 0) == 1;
     }));
     // The preferences were written to the data folder asked for.
     EXPECT_TRUE(std::filesystem::exists(folder.path() / "data" / "preferences.json"));
+}
+
+// --games ends the run at the results of the last game asked for; offline with the bot the
+// result screen's PLAY AGAIN is pressed in between. A --run-for that ends first is a failure.
+TEST(Program, TheRunStopsAtTheResultsOfTheLastGameAskedFor) {
+    TemporaryFolder folder;
+    const auto trace = folder.path() / "trace.jsonl";
+    const ProgramRun run =
+        runProgram(command(folder, {"--headless", "--mode", "offline", "--players", "2", "--seed", "5", "--local",
+                                    "bot", "--games", "2", "--trace", trace.string()}),
+                   {}, DEADLINE);
+    ASSERT_FALSE(run.mTimedOut);
+    ASSERT_EQ(run.mStatus, 0) << run.mErr;
+    const std::vector<nlohmann::json> lines = jsonLines(engine::readWholeFile(trace).value_or(""));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(countEvents(lines, "results"), 2);
+    EXPECT_EQ(countEvents(lines, "deal"), 2 * 26); // two games dealt, no third
+    EXPECT_EQ(lines.back().value("ev", ""), "results");
+
+    const ProgramRun cut = runProgram(command(folder, {"--headless", "--mode", "offline", "--players", "2", "--seed",
+                                                       "5", "--local", "bot", "--games", "2", "--run-for", "5"}),
+                                      {}, DEADLINE);
+    ASSERT_FALSE(cut.mTimedOut);
+    EXPECT_EQ(cut.mStatus, 1);
+    EXPECT_NE(cut.mErr.find("0 of 2 games"), std::string::npos) << cut.mErr;
 }
 
 TEST(Program, ADataFolderThatCannotBeWrittenIsLoggedOnceAndTheGamePlaysOn) {

@@ -76,7 +76,7 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     const Shape& shape = GetParam();
     GameManager* table = GameManager::instance(mApp);
     ASSERT_NE(table, nullptr);
-    ASSERT_FALSE(table->mDealing);
+    ASSERT_FALSE(table->dealing());
     const Vector2 screen{static_cast<float>(shape.mWidth), static_cast<float>(shape.mHeight)};
     const Vector2 canvas = engine::sceneCanvasSize(mApp.scene(), screen);
     EXPECT_EQ(canvas, shape.mCanvas);

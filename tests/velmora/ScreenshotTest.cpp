@@ -216,7 +216,7 @@ protected:
 TEST_F(DrivenTable, ShowModeDrawsEachGroupBarInItsMeldColourUnderFaceUpCards) {
     ASSERT_NO_FATAL_FAILURE(showAndGroup());
     GameManager& table = scenario.table();
-    ASSERT_TRUE(table.mShowMode);
+    ASSERT_TRUE(table.inShowMode());
     ASSERT_EQ(table.mGroupImgs.size(), 4u);
     const Screenshot shot = screenshot("show-mode.png");
     std::vector<Pixel> colours;

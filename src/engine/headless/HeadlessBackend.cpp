@@ -14,6 +14,13 @@ bool HeadlessBackend::setStep(double seconds) {
     return true;
 }
 
+double HeadlessBackend::frameDelta() {
+    if (mPacer) {
+        mPacer->waitForFrame(mStep);
+    }
+    return mStep;
+}
+
 void HeadlessBackend::add(InputEventKind kind, Vector2 position) {
     mPending.push_back(InputEvent{kind, position});
 }

@@ -1,13 +1,17 @@
 // The backend without a window: virtual time in fixed steps (1/60 s unless set
-// otherwise), as fast as the CPU allows, and input events handed in by tests or the
-// simulator. Events handed in are delivered during the next frame.
+// otherwise), as fast as the CPU allows or held to real time by a pacer, and input events
+// handed in by tests or the simulator. Events handed in are delivered during the next
+// frame.
 #pragma once
 
 #include "engine/Backend.h"
 #include "engine/Input.h"
+#include "engine/headless/RealTimePacer.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora::engine {
@@ -22,6 +26,9 @@ public:
     // Steps of zero or less are refused (the frame loop needs time to move); returns
     // whether the step was taken.
     bool setStep(double seconds);
+
+    // Each frame then waits until the pacer says it is due; none: frames run at once.
+    void setPacer(std::optional<RealTimePacer> pacer) { mPacer = std::move(pacer); }
 
     void pointerDown(Vector2 position);
     void pointerMove(Vector2 position);
@@ -45,7 +52,7 @@ public:
     void setScreenSize(Vector2 size) { mScreen = size; }
     Vector2 screenSize() const override { return mScreen; }
 
-    double frameDelta() override { return mStep; }
+    double frameDelta() override;
     void pollEvents(Input& input) override;
     void present(const SceneTree& scene) override;
 
@@ -53,6 +60,7 @@ private:
     void add(InputEventKind kind, Vector2 position = {});
 
     double mStep;
+    std::optional<RealTimePacer> mPacer;
     std::vector<InputEvent> mPending;
     std::uint64_t mPresented = 0;
     Vector2 mScreen{1920.0f, 1080.0f};

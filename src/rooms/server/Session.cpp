@@ -1,57 +1,40 @@
-// The connection's I/O: upgrade, the read loop with its size and rate checks, the write
-// queue, and the ways a connection ends.
+// The connection's I/O: the read loop with its size and rate checks, the
+// gathered writes, and the ways a connection ends.
 #include "rooms/server/Session.h"
 
-#include "rooms/protocol/FrameWriter.h"
 #include "rooms/server/ServerContext.h"
 
 #include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
+#include <boost/asio/write.hpp>
 
-#include <limits>
-
-#include <netinet/in.h>
-#include <netinet/tcp.h>
-#include <sys/socket.h>
+#include <algorithm>
+#include <utility>
 
 namespace velmora::rooms {
 
 namespace beast = boost::beast;
 namespace http = beast::http;
-namespace websocket = beast::websocket;
+using websocket::CloseCode;
+using websocket::Opcode;
+using websocket::ReadEvent;
 
 namespace {
-// Bytes asked of the stream per read; frames arrive in pieces of at most this size.
-constexpr std::size_t kReadChunk = 4096;
+// A write buffer that one burst grew past this is given back once written.
+constexpr std::size_t kKeptWriteCapacity = 16 * 1024;
 } // namespace
 
 Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
-    : mStream(std::move(socket)), mContext(context), mId(id),
-      mRate(context.limits.messagesPerSecond), mHelloDeadline(mStream.get_executor()),
-      mSilenceTimer(mStream.get_executor()) {
+    : mSocket(std::move(socket)), mContext(context), mId(id),
+      mRate(context.limits.messagesPerSecond),
+      mReader(context.limits.maxFrameBytes, kHardFrameLimit),
+      mDeadline(mSocket.get_executor()), mSilenceTimer(mSocket.get_executor()) {
     beast::error_code ignored;
-    auto& tcpSocket = beast::get_lowest_layer(mStream).socket();
     // Small frames must not wait for the peer's delayed acknowledgement.
-    tcpSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
-    auto endpoint = tcpSocket.remote_endpoint(ignored);
+    mSocket.set_option(boost::asio::ip::tcp::no_delay(true), ignored);
+    auto endpoint = mSocket.remote_endpoint(ignored);
     mAddress = endpoint.address().to_string();
     mPeer = mAddress + ":" + std::to_string(endpoint.port());
-}
-
-std::size_t CloseWatch::available_write_bytes() const noexcept {
-    if (mSession) {
-        mSession->onTransportWrite();
-    }
-    return kAll;
-}
-
-void Session::onTransportWrite() {
-    if (!mStream.is_open() && !mClosing && !mFinished) {
-        mContext.note("connection {}: failed by a broken frame", mId);
-        mClosing = true; // the WebSocket layer finishes the close; the read then ends
-        mHelloDeadline.cancel();
-        giveUpSeat("closed");
-    }
 }
 
 Session::~Session() {
@@ -60,116 +43,41 @@ Session::~Session() {
     }
 }
 
-void Session::start() {
-    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this()] {
-        self->mUpgrade = std::make_unique<http::request<http::string_body>>();
-        beast::get_lowest_layer(self->mStream).expires_after(self->mContext.limits.timeout);
-        http::async_read(self->mStream.next_layer(), self->mBuffer, *self->mUpgrade,
-                         [self](beast::error_code error, std::size_t) {
-                             self->onUpgradeRequest(error);
-                         });
-    });
-}
-
-void Session::onUpgradeRequest(beast::error_code error) {
-    if (error) {
-        mContext.note("connection {} from {}: no upgrade request ({})", mId, mPeer,
-                      error.message());
-        return;
-    }
-    if (!websocket::is_upgrade(*mUpgrade)) {
-        refuseUpgrade(http::status::upgrade_required, "this server speaks WebSocket only\n");
-        return;
-    }
-    // The whole target must be the path: a query string is refused like any other path.
-    if (mUpgrade->target() != kProtocolPath) {
-        refuseUpgrade(http::status::not_found, "unknown path; use /v1\n");
-        return;
-    }
-    beast::get_lowest_layer(mStream).expires_never();
-    websocket::stream_base::timeout timeout;
-    timeout.handshake_timeout = mContext.limits.timeout;
-    timeout.idle_timeout = websocket::stream_base::none(); // watchSilence() does it
-    timeout.keep_alive_pings = false;
-    mStream.set_option(timeout);
-    mStream.set_option(websocket::stream_base::decorator(
-        [name = mContext.serverName](websocket::response_type& response) {
-            response.set(http::field::server, name);
-        }));
-    // The frame size limit is enforced by the read loop, so that the connection it
-    // closes leaves its room at once instead of after the close handshake.
-    mStream.read_message_max(std::numeric_limits<std::uint64_t>::max());
-    // Pings and pongs cost as much as messages; they are counted by the same limit.
-    mStream.control_callback([this](websocket::frame_type kind, beast::string_view) {
-        heard();
-        if (kind != websocket::frame_type::close && !mFlooded && !mRate.allow()) {
-            mFlooded = true;
-            // No stream operation may start inside the callback.
-            boost::asio::post(mStream.get_executor(),
-                              [self = shared_from_this()] { self->onFlood(); });
+void Session::armDeadline(std::chrono::milliseconds after, Deadline purpose) {
+    std::uint64_t serial = ++mDeadlineSerial;
+    mDeadline.expires_after(after);
+    mDeadline.async_wait([self = shared_from_this(), serial, purpose](beast::error_code error) {
+        if (!error && serial == self->mDeadlineSerial) {
+            self->onDeadline(purpose);
         }
     });
-    mStream.async_accept(*mUpgrade, [self = shared_from_this()](beast::error_code acceptError) {
-        self->onAccepted(acceptError);
-    });
 }
 
-void Session::refuseUpgrade(http::status status, std::string text) {
-    auto response = std::make_shared<http::response<http::string_body>>(status,
-                                                                        mUpgrade->version());
-    response->set(http::field::server, mContext.serverName);
-    response->set(http::field::content_type, "text/plain");
-    response->body() = std::move(text);
-    response->keep_alive(false);
-    response->prepare_payload();
-    mContext.note("connection {} from {}: refused ({} {})", mId, mPeer,
-                  static_cast<unsigned>(status), std::string(mUpgrade->target()));
-    http::async_write(mStream.next_layer(), *response,
-                      [self = shared_from_this(), response](beast::error_code, std::size_t) {
-                          beast::error_code ignored;
-                          beast::get_lowest_layer(self->mStream).socket().shutdown(
-                              boost::asio::ip::tcp::socket::shutdown_send, ignored);
-                      });
+void Session::cancelDeadline() {
+    ++mDeadlineSerial;
+    mDeadline.cancel();
 }
 
-void Session::onAccepted(beast::error_code error) {
-    mUpgrade.reset();
-    mBuffer = beast::flat_buffer(); // the upgrade request is done with; give the memory back
-    if (error) {
-        mContext.note("connection {} from {}: handshake failed ({})", mId, mPeer,
-                      error.message());
+void Session::onDeadline(Deadline purpose) {
+    if (mFinished) {
         return;
     }
-    // From here on the handshake timeout is the wait for the peer's close frame.
-    websocket::stream_base::timeout timeout;
-    timeout.handshake_timeout = mContext.limits.closeGrace;
-    timeout.idle_timeout = websocket::stream_base::none();
-    timeout.keep_alive_pings = false;
-    mStream.set_option(timeout);
-    heard();
-    watchSilence();
-    beast::get_lowest_layer(mStream).rate_policy().watch(this); // the stream is open now
-    mContext.lobby.addSession(shared_from_this());
-    if (auto refusal = mContext.admission.admit(mAddress)) {
-        mContext.note("connection {} from {}: refused, {}", mId, mPeer, refusal->message);
-        queue(errorFrame(refusal->code, refusal->message, {}));
-        closeGracefully(websocket::close_code::try_again_later);
-        readNext();
+    switch (purpose) {
+    case Deadline::Upgrade: {
+        mContext.note("connection {} from {}: no upgrade within {} ms", mId, mPeer,
+                      mContext.limits.timeout.count());
+        mFinished = true;
+        beast::error_code ignored;
+        mSocket.close(ignored);
         return;
     }
-    mAdmitted = true;
-    mContext.note("connection {} from {}: open", mId, mPeer);
-    if (mContext.stopping) {
-        closeGracefully(websocket::close_code::going_away);
-    } else {
-        mHelloDeadline.expires_after(mContext.limits.helloTimeout);
-        mHelloDeadline.async_wait([self = shared_from_this()](beast::error_code waitError) {
-            if (!waitError) {
-                self->onHelloDeadline();
-            }
-        });
+    case Deadline::Hello:
+        onHelloDeadline();
+        return;
+    case Deadline::CloseAnswer:
+        finish("closed"); // the peer did not answer the close in time
+        return;
     }
-    readNext();
 }
 
 void Session::onHelloDeadline() {
@@ -179,7 +87,7 @@ void Session::onHelloDeadline() {
     mContext.note("connection {}: no hello within {} ms, disconnecting", mId,
                   mContext.limits.helloTimeout.count());
     queue(errorFrame(code::helloTimeout, "hello must come first, and soon", {}));
-    closeGracefully(websocket::close_code::policy_error);
+    closeGracefully(CloseCode::PolicyError);
 }
 
 void Session::watchSilence() {
@@ -200,16 +108,12 @@ void Session::onSilenceCheck() {
     auto silence = std::chrono::steady_clock::now() - mLastHeard;
     if (silence >= mContext.limits.timeout) {
         finish("timeout");
-        beast::get_lowest_layer(mStream).close();
         return;
     }
     if (silence >= mContext.limits.timeout / 2 && !mPinged) {
         mPinged = true;
-        if (!mPinging) {
-            mPinging = true;
-            mStream.async_ping({}, [self = shared_from_this()](beast::error_code) {
-                self->mPinging = false;
-            });
+        if (enqueue(Opcode::Ping, {})) {
+            flushSoon();
         }
     }
     watchSilence();
@@ -219,8 +123,14 @@ void Session::readNext() {
     if (mReading || mHeld || mFinished || mHandling) {
         return;
     }
+    if (mInputBegin < mInputEnd) {
+        handleInput(); // what a hold left over
+        if (mHeld || mFinished) {
+            return;
+        }
+    }
     mReading = true;
-    mStream.async_read_some(mBuffer, kReadChunk,
+    mSocket.async_read_some(boost::asio::buffer(mInput.data(), kReadChunk),
                             [self = shared_from_this()](beast::error_code error, std::size_t bytes) {
                                 self->onRead(error, bytes);
                             });
@@ -228,51 +138,96 @@ void Session::readNext() {
 
 void Session::onRead(beast::error_code error, std::size_t bytes) {
     mReading = false;
+    if (mFinished) {
+        return;
+    }
     if (error) {
-        finish(error == beast::error::timeout ? "timeout" : "closed");
+        finish("closed"); // the end of the stream, or a broken connection
         return;
     }
     heard();
-    mMessageBytes += bytes;
-    if (mBuffer.size() > mContext.limits.maxFrameBytes) {
-        mOversize = true; // keep reading the frame, but not keeping it
-        mBuffer.consume(mBuffer.size());
+    mInputBegin = 0;
+    mInputEnd = bytes;
+    readNext();
+}
+
+void Session::handleInput() {
+    mHandling = true; // a message may lie in mInput while it is handled
+    while (mInputBegin < mInputEnd && !mHeld && !mFinished) {
+        std::span<char> input(mInput.data() + mInputBegin, mInputEnd - mInputBegin);
+        ReadEvent event = mReader.next(input);
+        mInputBegin = mInputEnd - input.size();
+        handleEvent(event);
     }
-    if (mMessageBytes > kHardFrameLimit && !mClosing) {
-        mContext.note("connection {}: a frame over {} bytes, disconnecting", mId,
-                      kHardFrameLimit);
-        closeGracefully(websocket::close_code::too_big);
+    mHandling = false;
+    if (mInputBegin == mInputEnd) {
+        mInputBegin = mInputEnd = 0;
+        if (mInput.size() > kReadChunk) {
+            mInput.resize(kReadChunk); // what came behind the upgrade request was large
+            mInput.shrink_to_fit();
+        }
     }
-    if (!mStream.is_message_done()) {
-        readNext();
+}
+
+void Session::handleEvent(const ReadEvent& event) {
+    switch (event.kind) {
+    case ReadEvent::Kind::NeedMore:
+        return;
+    case ReadEvent::Kind::Message:
+        if (mClosing) {
+            return; // only the peer's close frame matters now
+        }
+        if (!countMessage()) {
+            return; // the close is under way
+        }
+        if (event.oversize) {
+            refuse(code::tooLarge,
+                   "frames may be at most " + std::to_string(mContext.limits.maxFrameBytes) +
+                       " bytes",
+                   {});
+        } else if (!event.text) {
+            refuse(code::badJson, "frames must be text frames holding one JSON object", {});
+        } else {
+            handleMessage(event.payload);
+        }
+        mReader.trim();
+        return;
+    // Pings and pongs cost as much as messages; they are counted by the same limit.
+    case ReadEvent::Kind::Ping:
+        if (!mClosing && countMessage() && enqueue(Opcode::Pong, event.payload)) {
+            flushSoon();
+        }
+        return;
+    case ReadEvent::Kind::Pong:
+        if (!mClosing) {
+            countMessage();
+        }
+        return;
+    case ReadEvent::Kind::Close:
+        mCloseReceived = true;
+        if (mClosing) {
+            if (mCloseSent) {
+                finish("closed"); // the answer to ours
+            }
+            return; // else onCloseSent() ends it
+        }
+        // The peer's own close: answered with its code, after what is queued.
+        closeGracefully(event.code == CloseCode::NoStatus ? CloseCode::Normal : event.code);
+        return;
+    case ReadEvent::Kind::Failure:
+        if (mClosing) {
+            return;
+        }
+        if (event.code == CloseCode::TooBig) {
+            mContext.note("connection {}: a frame over {} bytes, disconnecting", mId,
+                          kHardFrameLimit);
+        } else {
+            mContext.note("connection {}: failed by a broken frame (close code {})", mId,
+                          static_cast<unsigned>(event.code));
+        }
+        closeGracefully(event.code);
         return;
     }
-    mMessageBytes = 0;
-    bool oversize = std::exchange(mOversize, false);
-    bool text = mStream.got_text();
-    // Parsed where it lies: the buffer is one block, and the parser copies what it keeps.
-    std::string_view message(static_cast<const char*>(mBuffer.data().data()), mBuffer.size());
-    if (mClosing) {
-        // only the peer's close frame matters now
-    } else if (!countMessage()) {
-        // the close is under way
-    } else if (oversize) {
-        refuse(code::tooLarge,
-               "frames may be at most " + std::to_string(mContext.limits.maxFrameBytes) +
-                   " bytes",
-               {});
-    } else if (!text) {
-        refuse(code::badJson, "frames must be text frames holding one JSON object", {});
-    } else {
-        mHandling = true; // the message lies in mBuffer: no read may start meanwhile
-        handleMessage(message);
-        mHandling = false;
-    }
-    mBuffer.consume(mBuffer.size());
-    if (mBuffer.capacity() > 2 * kReadChunk) {
-        mBuffer.shrink_to_fit(); // one large frame should not cost memory for good
-    }
-    readNext();
 }
 
 bool Session::countMessage() {
@@ -292,7 +247,7 @@ void Session::onFlood() {
                   mContext.limits.messagesPerSecond);
     // Straight onto the queue, not behind the room: the close follows right away.
     queue(errorFrame(code::rateLimited, "too many messages per second", {}));
-    closeGracefully(websocket::close_code::policy_error);
+    closeGracefully(CloseCode::PolicyError);
 }
 
 void Session::handleMessage(std::string_view text) {
@@ -327,7 +282,7 @@ void Session::answer(Frame frame) {
 }
 
 void Session::deliver(Frame frame) {
-    if (mStream.get_executor().running_in_this_thread()) {
+    if (mSocket.get_executor().running_in_this_thread()) {
         queue(std::move(frame)); // from a room on this loop: no hand-over needed
         return;
     }
@@ -338,7 +293,7 @@ void Session::deliver(Frame frame) {
         mInbox.push_back(std::move(frame));
     }
     if (first) {
-        boost::asio::post(mStream.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+        boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
     }
 }
 
@@ -349,108 +304,128 @@ void Session::drainInbox() {
     }
     bool queued = false;
     for (Frame& frame : mArrived) {
-        queued = enqueue(std::move(frame)) || queued;
+        queued = enqueue(Opcode::Text, *frame) || queued;
     }
     mArrived.clear();
-    // All of them are queued before the first write, so they can leave together.
-    if (queued && !mWriting && !mQueue.empty()) {
-        writeNext();
+    if (queued) {
+        flush(); // all of them at once
     }
 }
 
 void Session::queue(Frame frame) {
-    if (enqueue(std::move(frame)) && !mWriting) {
-        writeNext();
+    if (enqueue(Opcode::Text, *frame)) {
+        flushSoon();
     }
 }
 
-bool Session::enqueue(Frame frame) {
+bool Session::enqueue(Opcode opcode, std::string_view payload) {
     if (mClosing || mFinished) {
         return false;
     }
-    mQueuedBytes += frame->size();
-    mQueue.push_back(std::move(frame));
-    if (mQueue.size() > mContext.limits.maxOutgoingMessages ||
-        mQueuedBytes > mContext.limits.maxOutgoingBytes) {
+    websocket::appendFrame(mPending, opcode, payload);
+    ++mPendingCount;
+    if (mPendingCount + mSendingCount > mContext.limits.maxOutgoingMessages ||
+        mPending.size() + mSending.size() > mContext.limits.maxOutgoingBytes) {
         abort("its outgoing queue is full (it does not read)");
         return false;
     }
     return true;
 }
 
-void Session::writeNext() {
-    mWriting = true;
-    if (mQueue.size() > 1 && !mCorked) {
-        setCorked(true); // what this wake-up queued leaves in as few segments as fit
+void Session::flushSoon() {
+    if (mFlushPosted || mWriting) {
+        return; // onWritten() writes what gathered meanwhile
     }
-    writeFirstFrame(mStream, mQueue, [self = shared_from_this(),
-                                      bytes = mQueue.front()->size()](beast::error_code error) {
-        if (!error) {
-            self->mQueuedBytes -= bytes;
-        }
-        self->onWrite(error);
+    mFlushPosted = true;
+    boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] {
+        self->mFlushPosted = false;
+        self->flush();
     });
 }
 
-void Session::onWrite(beast::error_code error) {
-    mWriting = false;
-    if (mFinished) {
+void Session::flush() {
+    if (mWriting || mPending.empty() || mFinished) {
         return;
     }
-    if (error) {
+    mSending.swap(mPending);
+    mSendingCount = std::exchange(mPendingCount, 0);
+    mCloseInFlight = mCloseQueued; // nothing is queued behind the close frame
+    // Tried at once: a socket with room in its buffer takes it all, and then no
+    // operation and no completion handler is needed. Only the rest waits for room.
+    beast::error_code error;
+    std::size_t written = mSocket.write_some(boost::asio::buffer(mSending), error);
+    if (error == boost::asio::error::would_block) {
+        written = 0;
+    } else if (error) {
         abort("a write failed");
         return;
     }
-    if (!mQueue.empty()) {
-        writeNext();
+    if (written == mSending.size()) {
+        onWritten();
         return;
     }
-    if (mCorked) {
-        setCorked(false);
-    }
-    if (mClosing) {
-        continueClosing();
-    }
+    mWriting = true;
+    boost::asio::async_write(mSocket, boost::asio::buffer(mSending) + written,
+                             [self = shared_from_this()](beast::error_code writeError,
+                                                         std::size_t) {
+                                 self->mWriting = false;
+                                 if (self->mFinished) {
+                                     return;
+                                 }
+                                 if (writeError) {
+                                     self->abort("a write failed");
+                                     return;
+                                 }
+                                 self->onWritten();
+                             });
 }
 
-void Session::setCorked(bool corked) {
-    mCorked = corked;
-    int value = corked ? 1 : 0;
-    auto& socket = beast::get_lowest_layer(mStream).socket();
-    ::setsockopt(socket.native_handle(), IPPROTO_TCP, TCP_CORK, &value, sizeof value);
+void Session::onWritten() {
+    mSending.clear();
+    mSendingCount = 0;
+    if (mSending.capacity() > kKeptWriteCapacity) {
+        std::string().swap(mSending);
+    }
+    if (mCloseInFlight) {
+        onCloseSent();
+        return;
+    }
+    flush(); // what was queued while the socket was full
 }
 
 void Session::shutdown() {
-    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this()] {
-        self->closeGracefully(websocket::close_code::going_away);
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this()] {
+        self->closeGracefully(CloseCode::GoingAway);
     });
 }
 
 // Sends what is queued (an error saying why, say), then the close frame. The seat goes
 // at once: the others must not wait for a peer that may never answer the close.
-void Session::closeGracefully(websocket::close_code code) {
+void Session::closeGracefully(CloseCode code) {
     if (mFinished || mClosing) {
         return;
     }
     mClosing = true;
     mCloseCode = code;
-    mHelloDeadline.cancel();
+    cancelDeadline();
     giveUpSeat("closed");
-    continueClosing();
+    websocket::appendFrame(mPending, Opcode::Close, websocket::closePayload(code));
+    ++mPendingCount;
+    mCloseQueued = true;
+    flushSoon();
 }
 
-void Session::continueClosing() {
-    if (mWriting) {
-        return; // onWrite comes back here once the queue is written
-    }
-    if (!mQueue.empty()) {
-        writeNext();
+// Nothing follows the close frame, so the sending side ends with it: a peer that
+// answers and then waits for the end of the stream is not kept waiting.
+void Session::onCloseSent() {
+    mCloseSent = true;
+    if (mCloseReceived) {
+        finish("closed");
         return;
     }
-    mWriting = true; // the close frame is the last write
-    mStream.async_close(mCloseCode, [self = shared_from_this()](beast::error_code) {
-        self->finish("closed");
-    });
+    beast::error_code ignored;
+    mSocket.shutdown(Socket::shutdown_send, ignored);
+    armDeadline(mContext.limits.closeGrace, Deadline::CloseAnswer);
 }
 
 void Session::giveUpSeat(const char* reason) {
@@ -469,9 +444,8 @@ void Session::abort(const char* why) {
     }
     mContext.note("connection {}: dropped, {}", mId, why);
     mClosing = true;
-    // The frame being written stays until its write completes (it owns the buffer).
-    mQueue.erase(mQueue.begin() + (mWriting && !mQueue.empty() ? 1 : 0), mQueue.end());
-    beast::get_lowest_layer(mStream).close();
+    mPending.clear(); // mSending stays until its write completes (the write reads it)
+    mPendingCount = 0;
     finish("closed");
 }
 
@@ -481,11 +455,14 @@ void Session::finish(const char* reason) {
     }
     mFinished = true;
     mClosing = true;
-    mHelloDeadline.cancel();
+    cancelDeadline();
     mSilenceTimer.cancel();
     giveUpSeat(reason);
     mRoom.reset();
     mCandidates.clear();
+    beast::error_code ignored;
+    mSocket.shutdown(Socket::shutdown_both, ignored);
+    mSocket.close(ignored);
     mContext.lobby.removeSession(this);
     mContext.note("connection {} from {}: closed ({})", mId, mPeer, reason);
 }

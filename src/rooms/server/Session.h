@@ -1,11 +1,13 @@
-// One WebSocket connection. Everything it does runs on its event loop's one thread:
-// reading one frame at a time, answering, and writing its bounded queue of outgoing
-// frames. Room changes are handed to the room's loop; the room answers through
-// deliver() and the on...() calls, which hop back onto this loop. While a join or a
-// leave is under way the session reads nothing more, so its requests stay in order
-// without a backlog. Inside a room, the answers the session makes itself go through the
-// room's loop too, so no answer overtakes the effect of an earlier request. A connection the
-// server closes gives up its seat at once, whatever the peer does with the close.
+// One WebSocket connection, framed by the server itself over a plain socket. Everything
+// it does runs on its event loop's one thread: the upgrade, reading (one read per
+// wake-up, every frame in it handled before the next), answering, and writing. Frames
+// queued for it are gathered and leave in one write per wake-up, however many there
+// are. Room changes are handed to the room's loop; the room answers through deliver()
+// and the on...() calls, which hop back onto this loop. While a join or a leave is under
+// way the session handles nothing more, so its requests stay in order without a backlog.
+// Inside a room, the answers the session makes itself go through the room's loop too, so
+// no answer overtakes the effect of an earlier request. A connection the server closes
+// gives up its seat at once, whatever the peer does with the close.
 #pragma once
 
 #include "rooms/protocol/Requests.h"
@@ -13,18 +15,19 @@
 #include "rooms/server/Lobby.h"
 #include "rooms/server/RateLimiter.h"
 #include "rooms/server/Room.h"
+#include "rooms/server/WebSocket.h"
+#include "rooms/server/WebSocketHandshake.h"
+#include "rooms/server/WebSocketReader.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/beast/core.hpp>
-#include <boost/beast/http.hpp>
-#include <boost/beast/websocket.hpp>
+#include <boost/beast/core/error.hpp>
+#include <boost/beast/http/status.hpp>
 
 #include <chrono>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -33,31 +36,11 @@
 namespace velmora::rooms {
 
 struct ServerContext;
-class Session;
-
-// The transport's rate policy, used only to see the WebSocket layer start a close of
-// its own (after invalid UTF-8 or a protocol violation): its close frame is the one
-// write made while the stream is no longer open and the session is not closing it.
-class CloseWatch {
-public:
-    void watch(Session* session) { mSession = session; }
-
-private:
-    friend class boost::beast::rate_policy_access;
-    std::size_t available_read_bytes() const noexcept { return kAll; }
-    std::size_t available_write_bytes() const noexcept;
-    void transfer_read_bytes(std::size_t) const noexcept {}
-    void transfer_write_bytes(std::size_t) const noexcept {}
-    void on_timer() const noexcept {}
-
-    static constexpr std::size_t kAll = static_cast<std::size_t>(-1);
-    Session* mSession = nullptr;
-};
 
 class Session : public std::enable_shared_from_this<Session> {
 public:
     // The concrete executor type of its loop, not a type-erased one: every operation of
-    // the stream goes through it, so the indirection would be paid many times a message.
+    // the socket goes through it, so the indirection would be paid many times a message.
     using Executor = boost::asio::io_context::executor_type;
     using Socket = boost::asio::basic_stream_socket<boost::asio::ip::tcp, Executor>;
 
@@ -65,7 +48,7 @@ public:
     ~Session();
 
     void start();
-    Executor executor() { return mStream.get_executor(); }
+    Executor executor() { return mSocket.get_executor(); }
 
     // Any thread. Frames delivered from one thread keep their order; from this
     // session's own loop they are queued at once.
@@ -75,24 +58,28 @@ public:
     void onJoinRefused(JoinTicket ticket, const char* code);
     void onLeft(Frame left);
 
-    // From CloseWatch, on this loop.
-    void onTransportWrite();
-
 private:
     enum class Stage { Greeting, Lobby, Joining, InRoom, Leaving };
+    // What the one deadline timer is waiting for at the moment.
+    enum class Deadline { Upgrade, Hello, CloseAnswer };
 
     void onUpgradeRequest(boost::beast::error_code error);
     void refuseUpgrade(boost::beast::http::status status, std::string text);
-    void onAccepted(boost::beast::error_code error);
+    void onUpgraded(boost::beast::error_code error);
+    void armDeadline(std::chrono::milliseconds after, Deadline purpose);
+    void cancelDeadline();
+    void onDeadline(Deadline purpose);
+    void onHelloDeadline();
     void readNext();
     void onRead(boost::beast::error_code error, std::size_t bytes);
+    void handleInput(); // every event in what was read, unless a join or leave holds it
+    void handleEvent(const websocket::ReadEvent& event);
     void handleMessage(std::string_view text);
     bool countMessage(); // false once the rate limit is passed; the close is under way
     void onFlood();
-    void onHelloDeadline();
     // The connection's own idle timeout: a ping after half the timeout of silence, the
     // end after all of it. One timer that fires twice per timeout instead of one that
-    // the WebSocket layer would move on every read.
+    // would be moved on every read.
     void heard() {
         mLastHeard = std::chrono::steady_clock::now();
         mPinged = false;
@@ -133,53 +120,68 @@ private:
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
 
     void drainInbox();
-    void queue(Frame frame);   // and start writing
-    bool enqueue(Frame frame); // false when dropped (closing) or the peer was cut off
-    void setCorked(bool corked);
-    void writeNext();
-    void onWrite(boost::beast::error_code error);
+    void queue(Frame frame); // and write it with whatever else this wake-up queues
+    // False when dropped (closing) or the peer was cut off for a full queue.
+    bool enqueue(websocket::Opcode opcode, std::string_view payload);
+    void flushSoon(); // one write after the handler that is running, not one per frame
+    void flush();
+    void onWritten();
     // The server ends the connection: seat given up at once, queue written, close frame.
-    void closeGracefully(boost::beast::websocket::close_code code);
-    void continueClosing();
+    void closeGracefully(websocket::CloseCode code);
+    void onCloseSent();
     void giveUpSeat(const char* reason);
     void abort(const char* why);
-    void finish(const char* reason);
+    void finish(const char* reason); // and close the socket
 
-    using Transport = boost::beast::basic_stream<boost::asio::ip::tcp, Executor, CloseWatch>;
-    boost::beast::websocket::stream<Transport> mStream;
+    Socket mSocket;
     ServerContext& mContext;
     const std::uint64_t mId;
     std::string mAddress; // the peer's IP address, the unit of the per-address limit
     std::string mPeer;    // address and port, for the log
-    boost::beast::flat_buffer mBuffer;
-    std::unique_ptr<boost::beast::http::request<boost::beast::http::string_body>> mUpgrade;
+    std::unique_ptr<websocket::UpgradeExchange> mUpgrade; // only until the upgrade is answered
     RateLimiter mRate;
-    std::deque<Frame> mQueue;
-    std::size_t mQueuedBytes = 0;
-    bool mCorked = false; // TCP_CORK is on while several frames are being written
+
+    // Bytes asked of the socket per read. Calls are a few hundred bytes; a larger frame
+    // simply takes several reads.
+    static constexpr std::size_t kReadChunk = 2048;
+    websocket::WebSocketReader mReader;
+    std::vector<char> mInput;     // what one read brought
+    std::size_t mInputBegin = 0;  // the part of it not handled yet
+    std::size_t mInputEnd = 0;
+
+    // Whole frames, header and payload, ready for the socket: those queued since the
+    // last write started, and those of the write under way.
+    std::string mPending;
+    std::size_t mPendingCount = 0;
+    std::string mSending;
+    std::size_t mSendingCount = 0;
+    bool mFlushPosted = false;
     // Frames from other loops wait here; one handler per wake-up moves them all to
     // the queue, instead of one handler per frame.
     std::mutex mInboxMutex;
     std::vector<Frame> mInbox;
     std::vector<Frame> mArrived; // the inbox's previous buffer, kept for its capacity
-    std::size_t mMessageBytes = 0; // of the message being read
-    boost::asio::steady_timer mHelloDeadline;
+
+    boost::asio::steady_timer mDeadline; // the upgrade, then hello, then the close answer
+    std::uint64_t mDeadlineSerial = 0;   // tells a stale expiry from the current one
     boost::asio::steady_timer mSilenceTimer;
-    std::chrono::steady_clock::time_point mLastHeard; // the last bytes or control frame read
-    bool mPinged = false;  // a ping went out during the current silence
-    bool mPinging = false; // that ping is still being written
+    std::chrono::steady_clock::time_point mLastHeard; // the last bytes read
+    bool mPinged = false;   // a ping went out during the current silence
     bool mAdmitted = false; // holds a slot in the server's Admission
 
     Stage mStage = Stage::Greeting;
     bool mReading = false;  // a read is outstanding
-    bool mHeld = false;     // a join or leave is under way; read nothing meanwhile
-    bool mHandling = false; // a message is being handled where it was read
+    bool mHeld = false;     // a join or leave is under way; handle nothing more meanwhile
+    bool mHandling = false; // what was read is being handled; no read may start meanwhile
     bool mWriting = false;
     bool mClosing = false;
+    bool mCloseQueued = false;   // our close frame is in mPending or mSending: the last frame
+    bool mCloseInFlight = false; // ... and in the write under way
+    bool mCloseSent = false;     // ... and written
+    bool mCloseReceived = false; // the peer's close frame came
     bool mFinished = false;
-    bool mOversize = false; // the frame being read is over the limit; its rest is skipped
-    bool mFlooded = false;  // the rate limit was passed; the close is under way
-    boost::beast::websocket::close_code mCloseCode = boost::beast::websocket::close_code::normal;
+    bool mFlooded = false; // the rate limit was passed; the close is under way
+    websocket::CloseCode mCloseCode = websocket::CloseCode::Normal;
 
     SpaceKey mKey;
     std::string mNick;

@@ -25,7 +25,7 @@ void Session::handle(request::Hello& hello) {
         refuse(code::alreadyHello, "hello was sent already", "hello");
         return;
     }
-    mHelloDeadline.cancel();
+    cancelDeadline();
     mKey = {std::move(hello.app), std::move(hello.version)};
     mNick = std::move(hello.nick);
     mStage = Stage::Lobby;
@@ -157,7 +157,7 @@ void Session::handle(request::JoinOrCreate& join) {
 }
 
 void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined) {
-    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this(),
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
                                                    room = std::move(room), actor,
                                                    joined = std::move(joined)]() mutable {
         if (self->mClosing) {
@@ -176,7 +176,7 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
 }
 
 void Session::onJoinRefused(JoinTicket ticket, const char* refusal) {
-    boost::asio::dispatch(mStream.get_executor(), [self = shared_from_this(),
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
                                                    ticket = std::move(ticket), refusal]() mutable {
         if (self->mFinished) {
             return;
@@ -212,7 +212,7 @@ void Session::handle(request::LeaveRoom&) {
 }
 
 void Session::onLeft(Frame left) {
-    boost::asio::dispatch(mStream.get_executor(),
+    boost::asio::dispatch(mSocket.get_executor(),
                           [self = shared_from_this(), left = std::move(left)]() mutable {
                               if (self->mFinished) {
                                   return;
