@@ -1,39 +1,30 @@
 // The loop of the online simulator: clients join one after another (so each table has a
-// creator), then every client's frames are stepped as long as its virtual time is behind
-// speed times the real time since it started. A client's game ends when its result screen
-// opens; it then takes the path to a new random table (friends: waits for the rematch in
-// the same room, FriendTables.h), until its games are played.
+// creator), spread over several threads that each step their own clients' frames as long
+// as a client's virtual time is behind speed times the real time since it started. A
+// client's game ends when its result screen opens; it then takes the path to a new random
+// table (friends: waits for the rematch in the same room, FriendTables.h), until its games
+// are played.
 #include "OnlineSimRunner.h"
 
+#include "ClientThread.h"
 #include "FriendTables.h"
 #include "GameReport.h"
+#include "SimClient.h"
 
-#include "engine/App.h"
-#include "engine/headless/HeadlessBackend.h"
-#include "engine/SceneObject.h"
 #include "net/NetManager.h"
-#include "net/RoomSettings.h"
 #include "profile/GameContext.h"
-#include "scenes/GameScene4P.h"
 #include "table/GameManager.h"
-#include "table/LocalBot.h"
-#include "table/TableHooks.h"
-#include "table/TraceAgreement.h"
-#include "table/TraceWriter.h"
-#include "ui/ResultDialog.h"
-#include "ui/ResultScreen.h"
 
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <random>
-#include <set>
-#include <sstream>
-#include <string_view>
 #include <thread>
 #include <utility>
 #include <unistd.h>
@@ -43,19 +34,10 @@ namespace velmora::sim {
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
-// Far beyond any online game with its waits (minutes); reaching it means the game could
-// not end, which is reported for that client instead of running for ever.
-constexpr double SAFETY_STOP_SECONDS = 30.0 * 60.0;
 // Real seconds a client may take to be in a room after it started connecting.
 constexpr double JOIN_CAP_SECONDS = 30.0;
-// Frames one client steps before the others get their turn.
-constexpr int FRAMES_PER_ROUND = 8;
-
-double secondsSince(Clock::time_point start) {
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
+// How often the joining looks whether the newest client is in its room yet.
+constexpr std::chrono::microseconds JOIN_LOOK{200};
 
 // A client's seed: S and the client's number mixed, so neighbouring clients differ widely.
 std::uint64_t clientSeed(std::uint64_t seed, int client) {
@@ -73,235 +55,6 @@ struct PlayedGame {
     std::vector<nlohmann::json> agreed;
     std::vector<double> discardTimes;
     std::vector<double> turnTimes;
-};
-
-class SimClient {
-public:
-    SimClient(int number, const OnlineSimOptions& options, const std::filesystem::path& dataFolder,
-              std::uint64_t seed)
-        : mNumber(number), mApp("velmora-sim-" + std::to_string(number)) {
-        mApp.log().setEnabled(options.mLog);
-        mApp.setDataFolder(dataFolder);
-        mApp.random().seed(seed);
-        mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);
-        GameContext& shared = mApp.context<GameContext>();
-        shared.mGameMode = options.mFriends ? GameMode::PRIVATE_TABLE : GameMode::MULTIPLAYER;
-        shared.mDeviceReachable = true; // the next game looks for a table again
-        shared.mTotalPlayers = options.mPlayers;
-        shared.mStartingLineup = options.mPlayers;
-        engine::SceneObject& program = mApp.createObject("Program");
-        program.setSurvivesSceneLoad(true);
-        auto& hooks = program.addComponent<TableHooks>();
-        hooks.mTrace = &mTrace;
-        hooks.mSeed = seed;
-        program.addComponent<LocalBot>();
-        scenes::registerGameScene4P(mApp);
-        mApp.loadScene(scenes::GAME_SCENE);
-        mApp.step();
-        mStarted = Clock::now();
-        mGameStarted = mStarted;
-    }
-
-    int number() const { return mNumber; }
-    engine::App& app() { return mApp; }
-    GameManager* table() { return GameManager::instance(mApp); }
-    bool inRoom() {
-        GameManager* seat = table();
-        return seat != nullptr && seat->mNetMgr != nullptr && seat->mNetMgr->roomClient().inRoom();
-    }
-
-    // Steps the frames that are due; whether any was stepped. Stops at a due drop, and
-    // once the game's results are out (the client then plays again elsewhere, so nothing
-    // that happens later at this table belongs to its game).
-    bool stepDue(double speed, Clock::time_point runStart) {
-        const double due = speed * secondsSince(mStarted);
-        int frames = 0;
-        while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !mResultsSeen) {
-            applyPause();
-            mApp.step();
-            ++frames;
-            if (inRoom()) {
-                mRoom = table()->mNetMgr->roomClient().room().name;
-            }
-            noteNewTraceLines(secondsSince(runStart));
-        }
-        return frames > 0;
-    }
-
-    enum class GameState { Playing, Finished, Failed };
-    GameState gameState() {
-        GameManager* seat = table();
-        if (seat == nullptr) {
-            return GameState::Playing;
-        }
-        if (mResultsSeen) {
-            return seat->mModelDisagreements > 0 ? GameState::Failed : GameState::Finished;
-        }
-        if (ResultDialog* info = seat->mInfoDialog.get(); info != nullptr && info->isShowing) {
-            return GameState::Failed;
-        }
-        if (mApp.clock().time() - mGameVirtualStart > SAFETY_STOP_SECONDS) {
-            return GameState::Failed;
-        }
-        return GameState::Playing;
-    }
-
-    // The game's lines taken out of the trace: all of them written to the client's file;
-    // those up to its results are what the table's clients must agree on (a line after
-    // them belongs to a game in the same room that this client leaves).
-    std::vector<nlohmann::json> takeTrace(std::ostream* file) {
-        const std::string text = mTraceText.str();
-        mTraceText.str("");
-        mScanned = 0;
-        mResultsSeen = false;
-        if (file != nullptr) {
-            *file << text;
-            file->flush();
-        }
-        std::vector<nlohmann::json> lines;
-        std::istringstream in(text);
-        std::string line;
-        mSeatedActors.clear();
-        while (std::getline(in, line)) {
-            if (!lines.empty() && lines.back().value("ev", "") == "results") {
-                break;
-            }
-            lines.push_back(nlohmann::json::parse(line));
-            if (lines.back().value("ev", "") == "seated") {
-                // Each client lists the seats from its own; the set is the same.
-                std::set<long long> actors;
-                for (const nlohmann::json& seat : lines.back()["seats"]) {
-                    actors.insert(seat.value("actor", 0LL));
-                }
-                mSeatedActors.clear();
-                for (long long actor : actors) {
-                    mSeatedActors += std::to_string(actor) + " ";
-                }
-            }
-        }
-        // A room seated again starts a new game: what came before it on this table (a deal
-        // the room left unplayed) is not part of the game the results end.
-        for (std::size_t i = lines.size(); i > 0; --i) {
-            if (lines[i - 1].value("ev", "") == "seated") {
-                lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i - 1));
-                break;
-            }
-        }
-        return agreedTraceEvents(lines);
-    }
-    // When this client's table saw each discard and each turn of the game, in real time.
-    std::vector<double> takeDiscardTimes() { return std::exchange(mDiscardTimes, {}); }
-    std::vector<double> takeTurnTimes() { return std::exchange(mTurnTimes, {}); }
-
-    // The actors of the people at the table in this game, which tell its games apart:
-    // a room stays open after a game, and others may play the next one in it.
-    const std::string& seatedActors() const { return mSeatedActors; }
-
-    // Leaves the finished table for a new random one, as Play Again does.
-    void startNextGame() {
-        GameManager* seat = table();
-        if (ResultScreen* screen = seat->mResultScreen.get()) {
-            screen->hide();
-        }
-        seat->resetUIForNextGame();
-        seat->startNextGame();
-        mRoom.clear();
-        mDiscardTimes.clear();
-        mTurnTimes.clear();
-        mGameStarted = Clock::now();
-        mGameVirtualStart = mApp.clock().time();
-    }
-
-    void addFault(const ClientFault& fault) {
-        if (fault.mPauseFor) {
-            mPauses.push_back(fault);
-        } else if (!mDropAt || fault.mAt < *mDropAt) {
-            mDropAt = fault.mAt;
-        }
-    }
-    bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
-
-    const std::string& room() const { return mRoom; }
-    double gameVirtualSeconds() { return mApp.clock().time() - mGameVirtualStart; }
-    double gameWallMs() const { return secondsSince(mGameStarted) * 1000.0; }
-
-    // Waits for the next game in the same room (a friend after the results): the game
-    // counted already, its result screen still showing until the rematch starts.
-    void awaitNextGame() { mAwaitingNextGame = true; }
-    bool awaitingNextGame() {
-        if (mAwaitingNextGame) {
-            const ResultScreen* screen = table() != nullptr ? table()->mResultScreen.get() : nullptr;
-            if (screen == nullptr || !screen->isShowing) {
-                mAwaitingNextGame = false;
-                mGameStarted = Clock::now();
-                mGameVirtualStart = mApp.clock().time();
-            }
-        }
-        return mAwaitingNextGame;
-    }
-
-    int mGamesPlayed = 0;
-    std::ofstream mTraceFile;
-
-private:
-    // Reads the trace lines the last frame wrote: the moment of each discard and turn, and
-    // whether the results are out.
-    void noteNewTraceLines(double now) {
-        const std::string_view text = mTraceText.view();
-        while (mScanned < text.size()) {
-            const std::size_t end = text.find('\n', mScanned);
-            if (end == std::string_view::npos) {
-                break;
-            }
-            const std::string_view line = text.substr(mScanned, end - mScanned);
-            mScanned = end + 1;
-            if (mResultsSeen) {
-                continue;
-            }
-            if (line.find("\"ev\":\"discard\"") != std::string_view::npos) {
-                mDiscardTimes.push_back(now);
-            } else if (line.find("\"ev\":\"turn\"") != std::string_view::npos) {
-                mTurnTimes.push_back(now);
-            } else if (line.find("\"ev\":\"results\"") != std::string_view::npos) {
-                mResultsSeen = true;
-            } else if (line.find("\"ev\":\"seated\"") != std::string_view::npos) {
-                mDiscardTimes.clear(); // a new game at this table
-                mTurnTimes.clear();
-            }
-        }
-    }
-
-    // The app goes to the background when a pause starts and comes back when it ends.
-    void applyPause() {
-        const double now = mApp.clock().time();
-        bool inPause = false;
-        for (const ClientFault& pause : mPauses) {
-            inPause = inPause || (now >= pause.mAt && now < pause.mAt + *pause.mPauseFor);
-        }
-        if (inPause != mPaused) {
-            mPaused = inPause;
-            mApp.headless()->pause(inPause);
-        }
-    }
-
-    int mNumber;
-    // Before the app, whose table may still trace while it goes.
-    std::ostringstream mTraceText;
-    TraceWriter mTrace{mTraceText, [this] { return mApp.clock().time(); }};
-    engine::App mApp;
-    Clock::time_point mStarted;
-    Clock::time_point mGameStarted;
-    double mGameVirtualStart = 0.0;
-    std::string mRoom;
-    std::string mSeatedActors;
-    std::optional<double> mDropAt;
-    std::vector<ClientFault> mPauses;
-    bool mPaused = false;
-    std::size_t mScanned = 0; // trace text read by noteNewTraceLines
-    bool mResultsSeen = false;
-    std::vector<double> mDiscardTimes;
-    std::vector<double> mTurnTimes;
-    bool mAwaitingNextGame = false;
 };
 
 // Removes the clients' data folders when the run ends.
@@ -381,24 +134,15 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     FolderCleanup dataRoot{std::filesystem::temp_directory_path() /
                            ("velmora-sim-online-" + std::to_string(::getpid()))};
 
-    std::vector<std::unique_ptr<SimClient>> clients;
-    const Clock::time_point simStart = Clock::now();
+    const SimClock::time_point simStart = SimClock::now();
     std::optional<FriendTables> friends;
     if (options.mFriends) {
         friends.emplace(options.mPlayers, options.mGames);
     }
-    auto stepEveryone = [&] {
-        bool stepped = false;
-        for (auto& client : clients) {
-            if (client) {
-                stepped = client->stepDue(options.mSpeed, simStart) || stepped;
-            }
-        }
-        if (!stepped) {
-            std::this_thread::sleep_for(std::chrono::microseconds(500));
-        }
-    };
 
+    // What the clients' threads share, all guarded by `record`: the output, the games
+    // played by table, the count of game lines, the exit status and the friends' groups.
+    std::mutex record;
     // By room and the actors seated: the clients of one table may be at different games
     // of their own (one table ends sooner than another), and a room may hold more games.
     std::map<std::string, std::vector<PlayedGame>> tables;
@@ -413,13 +157,13 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["room"] = client->room();
         line["game"] = client->mGamesPlayed + 1;
         line["dropped_at"] = rounded(client->app().clock().time(), 1);
-        out << line.dump() << '\n';
+        {
+            std::lock_guard lock(record);
+            out << line.dump() << '\n';
+        }
         client.reset();
     };
     auto settle = [&](std::unique_ptr<SimClient>& slot) {
-        if (!slot) {
-            return;
-        }
         if (slot->dropDue()) {
             drop(slot);
             return;
@@ -432,6 +176,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         if (state == SimClient::GameState::Playing) {
             return;
         }
+        std::lock_guard lock(record);
         const int game = ++client.mGamesPlayed;
         std::vector<nlohmann::json> agreed = client.takeTrace(client.mTraceFile.is_open() ? &client.mTraceFile : nullptr);
         nlohmann::ordered_json line;
@@ -458,9 +203,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
         // Friends play all their games in one room, with the same people: the game number
-        // tells them apart.
-        const std::string gameKey = friends ? " #" + std::to_string(game) : std::string();
-        tables[client.room() + " " + client.seatedActors() + gameKey].push_back(
+        // tells them apart. Clients that went on to bot-filled tables from one room each
+        // played a table of their own.
+        const std::string gameKey = friends || client.atBotTable() ? " #" + std::to_string(game) : std::string();
+        const std::string tableKey = client.atBotTable() ? "bot-table client-" + std::to_string(client.number())
+                                                         : client.room() + " " + client.seatedActors();
+        tables[tableKey + gameKey].push_back(
             PlayedGame{client.number(), std::move(agreed), client.takeDiscardTimes(), client.takeTurnTimes()});
         if (friends) {
             friends->gameEnded(client.number(), game);
@@ -476,58 +224,80 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
     };
 
+    // Set by a client's thread once the client is in a room or has gone: the next client
+    // may join then.
+    std::vector<std::atomic<bool>> joinedOrGone(static_cast<std::size_t>(options.mClients));
+    std::atomic<bool> joining = true;
+    // One round of one client on its thread: its game settled, its friends' steps taken
+    // (the creator tells its code once its table is there, which can be after it joined
+    // its room), then its due frames.
+    auto round = [&](std::unique_ptr<SimClient>& slot) {
+        const auto number = static_cast<std::size_t>(slot->number());
+        settle(slot);
+        if (friends && slot && slot->table() != nullptr) {
+            std::lock_guard lock(record);
+            if (joining) {
+                friends->arrange(slot->number(), *slot->table());
+            }
+            friends->poll(slot->number(), *slot->table());
+        }
+        if (slot) {
+            slot->stepDue(options.mSpeed, simStart);
+        }
+        if (!slot || slot->inRoom()) {
+            joinedOrGone[number] = true;
+        }
+        return slot ? slot->nextFrameDue(options.mSpeed) : SimClock::time_point::max();
+    };
+
+    // Last, so the threads end (and their clients go) before anything they use.
+    const int threadCount = std::clamp(options.mThreads > 0 ? options.mThreads
+                                                            : static_cast<int>(std::thread::hardware_concurrency()),
+                                       1, options.mClients);
+    std::vector<std::unique_ptr<ClientThread>> threads;
+    for (int t = 0; t < threadCount; ++t) {
+        threads.push_back(std::make_unique<ClientThread>(round));
+    }
+
     // One client joins at a time, so the first at each table creates its room.
     for (int k = 0; k < options.mClients; ++k) {
         const std::filesystem::path folder = dataRoot.mPath / ("client-" + std::to_string(k));
         std::filesystem::create_directories(folder);
-        clients.push_back(std::make_unique<SimClient>(k, options, folder, clientSeed(seed, k)));
-        SimClient& client = *clients.back();
-        for (const ClientFault& fault : options.mFaults) {
-            if (fault.mClient == k) {
-                client.addFault(fault);
-            }
-        }
+        auto traceFile = std::make_shared<std::ofstream>();
         if (!options.mTraceDir.empty()) {
             const std::filesystem::path file = options.mTraceDir / ("client-" + std::to_string(k) + ".jsonl");
-            client.mTraceFile.open(file);
-            if (!client.mTraceFile) {
+            traceFile->open(file);
+            if (!*traceFile) {
                 errors << "velmora-sim: cannot write the trace file " << file.string() << '\n';
                 return 2;
             }
         }
-        const Clock::time_point joining = Clock::now();
-        while (clients.back() && !clients.back()->inRoom()) {
-            // The newcomer's group creator is looked at too: it tells the code once its
-            // table is there, which can be after it joined its room.
-            for (auto& other : clients) {
-                if (friends && other && other->table() != nullptr) {
-                    friends->arrange(other->number(), *other->table());
+        threads[static_cast<std::size_t>(k % threadCount)]->add([&, k, folder, traceFile] {
+            auto client = std::make_unique<SimClient>(k, options, folder, clientSeed(seed, k));
+            for (const ClientFault& fault : options.mFaults) {
+                if (fault.mClient == k) {
+                    client->addFault(fault);
                 }
             }
-            if (secondsSince(joining) > JOIN_CAP_SECONDS) {
+            client->mTraceFile = std::move(*traceFile);
+            return client;
+        });
+        const SimClock::time_point joiningSince = SimClock::now();
+        while (!joinedOrGone[static_cast<std::size_t>(k)]) {
+            if (secondsSince(joiningSince) > JOIN_CAP_SECONDS) {
                 errors << "velmora-sim: client " << k << " found no room at " << options.mAddress << '\n';
                 return 1;
             }
-            stepEveryone();
-            for (auto& other : clients) {
-                settle(other);
-            }
+            std::this_thread::sleep_for(JOIN_LOOK);
         }
     }
-    const Clock::time_point runStart = Clock::now();
-    while (true) {
-        bool anyLeft = false;
-        for (auto& client : clients) {
-            settle(client);
-            if (friends && client && client->table() != nullptr) {
-                friends->poll(client->number(), *client->table());
-            }
-            anyLeft = anyLeft || client != nullptr;
-        }
-        if (!anyLeft) {
-            break;
-        }
-        stepEveryone();
+    joining = false;
+    const SimClock::time_point runStart = SimClock::now();
+    for (auto& thread : threads) {
+        thread->finishWhenEmpty();
+    }
+    for (auto& thread : threads) {
+        thread->join();
     }
 
     // Every table: each client's game against the first client's at that table; and how

@@ -34,6 +34,9 @@ struct OnlineSimOptions {
     double mSpeed = 1.0; // virtual seconds per real second
     std::filesystem::path mTraceDir;
     std::vector<ClientFault> mFaults;
+    // Threads stepping the clients, each its own share of them (0: one per hardware
+    // thread); never more than the clients.
+    int mThreads = 0;
     bool mLog = false; // each client's log on standard error, for people debugging a run
     // Friends at private tables by code, in groups of mPlayers, playing on by rematch
     // (FriendTables.h) instead of strangers at random tables.

@@ -32,6 +32,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, 100000));
     cli.add_option("--speed", onlineOptions.mSpeed, "online: virtual seconds per real second")
         ->check(CLI::Range(0.01, 10000.0));
+    cli.add_option("--threads", onlineOptions.mThreads,
+                   "online: threads stepping the clients (0: one per hardware thread)")
+        ->check(CLI::Range(0, 1024));
     cli.add_option("--trace-dir", traceDir, "online: write each client's trace to DIR/client-K.jsonl");
     std::vector<std::string> drops;
     std::vector<std::string> pauses;

@@ -85,7 +85,10 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
     }
     if (mNumOfActivePlayers <= 0) {
         if (!mGameComp->gameBegun()) {
+            // A bot-filled table plays on this device alone: staying in the room would
+            // let a later seating of the room move its seats as well.
             mGameComp->startFakeMultiPlayerGame();
+            disconnect("", false);
         }
         return;
     }

@@ -138,6 +138,8 @@ TEST(Departures, SomeoneLeavingBeforeTheTableIsSeatedLeavesABotFilledTable) {
     passing.net().disconnect("quitting", false);
     ASSERT_TRUE(tables.settle([&] { return waiting.table().called("startFakeMultiPlayerGame"); }));
     EXPECT_FALSE(waiting.seated());
+    // The bot-filled table leaves the room, so nobody who comes later seats it there.
+    EXPECT_TRUE(tables.settle([&] { return !waiting.net().roomClient().isConnected(); }));
 }
 
 } // namespace

@@ -163,6 +163,7 @@ TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
     EXPECT_NE(runSim("--online " + address() + " --clients 0").status, 0);
     EXPECT_NE(runSim("--online " + address() + " --speed 0").status, 0);
+    EXPECT_NE(runSim("--online " + address() + " --threads -1").status, 0);
     for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
                                     "--drop 4@1", "--pause 1@-2+3"}) {
         EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
