@@ -90,6 +90,7 @@ void BenchClient::handle(const std::string& text) {
         if (mStats.inWindow(sentAt)) {
             std::int64_t now = nowNanoseconds();
             mStats.latency.add((now - sentAt) / 1000);
+            mStats.countInSlice(sentAt);
             mStats.delivered.fetch_add(1, std::memory_order_relaxed);
             if (now >= mStats.windowEnd.load(std::memory_order_relaxed)) {
                 mStats.late.fetch_add(1, std::memory_order_relaxed);
@@ -130,12 +131,15 @@ void BenchClient::writeNext() {
     });
 }
 
-void BenchClient::startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset) {
-    boost::asio::post(mStream.get_executor(), [self = shared_from_this(), period, offset] {
+void BenchClient::startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset,
+                             bool masterFirst) {
+    boost::asio::post(mStream.get_executor(), [self = shared_from_this(), period, offset,
+                                               masterFirst] {
         if (!self->mJoined || self->mStopped) {
             return;
         }
         self->mPeriod = period;
+        self->mToMaster = masterFirst;
         self->mTimer.expires_after(offset);
         self->mTimer.async_wait([self](beast::error_code error) {
             if (!error) {

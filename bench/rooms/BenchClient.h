@@ -1,7 +1,8 @@
 // One simulated player for the load generator: a bare asynchronous WebSocket client on
 // the generator's shared threads (a RoomClient has a thread of its own, too heavy for
 // ten thousand). It joins its room and then sends a call every period, alternating
-// "others" and "master", stamped with the send time so receivers measure latency.
+// "others" and "master" (the caller says which comes first), stamped with the send time
+// so receivers measure latency.
 #pragma once
 
 #include "LatencyHistogram.h"
@@ -38,9 +39,26 @@ struct BenchStats {
     std::atomic<std::int64_t> windowStart{INT64_MAX}; // steady clock, ns
     std::atomic<std::int64_t> windowEnd{INT64_MAX};
 
+    // Deliveries counted by the 100 ms slice of the window their call was sent in, to
+    // show whether the load was even over time or came in waves.
+    static constexpr std::int64_t kSliceNanoseconds = 100'000'000;
+    std::size_t slices;
+    std::unique_ptr<std::atomic<std::uint64_t>[]> perSlice;
+
+    explicit BenchStats(double windowSeconds)
+        : slices(static_cast<std::size_t>(windowSeconds * 1e9 / kSliceNanoseconds) + 1),
+          perSlice(new std::atomic<std::uint64_t>[slices]()) {}
+
     bool inWindow(std::int64_t nanoseconds) const {
         return nanoseconds >= windowStart.load(std::memory_order_relaxed) &&
                nanoseconds < windowEnd.load(std::memory_order_relaxed);
+    }
+    void countInSlice(std::int64_t sentAt) {
+        auto slice = static_cast<std::size_t>(
+            (sentAt - windowStart.load(std::memory_order_relaxed)) / kSliceNanoseconds);
+        if (slice < slices) {
+            perSlice[slice].fetch_add(1, std::memory_order_relaxed);
+        }
     }
 };
 
@@ -52,7 +70,9 @@ public:
                 std::string room, int roomSize, std::function<void()> settled);
 
     void start();
-    void startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset);
+    // The first call goes to the master when `masterFirst`, to the others otherwise.
+    void startCalls(std::chrono::milliseconds period, std::chrono::milliseconds offset,
+                    bool masterFirst);
     void stop();
 
 private:

@@ -1,8 +1,9 @@
 // velmora-rooms-bench: opens R rooms of 4 clients against a velmora-rooms child process
 // on loopback, has every client send a call every 0.5 s (alternating "others" and
-// "master"), holds the load for a while and prints connected clients, join time,
-// delivered calls per second, delivery latency percentiles (of every call sent inside
-// the window, late ones included), the server's CPU time per 1,000 delivered calls and
+// "master", each client's first kind drawn at random), holds the load for a while and
+// prints connected clients, join time, delivered calls per second, how even they were
+// over time, delivery latency percentiles (of every call sent inside the window, late
+// ones included), the server's CPU time per 1,000 delivered calls and
 // its resident memory per connection (from /proc). It pins nothing: run it under
 // taskset to pin the server.
 #include "BenchClient.h"
@@ -13,6 +14,8 @@
 
 #include <sys/resource.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <random>
 #include <thread>
@@ -114,7 +117,7 @@ int main(int argc, char** argv) {
         pool.emplace_back([&io] { io.run(); });
     }
 
-    auto stats = std::make_unique<BenchStats>();
+    auto stats = std::make_unique<BenchStats>(holdSeconds);
     std::atomic<int> inFlight{0};
     std::vector<std::shared_ptr<BenchClient>> crowd;
     crowd.reserve(static_cast<std::size_t>(clients));
@@ -145,10 +148,17 @@ int main(int argc, char** argv) {
                 stats->joinLatency.percentile(0.50) / 1000.0,
                 stats->joinLatency.percentile(0.99) / 1000.0, inFlightLimit);
 
+    // Calls to "others" make three deliveries, calls to the master one (none when the
+    // master calls itself). Were every client to begin with the same kind, all "others"
+    // calls would fall in one half of each second, with four times the deliveries of the
+    // other half, and the server would be overloaded in waves: the first kind is drawn
+    // too, so the load is even over time.
     std::mt19937 random(7);
     std::uniform_int_distribution<int> offset(0, 499);
+    std::bernoulli_distribution masterFirst(0.5);
     for (auto& client : crowd) {
-        client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)));
+        client->startCalls(std::chrono::milliseconds(500), std::chrono::milliseconds(offset(random)),
+                           masterFirst(random));
     }
     std::this_thread::sleep_for(std::chrono::seconds(1)); // every client is sending by now
     double cpuBefore = cpuSeconds();
@@ -188,6 +198,17 @@ int main(int argc, char** argv) {
     std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms, max %.3f ms\n",
                 stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
                 stats->latency.percentile(0.999) / 1000.0, stats->latency.maximum() / 1000.0);
+    // The last slice is cut short by the window's end; the others are whole.
+    std::uint64_t fewest = UINT64_MAX;
+    std::uint64_t most = 0;
+    for (std::size_t i = 0; i + 1 < stats->slices; ++i) {
+        fewest = std::min(fewest, stats->perSlice[i].load());
+        most = std::max(most, stats->perSlice[i].load());
+    }
+    if (most > 0) {
+        std::printf("load over time        %llu to %llu deliveries per 100 ms of send time\n",
+                    static_cast<unsigned long long>(fewest), static_cast<unsigned long long>(most));
+    }
     std::printf("server cpu            %.2f s in %.1f s (%.0f%% of one core, all nodes); %.2f ms per 1,000 "
                 "delivered (%.1f us each)\n",
                 cpuDuring, held, 100.0 * cpuDuring / held,
