@@ -33,6 +33,15 @@ CardHolder* findHolder(const Card* card) {
     return found == registered.end() ? nullptr : found->second;
 }
 
+std::vector<CardHolder*> registeredHolders() {
+    std::vector<CardHolder*> all;
+    all.reserve(holders().size());
+    for (const auto& [card, holder] : holders()) {
+        all.push_back(holder);
+    }
+    return all;
+}
+
 CardHolder& holderOf(const Card& card) {
     CardHolder* holder = findHolder(&card);
     assert(holder != nullptr && "a table card without a holder");

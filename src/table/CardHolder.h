@@ -4,6 +4,8 @@
 // the table's register of holders (holderOf), so the card itself knows nothing of the scene.
 #pragma once
 
+#include <vector>
+
 #include "cards/Card.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
@@ -35,6 +37,9 @@ public:
 // The holder carrying the card; null for a card that no holder carries (a plain card of
 // the tools and tests, or none).
 CardHolder* findHolder(const Card* card);
+// Every holder made on this thread and not yet destroyed (the cards of every table the
+// thread runs), in no particular order.
+std::vector<CardHolder*> registeredHolders();
 
 // The holder of a card the table carries: every card of the table's shoe has one.
 CardHolder& holderOf(const Card& card);

@@ -276,7 +276,6 @@ void GameManager::createDeck() {
     mCardFactory->mCardTheme = mCardTheme;
     mCardsDeck->createDeck();
     mShoeOrder.clear();
-    mReshuffles = 0;
 }
 
 std::vector<int> GameManager::getShuffledCardIndices() {

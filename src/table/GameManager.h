@@ -152,10 +152,8 @@ public:
     engine::Random mRandomGen;       // the computer players' delays
     std::array<std::string, 4> playerNames{"You", "Lily", "Thomas", "Robert"};
     std::array<int, 4> offlineProfilePicIDS{0, 2, 4, 5};
-    // Shoe order of the current game and the reshuffles of its discard pile so far; every
-    // client of a game builds the same stock from them.
+    // Shoe order of the current game (the model shuffles every rebuilt stock from it).
     std::vector<int> mShoeOrder;
-    int mReshuffles = 0;
     // Cards of the rebuilt stock, next card first (empty while the shoe lasts).
     std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report)

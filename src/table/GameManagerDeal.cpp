@@ -11,8 +11,9 @@
 #include "engine/SceneObject.h"
 #include "profile/Counters.h"
 #include "table/CardView.h"
-#include "table/model/StockShuffle.h"
 #include "table/TraceWriter.h"
+
+#include <unordered_map>
 
 namespace velmora {
 
@@ -32,7 +33,6 @@ void GameManager::updateCardIndices(const std::vector<int>& list) {
         return;
     }
     mShoeOrder = list;
-    mReshuffles = 0;
     if (mDealButton) {
         mDealButton->setActive(false);
     }
@@ -361,24 +361,45 @@ void GameManager::dealTopCard() {
     }
 }
 
+namespace {
+
+const engine::SceneObject* topmostOf(const engine::SceneObject& object) {
+    const engine::SceneObject* at = &object;
+    while (at->parent() != nullptr) {
+        at = at->parent();
+    }
+    return at;
+}
+
+} // namespace
+
 bool GameManager::reshuffleDiscardPile() {
-    engine::SceneObject* pile = mDiscardArea.get();
     engine::SceneObject* stock = mDeck.get();
-    if (pile == nullptr || stock == nullptr) {
-        return false;
-    }
-    std::vector<engine::ObjectHandle> cards;
-    for (const auto& child : pile->children()) {
-        if (child->getComponent<CardView>() != nullptr && !child->isDestroyPending()) {
-            cards.emplace_back(child.get());
-        }
-    }
-    if (cards.size() < 2) {
+    const std::vector<CardId>& order = mModel.stock();
+    if (stock == nullptr || order.empty()) {
         return false; // only the open card: nothing to rebuild the stock from
     }
-    cards.pop_back(); // the open card stays
-    StockShuffle(mShoeOrder, mReshuffles).shuffle(cards);
-    ++mReshuffles;
+    // The model rebuilt the stock from its own pile, which every client holds alike. The
+    // scene's pile may lack a card for a moment (one being carried, say), so the cards to
+    // gather are the model's, looked up among this table's card views wherever they are.
+    const engine::SceneObject* table = topmostOf(*stock);
+    std::unordered_map<int, engine::SceneObject*> viewsById;
+    for (CardHolder* holder : registeredHolders()) {
+        auto* face = dynamic_cast<CardView*>(holder);
+        if (face != nullptr && !face->object().isDestroyPending() && topmostOf(face->object()) == table) {
+            viewsById[cardIdOf(face->mCard).mIndex] = &face->object();
+        }
+    }
+    std::vector<engine::ObjectHandle> cards;
+    cards.reserve(order.size());
+    for (auto next = order.rbegin(); next != order.rend(); ++next) {
+        const auto found = viewsById.find(next->mIndex);
+        if (found == viewsById.end()) {
+            reportDisagreement("reshuffleDiscardPile: a card of the rebuilt stock has no view");
+            continue;
+        }
+        cards.emplace_back(found->second);
+    }
     for (const engine::ObjectHandle& handle : cards) {
         engine::SceneObject& object = *handle;
         app().tweens().cancel(object);
