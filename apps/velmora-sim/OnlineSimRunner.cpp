@@ -198,7 +198,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["players"] = options.mPlayers;
         addGameOutcome(line, table, client.app().context<GameContext>());
         line["turns"] = table.mTurns;
-        line["reshuffles"] = table.mReshuffles;
+        line["reshuffles"] = table.mModel.reshuffles();
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';
@@ -219,7 +219,13 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             client.startNextGame();
         } else {
             // A person done playing leaves: a room left open after the game must not hold
-            // someone who never answers (newcomers would wait for them for ever).
+            // someone who never answers (newcomers would wait for them for ever). They leave
+            // a random table as a person who quits does, with a reason: a connection that
+            // just ends reads as a lost one, and the last person left at the table would be
+            // told so. (Friends all stop after the same game.)
+            if (!friends) {
+                client.leaveTable();
+            }
             slot.reset();
         }
     };

@@ -144,6 +144,12 @@ std::vector<nlohmann::json> SimClient::takeTrace(std::ostream* file) {
     return agreedTraceEvents(lines);
 }
 
+void SimClient::leaveTable() {
+    if (GameManager* seat = table()) {
+        seat->leaveOnlineTable();
+    }
+}
+
 void SimClient::startNextGame() {
     GameManager* seat = table();
     if (ResultScreen* screen = seat->mResultScreen.get()) {

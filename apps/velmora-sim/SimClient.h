@@ -69,6 +69,8 @@ public:
 
     // Leaves the finished table for a new random one, as Play Again does.
     void startNextGame();
+    // Leaves the table for good, as a person who quits does: the others read why.
+    void leaveTable();
 
     void addFault(const ClientFault& fault);
     bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
