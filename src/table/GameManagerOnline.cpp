@@ -407,8 +407,15 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
     });
     TablePlayer* local = getLocalPlayer();
     if (people <= 1 && local != nullptr && !gameOver()) {
+        // The local player wins by default, told why.
+        constexpr double kWinHintSeconds = 2.5;
+        if (reason.find("wrong") != std::string::npos) {
+            startHint(player->mName + TableTexts::WON_AFTER_WRONG_SHOW, kWinHintSeconds);
+        } else if (reason.find("drop") != std::string::npos) {
+            startHint(player->mName + TableTexts::WON_AFTER_DROP, kWinHintSeconds);
+        }
         stopAllTimers();
-        startRoutine(declareWinner(local->mID, 1.0));
+        startRoutine(declareWinner(local->mID, kWinHintSeconds));
     }
 }
 

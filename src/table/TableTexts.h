@@ -16,6 +16,8 @@ inline constexpr const char* WRONG_SHOW_TITLE = "WRONG SHOW";
 inline constexpr const char* WRONG_SHOW_MESSAGE = "You declared a wrong show, you lose $80";
 // After the seat's name.
 inline constexpr const char* REMOVED_AFTER_WRONG_SHOW = " declared a wrong show, removed from the table";
+inline constexpr const char* WON_AFTER_WRONG_SHOW = " declared a wrong show, you win this game";
+inline constexpr const char* WON_AFTER_DROP = " left the table, you win this game by default";
 inline constexpr const char* NEW_GAME_COUNTDOWN = "New Game begins in :  "; // then the seconds
 inline constexpr const char* WAITING_FOR_PLAYERS = "Waiting for players...";
 

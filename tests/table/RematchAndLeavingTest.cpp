@@ -154,6 +154,30 @@ TEST_F(RematchAndLeaving, LeavingAnOnlineTableMidGameTellsTheOthersWhy) {
     }
 }
 
+// A friend who leaves a private table of two mid-game gives the other the game: the hint
+// says why, and the results follow with the leaver's 80 points.
+TEST_F(RematchAndLeaving, AFriendLeavingATableOfTwoMidGameGivesTheOtherTheGame) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    const std::string code = createTable(ann, 2);
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("discard").size() >= 2; }));
+    const int annSeat = ann.local()->mID;
+    const int benSeat = ben.local()->mID;
+    const std::string benName = ann.table().getPlayer(benSeat)->mName;
+    ben.table().quitApp();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("left"); }));
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("results"); }));
+    bool told = false;
+    for (const json& hint : ann.trace("hint")) {
+        told = told || hint["text"] == benName + TableTexts::WON_AFTER_DROP;
+    }
+    EXPECT_TRUE(told) << "no hint that the game is won by default";
+    const json results = ann.trace("results").at(0);
+    EXPECT_EQ(results["winner"], annSeat);
+    EXPECT_EQ(results["points"][std::to_string(benSeat)], 80);
+}
+
 // A third friend with the code of a full table for two is told the table cannot be joined;
 // the two at the table play on.
 TEST_F(RematchAndLeaving, AFullPrivateTableCannotBeJoined) {
