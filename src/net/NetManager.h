@@ -63,6 +63,10 @@ public:
     int mNumOfPlayersDeclared = 0;
     int mNoOfResponsesReceived = 0;
     int mNoOfRematchAccepted = 0;
+    // The people who answered the pending rematch request, the requester first: an answer
+    // counts only while a request is pending, once per person.
+    AckCount mRematchAnswers;
+    bool mRematchPending = false;
     // The table; found on the own object at start unless set before.
     NetTable* mGameComp = nullptr;
 

@@ -201,6 +201,8 @@ void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
 
 void NetManager::startRematchSoon() {
     mNoOfResponsesReceived = 0;
+    // Settled: later answers (or repeats) start nothing more.
+    mRematchPending = false;
     invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
 }
 

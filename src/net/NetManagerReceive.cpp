@@ -301,19 +301,40 @@ void NetManager::handle(const ChangePlayerStatus& message, long long) {
 
 // ---- Rematch and the next game -------------------------------------------------------------
 
-void NetManager::handle(const RematchRequest& message, long long) {
+void NetManager::handle(const RematchRequest& message, long long from) {
+    // A rematch is asked for from the result screen: a request while a game is under way
+    // would seat the room again in the middle of it.
+    if (!mGameComp->resultsAnnounced()) {
+        app().log().warn("a rematch request from actor {} ignored: the game is under way", from);
+        return;
+    }
     if (isMasterClient()) {
         mGameComp->rematchRequest(message.playerID);
     }
 }
 
-void NetManager::handle(const BroadcastRematchRequest& message, long long) {
+void NetManager::handle(const BroadcastRematchRequest& message, long long from) {
+    if (!mGameComp->resultsAnnounced()) {
+        app().log().warn("a rematch request from actor {} ignored: the game is under way", from);
+        return;
+    }
     mNoOfResponsesReceived = 1;
     mNoOfRematchAccepted = 1;
+    mRematchPending = true;
+    mRematchAnswers.reset();
+    mRematchAnswers.add(message.playerID);
     mGameComp->showRematchRequest(message.playerID);
 }
 
-void NetManager::handle(const RematchResponse& message, long long) {
+void NetManager::handle(const RematchResponse& message, long long from) {
+    if (!mRematchPending) {
+        app().log().warn("a rematch answer from actor {} ignored: no rematch request is pending", from);
+        return;
+    }
+    if (!mRematchAnswers.add(from)) {
+        app().log().warn("a second rematch answer from actor {} ignored", from);
+        return;
+    }
     ++mNoOfResponsesReceived;
     if (message.response) {
         ++mNoOfRematchAccepted;
@@ -337,6 +358,7 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     mDealAck.reset();
     mTimer = 0;
     mNoOfResponsesReceived = 0;
+    mRematchPending = false;
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);

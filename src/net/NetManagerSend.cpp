@@ -68,6 +68,7 @@ void NetManager::updateJoinedPlayers() {
     mTimer = 0;
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
+    mRematchPending = false;
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});

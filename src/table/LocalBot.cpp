@@ -108,6 +108,8 @@ void LocalBot::groupMelds(TablePlayer& local) {
     }
 }
 
+// Every wait below may see the table seated again (a rematch, a new game in the room), which
+// frees the seats: the table and the local seat are looked up afresh after each one.
 engine::Routine LocalBot::playTurn() {
     co_await engine::wait(mThinkSeconds);
     GameManager* table = GameManager::instance(app());
@@ -127,10 +129,14 @@ engine::Routine LocalBot::playTurn() {
     }
     drag(*source, true);
     co_await engine::wait(mThinkSeconds);
-    while (table == GameManager::instance(app()) && !tablesAtRest(*table, *local)) {
+    while (true) {
+        table = GameManager::instance(app());
+        local = table == nullptr ? nullptr : table->getLocalPlayer();
+        if (local == nullptr || tablesAtRest(*table, *local)) {
+            break;
+        }
         co_await engine::nextFrame();
     }
-    local = table->getLocalPlayer();
     if (local == nullptr || !table->holdsTurn(local->mID) || local->mCards.size() <= NUM_OF_CARDS) {
         co_return;
     }
@@ -139,11 +145,11 @@ engine::Routine LocalBot::playTurn() {
             table->selectCard(*object);
             table->onShow();
             co_await engine::wait(mThinkSeconds);
-            if (table == GameManager::instance(app())) {
-                if (TablePlayer* shown = table->getLocalPlayer()) {
-                    groupMelds(*shown);
-                    table->onDeclare();
-                }
+            table = GameManager::instance(app());
+            TablePlayer* shown = table == nullptr ? nullptr : table->getLocalPlayer();
+            if (shown != nullptr && table->inShowMode() && !shown->mDeclared) {
+                groupMelds(*shown);
+                table->onDeclare();
             }
             co_return;
         }

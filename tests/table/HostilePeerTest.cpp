@@ -1,0 +1,84 @@
+// A seated person whose client sends what no honest client sends: forged rematch answers,
+// early results, a wrong show dressed as a declaration, or nothing at all in its turn. The
+// honest clients ignore or outwait it, and every one of them ends the game with results
+// that agree.
+#include "OnlineTableSupport.h"
+
+#include "table/CardHolder.h"
+
+#include <gtest/gtest.h>
+
+namespace velmora::testing {
+namespace {
+
+class HostilePeerTest : public OnlineTables {
+protected:
+    // The peer's client speaks for itself, to everyone else, past its own table.
+    static void forge(OnlineClient& from, const TableMessage& message) {
+        const EncodedMessage encoded = encodeTableMessage(message);
+        from.net().roomClient().call(rooms::CallTargets::Others, encoded.name, encoded.args);
+    }
+
+    // Two friends at a private table, seated and dealt.
+    void seatFriends(int seats) {
+        OnlineClient& ann = privateClient("Ann", seats);
+        const std::string code = createTable(ann, seats);
+        for (int k = 1; k < seats; ++k) {
+            OnlineClient& friendClient = privateClient("Friend" + std::to_string(k), seats);
+            joinByCode(friendClient, code);
+        }
+        ASSERT_TRUE(stepUntil([&] { return allTraced("turn"); }));
+    }
+};
+
+// Rematch answers in the middle of a game, five of them from one person, count for nothing:
+// the game is not seated again and ends with results on both tables.
+TEST_F(HostilePeerTest, RematchAnswersWithoutARequestDoNotRestartTheGame) {
+    seatFriends(2);
+    OnlineClient& ann = *mClients[0];
+    OnlineClient& ben = *mClients[1];
+    for (int k = 0; k < 5; ++k) {
+        forge(ben, RematchResponse{ben.local()->mID, true});
+    }
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    // Well past the 2 s a rematch would take to seat the room again.
+    const double end = ann.app().clock().time() + 5.0;
+    ASSERT_TRUE(stepUntil([&] { return ann.app().clock().time() > end; }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("seated").size(), 1u);
+        EXPECT_EQ(client->trace("results").size(), 1u);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_TRUE(ann.logged("no rematch request is pending"));
+    expectTracesAgree(true);
+}
+
+// A pending request at a table of three: one person answering yes three times is one
+// answer, so the rematch waits for the third person.
+TEST_F(HostilePeerTest, ARepeatedRematchAnswerCountsOnce) {
+    seatFriends(3);
+    OnlineClient& ann = *mClients[0];
+    OnlineClient& ben = *mClients[1];
+    OnlineClient& cleo = *mClients[2];
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    ann.table().sendRematchRequest();
+    RematchRequestDialog& benQuestion = *ben.table().mDialogs.mRematchRequestDialog;
+    RematchRequestDialog& cleoQuestion = *cleo.table().mDialogs.mRematchRequestDialog;
+    ASSERT_TRUE(stepUntil([&] { return benQuestion.isShowing && cleoQuestion.isShowing; }));
+    benQuestion.onRematchAccepted();
+    forge(ben, RematchResponse{ben.local()->mID, true});
+    forge(ben, RematchResponse{ben.local()->mID, true});
+    const double end = ann.app().clock().time() + 5.0;
+    ASSERT_TRUE(stepUntil([&] { return ann.app().clock().time() > end; }));
+    EXPECT_EQ(ann.trace("seated").size(), 1u);
+    EXPECT_TRUE(ann.logged("a second rematch answer from actor"));
+
+    cleoQuestion.onRematchAccepted();
+    ASSERT_TRUE(stepUntil([&] { return std::all_of(mClients.begin(), mClients.end(), [](const auto& c) {
+        return c->trace("results").size() == 2;
+    }); }));
+    expectTracesAgree(true);
+}
+
+} // namespace
+} // namespace velmora::testing
