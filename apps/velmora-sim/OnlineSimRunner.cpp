@@ -184,6 +184,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["room"] = client.room();
         line["game"] = game;
         ++gameLines;
+        if (state == SimClient::GameState::Left) {
+            line["left_table"] = client.lastDialogTitle();
+            out << line.dump() << '\n';
+            slot.reset(); // it did not stay: its game is not compared
+            return;
+        }
         if (state == SimClient::GameState::Failed) {
             line["error"] = "the game did not end with results";
             line["in_room"] = client.inRoom();

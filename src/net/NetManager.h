@@ -206,6 +206,10 @@ private:
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
     void onSeatLeftToComputer(const TableSeat* seat, long long actor);
     void restartAfterDeparture(int seatId);
+    // The master client of a private table after a friend's seat was dropped: the turn the
+    // seat held passes on, or whatever the departure left waiting (the first turn, the
+    // passing of the last turn) goes on.
+    void restartPrivateTurnAfterDeparture(int seatId);
     bool turnAwaitsOnlyThePassing() const;
     // In a random room whose table has not been seated for this client yet.
     bool waitingForPlayers() const;

@@ -96,31 +96,22 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
 }
 
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
-    if (seat != nullptr) {
+    const GameMode mode = mGameComp->gameMode();
+    // A private table drops the seat rather than playing it.
+    if (seat != nullptr && mode != GameMode::PRIVATE_TABLE) {
         mGameComp->changePlayerState(seat->id, true);
     }
     const bool rematchPending = mGameComp->rematchRequested();
     if (!rematchPending) {
         mGameComp->opponentLeftTable(NetIdentity{actor, ""});
     }
-    const GameMode mode = mGameComp->gameMode();
     if (mode == GameMode::PRIVATE_TABLE) {
-        // A private table drops the seat rather than playing it.
-        if (seat != nullptr) {
-            mGameComp->changePlayerState(seat->id, false);
-        }
-        if (isMasterClient() && mTurnGiven) {
-            const int current = mGameComp->currentPlayerTurn();
-            if (seat != nullptr && current == seat->id) {
-                processTurn(seat->id);
-            } else if (turnAwaitsOnlyThePassing()) {
-                processTurn(current);
-            }
-        } else if (isMasterClient() && mDealAck.count() == mNumOfActivePlayers) {
-            setTurn();
-        }
         if (rematchPending) {
             startRematchNow();
+        } else if (seat != nullptr && actor == mClient->room().master) {
+            mSeatLeftByMaster = seat->id;
+        } else {
+            restartPrivateTurnAfterDeparture(seat == nullptr ? 0 : seat->id);
         }
         return;
     }
@@ -132,6 +123,22 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
             return;
         }
         restartAfterDeparture(seat->id);
+    }
+}
+
+void NetManager::restartPrivateTurnAfterDeparture(int seatId) {
+    if (!isMasterClient() || mNumOfPlayersDeclared > 0) {
+        return; // declarations under way: no more turns
+    }
+    if (mTurnGiven) {
+        const int current = mGameComp->currentPlayerTurn();
+        if (seatId != 0 && current == seatId) {
+            processTurn(seatId); // the dropped seat is skipped
+        } else if (turnAwaitsOnlyThePassing()) {
+            processTurn(current);
+        }
+    } else if (mDealAck.count() == mNumOfActivePlayers) {
+        setTurn();
     }
 }
 
@@ -156,6 +163,8 @@ void NetManager::onMasterClientChanged(long long actor) {
     mSeatLeftByMaster = 0;
     if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
+    } else if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
+        restartPrivateTurnAfterDeparture(seatId);
     }
 }
 

@@ -431,6 +431,10 @@ public:
     void changePlayerState(int playerId, bool pause);
     void removePlayer(int playerID, const std::string& reason);
     void opponentLeftTable(const NetIdentity& player);
+    // A friend gone from a private table without the quit dialog (the connection ended,
+    // the app went away): the seat is dropped as when the friend quits, or, with
+    // declarations under way, its hand is laid down for it.
+    void handlePlayerLeftInPrivateTable(TablePlayer& seat);
     // The result table of an online game: the room opens again for newcomers.
     void onOnlineResults();
     // The app goes to the background or comes back during an online game: the seat is

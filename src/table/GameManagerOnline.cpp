@@ -429,6 +429,10 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     if (seat == nullptr) {
         return;
     }
+    if (gameMode() == GameMode::PRIVATE_TABLE) {
+        handlePlayerLeftInPrivateTable(*seat);
+        return;
+    }
     seat->mIsAI = true;
     seat->mPaused = false;
     if (mTrace != nullptr) {
@@ -440,6 +444,18 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     if (inShowMode() && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 &&
         !seat->mDeclared && isMasterClient()) {
         declarePlayerCards(seat->mID);
+    }
+}
+
+void GameManager::handlePlayerLeftInPrivateTable(TablePlayer& seat) {
+    if (!inShowMode()) {
+        removePlayer(seat.mID, "left");
+        return;
+    }
+    // One client lays the hand down and sends it on: the master client, or the one person
+    // left (who becomes master client once the service names one).
+    if (!seat.mDeclared && (isMasterClient() || activePeople() <= 1)) {
+        declarePlayerCardsInPrivateTable(seat.mID);
     }
 }
 

@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmora::testing {
 namespace {
@@ -156,6 +157,35 @@ TEST_F(OnlineSimTest, FriendsMeetByCodeAndPlayOnByRematch) {
 
     EXPECT_EQ(runSim("--online " + address() + " --friends --clients 3 --players 2").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --friends --clients 2 --players 2 --drop 1@5").status, 2);
+}
+
+// Pauses, departures and quits at the moments that once split a table or froze it: each
+// run ends with results on every client that stayed, and the tables agree. A client whose
+// app came back too late is sent away with its dialog and reported as having left.
+TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
+    struct Case {
+        std::string flags;
+        int leftTable; // clients sent away on their return from the background
+    };
+    const std::vector<Case> cases = {
+        // A friend whose app stays away: the seat is dropped and the others play on.
+        {"--friends --clients 3 --players 3 --games 1 --seed 5 --speed 10 --pause 1@3+100", 1},
+        {"--friends --clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@3+100", 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        const SimRun result = runSim("--online " + address() + " " + run.flags);
+        EXPECT_EQ(result.status, 0);
+        ASSERT_FALSE(result.lines.empty());
+        int left = 0;
+        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
+            const nlohmann::json& game = result.lines[i];
+            EXPECT_FALSE(game.contains("error")) << game.dump();
+            left += game.contains("left_table") ? 1 : 0;
+        }
+        EXPECT_EQ(left, run.leftTable);
+        EXPECT_EQ(result.lines.back()["consistent"], true) << result.lines.back().dump();
+    }
 }
 
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
