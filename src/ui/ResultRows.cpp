@@ -1,33 +1,15 @@
 #include "ui/ResultRows.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmora {
 
-namespace {
-// Byte offset after `count` code points (or the text's end).
-std::size_t codePointEnd(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-            ++at; // continuation bytes belong to the same character
-        }
-    }
-    return at;
-}
-} // namespace
-
-std::string shortenName(std::string_view name) {
-    if (codePointEnd(name, RESULT_NAME_LIMIT) == name.size()) {
-        return std::string(name);
-    }
-    return std::string(name.substr(0, codePointEnd(name, RESULT_NAME_KEPT))) + "...";
-}
-
-std::string resultName(const Player& seat, bool isLocal) {
+std::string resultName(const ResultSeat& seat, bool isLocal) {
     return isLocal ? std::string("You") : shortenName(seat.mName);
 }
 
-ChipsLine chipsLine(const Player& seat, bool isWinner, int roundWinnings) {
+ChipsLine chipsLine(const ResultSeat& seat, bool isWinner, int roundWinnings) {
     if (isWinner) {
         return {"+$" + std::to_string(roundWinnings), WINNER_CHIPS_COLOR};
     }
