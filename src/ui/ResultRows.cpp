@@ -5,6 +5,36 @@
 
 namespace velmora {
 
+const ResultSeat* findLocalSeat(const std::vector<ResultSeat>& seats) {
+    auto found = std::find_if(seats.begin(), seats.end(),
+                              [](const ResultSeat& seat) { return seat.mIsLocal; });
+    return found != seats.end() ? &*found : nullptr;
+}
+
+std::vector<ResultSeat> resultOrder(const std::vector<ResultSeat>& seats, SeatId winnerId) {
+    std::vector<ResultSeat> rest;
+    for (const ResultSeat& seat : seats) {
+        const bool listed = std::any_of(rest.begin(), rest.end(),
+                                        [&](const ResultSeat& kept) { return kept.mID == seat.mID; });
+        if (!listed) {
+            rest.push_back(seat);
+        }
+    }
+    std::vector<ResultSeat> order;
+    order.reserve(rest.size());
+    auto takeFirst = [&](auto matches) {
+        auto found = std::find_if(rest.begin(), rest.end(), matches);
+        if (found != rest.end()) {
+            order.push_back(std::move(*found));
+            rest.erase(found);
+        }
+    };
+    takeFirst([winnerId](const ResultSeat& seat) { return seat.mID == winnerId; });
+    takeFirst([](const ResultSeat& seat) { return seat.mIsLocal; });
+    std::move(rest.begin(), rest.end(), std::back_inserter(order));
+    return order;
+}
+
 std::string resultName(const ResultSeat& seat, bool isLocal) {
     return isLocal ? std::string("You") : shortenName(seat.mName);
 }
