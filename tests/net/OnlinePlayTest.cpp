@@ -161,7 +161,9 @@ TEST_F(SeatedTable, AFloodOfRefusedMessagesWritesAFewLinesPerSender) {
         }
         return count;
     };
-    for (int i = 0; i < 300; ++i) {
+    // Fewer than the room service's own limit of messages a second, which would close
+    // the sender's connection.
+    for (int i = 0; i < 150; ++i) {
         forge(other(), "setPlayerTurn", json::array({2}));
     }
     other().net().onDeckCardTaken(2);
@@ -172,7 +174,7 @@ TEST_F(SeatedTable, AFloodOfRefusedMessagesWritesAFewLinesPerSender) {
     mTables.runFor(RefusalLogLimit::WINDOW_SECONDS);
     forge(other(), "setPlayerTurn", json::array({2}));
     ASSERT_TRUE(mTables.settle([&] { return linesFromOther() > RefusalLogLimit::LINES_PER_WINDOW; }));
-    EXPECT_TRUE(master().logged("290 more table messages from actor 2 were ignored without a line"));
+    EXPECT_TRUE(master().logged("140 more table messages from actor 2 were ignored without a line"));
 }
 
 TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged) {
