@@ -149,6 +149,8 @@ private:
     void findTable(); // the NetTable on the own object, unless one was set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
+    // The events held while the app was in the background, in arrival order.
+    void handleHeldEvents();
     // handleServiceEvent, with an exception caught and logged.
     void handleGuarded(const rooms::RoomEvent& event);
     void onConnected();

@@ -152,6 +152,9 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
     }
     if (mode == GameMode::MULTIPLAYER) {
         mTimer = 0;
+        // The wait is over: a wait that ran out must not read, at the next table's
+        // connection, as one that ran out there.
+        mIsTimeout = false;
         setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     } else if (mode == GameMode::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);

@@ -209,6 +209,11 @@ void NetManager::setPlayerAsAi(int playerId, bool pause) {
 }
 
 void NetManager::getCurrentStateOfGame(int playerId) {
+    // What arrived in the background came before this client's return: the master client's
+    // moves for the seat (its computer played it) must be applied while the seat is still
+    // the computer's here, so they go first.
+    mPaused = false;
+    handleHeldEvents();
     if (isConnected() && mNumOfActivePlayers > 1) {
         send(ChangePlayerStatus{playerId, false});
     }

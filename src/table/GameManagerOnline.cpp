@@ -185,6 +185,12 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
 }
 
 void GameManager::onConnectionFailed(const InfoText& text) {
+    // Once the game is finished, or declarations are under way (its results are sure to
+    // come from what this table holds), a lost connection interrupts nothing.
+    if (mResultsDeclared || mNoOfPlayersDeclared > 1) {
+        app().log().info("the connection ended after the game was decided; nothing to show");
+        return;
+    }
     hideProgress();
     stopAllTimers();
     setChips();
@@ -376,8 +382,24 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
 }
 
 void GameManager::changePlayerState(int playerId, bool pause) {
-    if (TablePlayer* player = getPlayer(playerId)) {
-        player->mIsAI = pause;
+    TablePlayer* player = getPlayer(playerId);
+    if (player == nullptr) {
+        return;
+    }
+    if (!pause && player->mIsAI && (holdsTurn(playerId) || inShowMode())) {
+        player->mBackAfterTurn = true;
+        return;
+    }
+    player->mBackAfterTurn = false;
+    player->mIsAI = pause;
+}
+
+void GameManager::handBackSeatsAfterTurn() {
+    for (const auto& player : mPlayers) {
+        if (player->mBackAfterTurn) {
+            player->mBackAfterTurn = false;
+            player->mIsAI = false;
+        }
     }
 }
 
@@ -517,7 +539,9 @@ void GameManager::handlePause(bool isPaused) {
     showInfoDialog(outcome->text.title, outcome->text.message);
     stopAllTimers();
     setChips();
-    outcome->disconnect ? mNetMgr->disconnect("", false) : mNetMgr->leaveRoom();
+    // The player's own leaving (given a reason): the disconnection that follows is no lost
+    // connection, and no "No Network" may cover the dialog just shown.
+    outcome->disconnect ? mNetMgr->disconnect("backgroundTimeout", false) : mNetMgr->leaveRoom();
 }
 
 void GameManager::setPlayerState(bool isPaused) {
@@ -533,6 +557,9 @@ void GameManager::setPlayerState(bool isPaused) {
         mNetMgr->setPlayerAsAi(local->mID, true);
         mNetMgr->handMasterToAnotherPerson();
     } else {
+        // Back: the seat counts among those who acknowledge again (were it left set, a
+        // client that becomes master client would wait for one acknowledgement too few).
+        local->mPaused = false;
         mNetMgr->getCurrentStateOfGame(local->mID);
     }
 }

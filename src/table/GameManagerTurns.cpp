@@ -145,6 +145,7 @@ void GameManager::setPlayerTurn(int playerID) {
     }
     mCurrentPlayerTurn = playerID;
     ++mTurns;
+    handBackSeatsAfterTurn();
     const bool local = player->mNetPlayer.mIsLocal;
     if (local) {
         // A time-out left from an earlier turn, when no drag was running to take it, must

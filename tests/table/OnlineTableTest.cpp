@@ -849,5 +849,40 @@ TEST_F(OnlineTableTest, JoiningAPrivateTableThatIsNotThereSaysSo) {
     }
 }
 
+// Ben's app goes to the background for a moment and comes back: his seat counts among the
+// clients that acknowledge again, so were he to become master client he would wait for
+// every acknowledgement.
+TEST_F(OnlineTableTest, APersonBackFromTheBackgroundCountsAmongTheAcknowledgersAgain) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("turn") && ben.traced("turn"); }));
+    EXPECT_EQ(ben.net().getAckReqdCount(), 2);
+    ben.app().headless()->pause(true);
+    const double away = ben.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 1.0; }));
+    EXPECT_EQ(ben.net().getAckReqdCount(), 1);
+    ben.app().headless()->pause(false);
+    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 2.0; }));
+    EXPECT_FALSE(ben.local()->mPaused);
+    EXPECT_EQ(ben.net().getAckReqdCount(), 2);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    expectTracesAgree(true);
+}
+
+// The connection ends once the game is over (the room service goes away): nothing is
+// left to lose, so no "No Network" covers the results.
+TEST_F(OnlineTableTest, LosingTheConnectionAfterTheResultsShowsNoDialog) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return resultTableOpen(ann) && resultTableOpen(ben); }));
+    mServer.stop();
+    ASSERT_TRUE(stepUntil([&] { return !ann.net().isConnected() && !ben.net().isConnected(); }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        for (const json& dialog : client->trace("dialog")) {
+            EXPECT_NE(dialog["title"], "No Network") << dialog.dump();
+        }
+    }
+}
+
 } // namespace
 } // namespace velmora::testing

@@ -168,9 +168,19 @@ TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
         int leftTable; // clients sent away on their return from the background
     };
     const std::vector<Case> cases = {
+        // A short pause while the master's computer plays the seat: one mover per turn.
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --pause 1@26+2", 0},
+        // Messages held in the background are applied before the client says it is back.
+        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@10+3", 0},
         // A friend whose app stays away: the seat is dropped and the others play on.
         {"--friends --clients 3 --players 3 --games 1 --seed 5 --speed 10 --pause 1@3+100", 1},
         {"--friends --clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@3+100", 1},
+        // The master client in the background in its own turn, then back too late.
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.9+40", 1},
+        // Back too late: "Left Table", never "No Network" over it.
+        {"--clients 2 --players 2 --games 1 --seed 7 --speed 10 --pause 1@5+60", 1},
+        // A table that started after the 20 s wait, then the next random table.
+        {"--clients 3 --players 4 --games 2 --speed 20 --seed 3", 0},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.flags);
