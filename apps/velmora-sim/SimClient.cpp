@@ -71,7 +71,7 @@ bool SimClient::inRoom() {
 bool SimClient::stepDue(double speed, SimClock::time_point runStart) {
     const double due = speed * secondsSince(mStarted);
     int frames = 0;
-    while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !mResultsSeen) {
+    while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !quitDue() && !mResultsSeen) {
         applyPause();
         mApp.step();
         ++frames;
@@ -173,9 +173,23 @@ void SimClient::startNextGame() {
     mGameVirtualStart = mApp.clock().time();
 }
 
+void SimClient::quitTable() {
+    if (GameManager* seat = table()) {
+        seat->quitApp();
+    }
+    // Frames enough for the reason and the leaving to be sent before the app goes.
+    for (int frame = 0; frame < 30; ++frame) {
+        mApp.step();
+    }
+}
+
 void SimClient::addFault(const ClientFault& fault) {
     if (fault.mPauseFor) {
         mPauses.push_back(fault);
+    } else if (fault.mQuit) {
+        if (!mQuitAt || fault.mAt < *mQuitAt) {
+            mQuitAt = fault.mAt;
+        }
     } else if (!mDropAt || fault.mAt < *mDropAt) {
         mDropAt = fault.mAt;
     }

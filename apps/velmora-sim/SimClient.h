@@ -77,6 +77,10 @@ public:
 
     void addFault(const ClientFault& fault);
     bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
+    bool quitDue() { return mQuitAt && mApp.clock().time() >= *mQuitAt; }
+    // The person presses quit: the table is left as the quit dialog leaves it, and the
+    // frames run until the leaving has gone out.
+    void quitTable();
 
     const std::string& room() const { return mRoom; }
     const std::string& lastDialogTitle() const { return mLastDialogTitle; }
@@ -109,6 +113,7 @@ private:
     std::string mRoom;
     std::string mSeatedActors;
     std::optional<double> mDropAt;
+    std::optional<double> mQuitAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
     std::size_t mScanned = 0; // trace text read by noteNewTraceLines

@@ -209,6 +209,8 @@ private:
 
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
+    // A player left before the table was seated (nobody is counted at it yet).
+    void onPlayerLeftWaitingRoom(long long actor);
     void onSeatLeftToComputer(const TableSeat* seat, long long actor);
     void restartAfterDeparture(int seatId);
     // The master client of a private table after a friend's seat was dropped: the turn the

@@ -36,6 +36,10 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         --mNumOfActivePlayers;
         return;
     }
+    if (!mSeated) {
+        onPlayerLeftWaitingRoom(actor);
+        return;
+    }
     const std::vector<TableSeat> seats = mGameComp->seats();
     const TableSeat* seat = findSeat(seats, static_cast<int>(actor));
     if (mSeated && (seat == nullptr || seat->actor != actor)) {
@@ -93,6 +97,21 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         return;
     }
     onSeatLeftToComputer(seat, actor);
+}
+
+void NetManager::onPlayerLeftWaitingRoom(long long actor) {
+    // Nobody is counted at the table before it is seated, so a departure says nothing about
+    // the people still waiting: the room's own list does. Someone who looked in and left,
+    // or pressed quit while waiting, leaves the others waiting together.
+    const int others = std::max(0, roomPlayerCount() - 1);
+    if (others > 0 || mGameComp->gameMode() != GameMode::MULTIPLAYER || mGameComp->gameBegun()) {
+        app().log().info("actor {} left before the table was seated; {} other(s) still wait", actor, others);
+        return;
+    }
+    // The last other person left a random room: a bot-filled table plays on this device
+    // alone (staying in the room would let a later seating of the room move its seats).
+    mGameComp->startFakeMultiPlayerGame();
+    disconnect("", false);
 }
 
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {

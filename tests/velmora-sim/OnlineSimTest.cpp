@@ -166,21 +166,26 @@ TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
     struct Case {
         std::string flags;
         int leftTable; // clients sent away on their return from the background
+        int tables;    // tables the run's games were played at (0: not checked)
     };
     const std::vector<Case> cases = {
         // A short pause while the master's computer plays the seat: one mover per turn.
-        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --pause 1@26+2", 0},
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --pause 1@26+2", 0, 1},
         // Messages held in the background are applied before the client says it is back.
-        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@10+3", 0},
+        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@10+3", 0, 1},
         // A friend whose app stays away: the seat is dropped and the others play on.
-        {"--friends --clients 3 --players 3 --games 1 --seed 5 --speed 10 --pause 1@3+100", 1},
-        {"--friends --clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@3+100", 1},
+        {"--friends --clients 3 --players 3 --games 1 --seed 5 --speed 10 --pause 1@3+100", 1, 1},
+        {"--friends --clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@3+100", 1, 1},
+        // Someone looks into the room two people wait in and leaves, or a third person
+        // presses quit while waiting: the two still play together.
+        {"--clients 2 --players 4 --games 1 --seed 5 --speed 20 --pass-through 1", 0, 1},
+        {"--clients 3 --players 4 --games 1 --seed 5 --speed 20 --quit 2@2", 0, 1},
         // The master client in the background in its own turn, then back too late.
-        {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.9+40", 1},
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.9+40", 1, 1},
         // Back too late: "Left Table", never "No Network" over it.
-        {"--clients 2 --players 2 --games 1 --seed 7 --speed 10 --pause 1@5+60", 1},
+        {"--clients 2 --players 2 --games 1 --seed 7 --speed 10 --pause 1@5+60", 1, 1},
         // A table that started after the 20 s wait, then the next random table.
-        {"--clients 3 --players 4 --games 2 --speed 20 --seed 3", 0},
+        {"--clients 3 --players 4 --games 2 --speed 20 --seed 3", 0, 0},
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.flags);
@@ -195,6 +200,9 @@ TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
         }
         EXPECT_EQ(left, run.leftTable);
         EXPECT_EQ(result.lines.back()["consistent"], true) << result.lines.back().dump();
+        if (run.tables > 0) {
+            EXPECT_EQ(result.lines.back()["tables"], run.tables) << result.lines.back().dump();
+        }
     }
 }
 
@@ -205,7 +213,8 @@ TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_NE(runSim("--online " + address() + " --speed 0").status, 0);
     EXPECT_NE(runSim("--online " + address() + " --threads -1").status, 0);
     for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
-                                    "--drop 4@1", "--pause 1@-2+3"}) {
+                                    "--drop 4@1", "--pause 1@-2+3", "--quit 1@3+2",
+                                    "--quit 4@1"}) {
         EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
     }
 }
