@@ -268,6 +268,15 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 if (!declaring) {
                     return std::string("no show has been made");
                 }
+                // Results with a seat still to declare would score it 0 and pay the
+                // winner nothing for it; this table announces by itself once the last
+                // declaration is in.
+                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
+                    return seat->mDeclared || seat->mDropped;
+                });
+                if (!everyone) {
+                    return std::string("not every seat has declared");
+                }
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, SetPlayerTurn> || std::is_same_v<T, SetFirstTurn>) {
                 const TablePlayer* player = getPlayer(m.playerID);
@@ -315,6 +324,21 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     }
     GameContext& shared = context();
     const bool first = mNoOfPlayersDeclared == 0 && mModel.shower() == 0;
+    if (first && activePeople() > 2 && !player->isShow(declared)) {
+        // A wrong show at a table of three or more removes the shower, who leaves and
+        // declares nothing; a wrong first declaration that stays is handled the same, or
+        // it would end the game with every other person charged.
+        app().log().warn("online table: seat {} declared a wrong show; it is removed from the game", playerID);
+        if (mNetMgr != nullptr) {
+            mNetMgr->mNumOfPlayersDeclared = 0;
+        }
+        player->mPlayerMelds = declared;
+        removePlayer(playerID, "wrongshow");
+        if (mNetMgr != nullptr && mNetMgr->isMasterClient()) {
+            mNetMgr->setNextTurn(playerID);
+        }
+        return;
+    }
     if (first) {
         // The hand card in no group is the one the seat closed its show with.
         Card* closing = nullptr;
@@ -405,8 +429,8 @@ void GameManager::handBackSeatsAfterTurn() {
 
 void GameManager::removePlayer(int playerID, const std::string& reason) {
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
-        return;
+    if (player == nullptr || player->mDropped) {
+        return; // removed already (a wrong show, then its person's departure)
     }
     player->mDropped = true;
     player->mPaused = false;

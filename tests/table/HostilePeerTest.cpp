@@ -80,5 +80,56 @@ TEST_F(HostilePeerTest, ARepeatedRematchAnswerCountsOnce) {
     expectTracesAgree(true);
 }
 
+// Ben announces the results as soon as a show is made, before every seat declared: the
+// other table waits for the last declaration, and both end with the same results.
+TEST_F(HostilePeerTest, ResultsAnnouncedBeforeEverySeatDeclaredAreIgnored) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.table().inShowMode() || ben.table().inShowMode(); }));
+    forge(ben, AnnounceResults{});
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    EXPECT_TRUE(ann.logged("not every seat has declared"));
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("declare").size(), 2u);
+        EXPECT_EQ(client->trace("results").size(), 1u);
+    }
+    expectTracesAgree(true);
+}
+
+// Ben holds the turn at a table of three, draws, and sends a wrong show as his first
+// declaration without leaving: he is removed from the game as a wrong shower is, charged
+// 80, and the other two play the game to its results, alike.
+TEST_F(HostilePeerTest, AWrongShowSentAsADeclarationRemovesTheShower) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3, false);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepUntil([&] {
+        return ben.local() != nullptr && ben.table().holdsTurn(ben.local()->mID) && !ben.table().dealing();
+    }));
+    GameManager& table = ben.table();
+    ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
+    // Every card but one in a single group: no show.
+    WireMeld group;
+    for (std::size_t k = 0; k + 1 < ben.local()->mCards.size(); ++k) {
+        group.push_back(wireMeldCard(wireCardOf(cardIdOf(*ben.local()->mCards[k]))));
+    }
+    const int benSeat = ben.local()->mID;
+    forge(ben, DeclarePlayer{benSeat, WireMelds{group}, 1});
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); }));
+    for (OnlineClient* client : {&ann, &cleo}) {
+        const json results = client->trace("results").back();
+        EXPECT_NE(results["winner"], benSeat) << results.dump();
+        EXPECT_EQ(results["points"][std::to_string(benSeat)], 80) << results.dump();
+        bool removed = false;
+        for (const json& left : client->trace("left")) {
+            removed = removed || (left["seat"] == benSeat && left["reason"] == "wrongshow");
+        }
+        EXPECT_TRUE(removed);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+}
+
 } // namespace
 } // namespace velmora::testing
