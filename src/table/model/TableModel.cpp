@@ -1,6 +1,7 @@
 // The table's rules for every move, and the changes an accepted move makes.
 #include "table/model/TableModel.h"
 
+#include "table/model/DeclarationScore.h"
 #include "table/model/StockShuffle.h"
 
 #include <algorithm>
@@ -35,6 +36,17 @@ const char* toString(TurnPhase phase) {
     return "?";
 }
 
+const char* toString(MoveOrigin origin) {
+    switch (origin) {
+    case MoveOrigin::LocalPerson: return "localPerson";
+    case MoveOrigin::TimeOut: return "timeOut";
+    case MoveOrigin::Computer: return "computer";
+    case MoveOrigin::LocalBot: return "localBot";
+    case MoveOrigin::Remote: return "remote";
+    }
+    return "?";
+}
+
 const char* toString(MoveKind kind) {
     switch (kind) {
     case MoveKind::BeginTurn: return "beginTurn";
@@ -50,11 +62,13 @@ const char* toString(MoveKind kind) {
 }
 
 TableEvents TableModel::startGame(const std::vector<int>& seatIds, const std::vector<CardId>& shoe,
-                                  std::vector<int> shoeOrder) {
+                                  std::vector<int> shoeOrder, int firstSeat) {
     *this = TableModel{};
     mShoeOrder = std::move(shoeOrder);
+    mFirstSeat = firstSeat;
     for (const int id : seatIds) {
-        mSeats.push_back(SeatState{id, {}, false, false});
+        SeatState& state = mSeats.emplace_back();
+        state.mId = id;
     }
     mStock.assign(shoe.rbegin(), shoe.rend());
     TableEvents events;
@@ -156,53 +170,97 @@ std::optional<Refusal> TableModel::checkTurn(const Move& move, TurnPhase wanted)
     return std::nullopt;
 }
 
-MoveResult TableModel::apply(const Move& move) {
-    switch (move.mKind) {
-    case MoveKind::BeginTurn: {
-        const SeatState* state = seat(move.mSeat);
-        if (state == nullptr) {
-            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
-        }
-        if (mPhase == TurnPhase::Declaring || mPhase == TurnPhase::Finished) {
-            return refuse(refusal::showMade, "a show was made; no more turns are given");
-        }
-        return beginTurn(move.mSeat);
+std::optional<Refusal> TableModel::checkBeginTurn(const Move& move) const {
+    const SeatState* state = seat(move.mSeat);
+    if (state == nullptr) {
+        return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
     }
+    if (mPhase == TurnPhase::Declaring || mPhase == TurnPhase::Finished) {
+        return refuse(refusal::showMade, "a show was made; no more turns are given");
+    }
+    if (state->mLeft) {
+        return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
+    }
+    if (mPhase == TurnPhase::Drawing || mPhase == TurnPhase::Discarding) {
+        const SeatState* holder = seat(mTurn);
+        if (holder != nullptr && !holder->mLeft) {
+            return refuse(refusal::turnNotOver, "seat " + std::to_string(mTurn) +
+                                                    " holds the turn and has not discarded");
+        }
+    }
+    const int due = seatDue();
+    if (due != 0 && due != move.mSeat) {
+        return refuse(refusal::notNextSeat, "the turn goes to seat " + std::to_string(due) + ", not seat " +
+                                                std::to_string(move.mSeat));
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> TableModel::checkDeclare(const Move& move) const {
+    const SeatState* state = seat(move.mSeat);
+    if (state == nullptr) {
+        return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+    }
+    if (mPhase != TurnPhase::Declaring) {
+        return refuse(mPhase == TurnPhase::Finished ? refusal::gameOver : refusal::noShowYet,
+                      "declarations follow a show");
+    }
+    if (state->mLeft) {
+        // Its cards are laid down for the results by the table, not declared.
+        return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
+    }
+    if (state->mDeclared) {
+        return refuse(refusal::alreadyDeclared, "the seat has declared already");
+    }
+    std::vector<CardId> declared;
+    for (const auto& group : move.mGroups) {
+        declared.insert(declared.end(), group.begin(), group.end());
+    }
+    for (const CardId card : declared) {
+        if (!holds(move.mSeat, card) || std::count(declared.begin(), declared.end(), card) > 1) {
+            return refuse(refusal::notInHand, "the declared groups are not the seat's cards");
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<Refusal> TableModel::check(const Move& move) const {
+    switch (move.mKind) {
+    case MoveKind::BeginTurn: return checkBeginTurn(move);
     case MoveKind::DrawFromStock:
         if (auto refused = checkTurn(move, TurnPhase::Drawing)) {
-            return *refused;
+            return refused;
         }
         if (mStock.empty()) {
             return refuse(refusal::stockEmpty, "the stock is empty");
         }
-        return draw(move.mSeat, true);
+        return std::nullopt;
     case MoveKind::TakeOpenCard:
         if (auto refused = checkTurn(move, TurnPhase::Drawing)) {
-            return *refused;
+            return refused;
         }
         if (mPile.empty() || mPile.back() != move.mCard) {
             return refuse(refusal::notPileTop, "only the discard pile's top card can be taken");
         }
-        return draw(move.mSeat, false);
+        return std::nullopt;
     case MoveKind::Discard:
         if (auto refused = checkTurn(move, TurnPhase::Discarding)) {
-            return *refused;
+            return refused;
         }
         if (!holds(move.mSeat, move.mCard)) {
             return refuse(refusal::notInHand, "the seat does not hold that card");
         }
-        return discard(move.mSeat, move.mCard);
+        return std::nullopt;
     case MoveKind::Show:
         if (auto refused = checkTurn(move, TurnPhase::Discarding)) {
-            return *refused;
+            return refused;
         }
         if (move.mCard.valid() && !holds(move.mSeat, move.mCard)) {
             return refuse(refusal::notInHand, "the seat does not hold its closing card");
         }
-        return show(move.mSeat, move.mCard);
+        return std::nullopt;
     case MoveKind::Group: {
-        const SeatState* state = seat(move.mSeat);
-        if (state == nullptr) {
+        if (seat(move.mSeat) == nullptr) {
             return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
         }
         if (mPhase == TurnPhase::Finished) {
@@ -216,57 +274,87 @@ MoveResult TableModel::apply(const Move& move) {
                 return refuse(refusal::notInHand, "the seat does not hold every card of the group");
             }
         }
-        return TableEvents{{TableEventKind::Grouped, move.mSeat, {}, false, static_cast<int>(move.mCards.size())}};
+        return std::nullopt;
     }
-    case MoveKind::Declare: {
+    case MoveKind::Declare: return checkDeclare(move);
+    case MoveKind::Leave: {
         const SeatState* state = seat(move.mSeat);
         if (state == nullptr) {
             return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
         }
-        if (mPhase != TurnPhase::Declaring) {
-            return refuse(mPhase == TurnPhase::Finished ? refusal::gameOver : refusal::noShowYet,
-                          "declarations follow a show");
-        }
-        if (state->mLeft) {
-            // Its cards are laid down for the results by the table, not declared.
-            return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
-        }
-        if (state->mDeclared) {
-            return refuse(refusal::alreadyDeclared, "the seat has declared already");
-        }
-        std::vector<CardId> declared;
-        for (const auto& group : move.mGroups) {
-            declared.insert(declared.end(), group.begin(), group.end());
-        }
-        for (const CardId card : declared) {
-            if (!holds(move.mSeat, card) || std::count(declared.begin(), declared.end(), card) > 1) {
-                return refuse(refusal::notInHand, "the declared groups are not the seat's cards");
-            }
-        }
-        return declare(move.mSeat);
-    }
-    case MoveKind::Leave: {
-        SeatState* state = findSeat(move.mSeat);
-        if (state == nullptr) {
-            return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
-        }
         if (state->mLeft) {
             return refuse(refusal::seatLeft, "seat " + std::to_string(move.mSeat) + " has left");
         }
-        state->mLeft = true;
-        return TableEvents{{TableEventKind::SeatLeft, move.mSeat, {}, false, 0}};
+        return std::nullopt;
     }
     }
     return refuse(refusal::noSuchSeat, "unknown move");
 }
 
-std::optional<Refusal> TableModel::check(const Move& move) const {
-    TableModel trial = *this;
-    MoveResult result = trial.apply(move);
-    if (result) {
-        return std::nullopt;
+MoveResult TableModel::apply(const Move& move) {
+    if (std::optional<Refusal> refused = check(move)) {
+        return *std::move(refused);
     }
-    return result.refusal();
+    TableEvents events;
+    switch (move.mKind) {
+    case MoveKind::BeginTurn: events = beginTurn(move.mSeat); break;
+    case MoveKind::DrawFromStock: events = draw(move.mSeat, true); break;
+    case MoveKind::TakeOpenCard: events = draw(move.mSeat, false); break;
+    case MoveKind::Discard: events = discard(move.mSeat, move.mCard); break;
+    case MoveKind::Show: events = show(move.mSeat, move.mCard); break;
+    case MoveKind::Group:
+        events = {{TableEventKind::Grouped, move.mSeat, {}, false, static_cast<int>(move.mCards.size())}};
+        break;
+    case MoveKind::Declare: events = declare(move.mSeat, move.mGroups); break;
+    case MoveKind::Leave: events = leave(move.mSeat); break;
+    }
+    for (TableEvent& event : events) {
+        event.mOrigin = move.mOrigin;
+    }
+    return events;
+}
+
+int TableModel::nextSeat(int after) const {
+    int next = 0;   // the lowest live id above `after`
+    int lowest = 0; // the lowest live id
+    for (const SeatState& state : mSeats) {
+        if (state.mLeft) {
+            continue;
+        }
+        if (lowest == 0 || state.mId < lowest) {
+            lowest = state.mId;
+        }
+        if (state.mId > after && (next == 0 || state.mId < next)) {
+            next = state.mId;
+        }
+    }
+    return next != 0 ? next : lowest;
+}
+
+int TableModel::seatDue() const {
+    switch (mPhase) {
+    case TurnPhase::Dealing: {
+        if (mFirstSeat == 0) {
+            return 0;
+        }
+        const SeatState* first = seat(mFirstSeat);
+        return first != nullptr && !first->mLeft ? mFirstSeat : nextSeat(mFirstSeat);
+    }
+    case TurnPhase::Drawing:
+    case TurnPhase::Discarding: {
+        const SeatState* holder = seat(mTurn);
+        return holder != nullptr && !holder->mLeft ? 0 : nextSeat(mTurn);
+    }
+    case TurnPhase::Passing: return nextSeat(mTurn);
+    case TurnPhase::Declaring:
+    case TurnPhase::Finished: return 0;
+    }
+    return 0;
+}
+
+int TableModel::declarations() const {
+    return static_cast<int>(std::count_if(mSeats.begin(), mSeats.end(),
+                                          [](const SeatState& state) { return state.mDeclared; }));
 }
 
 TableEvents TableModel::beginTurn(int seat) {
@@ -308,17 +396,36 @@ TableEvents TableModel::show(int seatId, CardId card) {
     return {{TableEventKind::Shown, seatId, card}};
 }
 
-TableEvents TableModel::declare(int seatId) {
-    findSeat(seatId)->mDeclared = true;
-    TableEvents events{{TableEventKind::Declared, seatId, {}, false, 0}};
-    const bool everyone = std::all_of(mSeats.begin(), mSeats.end(), [](const SeatState& state) {
-        return state.mDeclared || state.mLeft;
+TableEvents TableModel::declare(int seatId, const std::vector<std::vector<CardId>>& groups) {
+    SeatState& state = *findSeat(seatId);
+    const bool first = declarations() == 0;
+    const DeclarationScore score = scoreDeclaration(state.mHand, groups, mJoker);
+    state.mDeclared = true;
+    state.mGroups = groups;
+    state.mValidShow = score.mValidShow;
+    // A wrong first show costs the full charge whatever its cards.
+    state.mPoints = first && !score.mValidShow ? MAX_LOSING_POINTS : score.mPoints;
+    if (first && score.mValidShow) {
+        mWinner = seatId;
+    }
+    TableEvents events{{TableEventKind::Declared, seatId, {}, false, 0, state.mPoints}};
+    const bool everyone = std::all_of(mSeats.begin(), mSeats.end(), [](const SeatState& seat) {
+        return seat.mDeclared || seat.mLeft;
     });
     if (everyone) {
         mPhase = TurnPhase::Finished;
-        events.push_back({TableEventKind::GameOver, 0, {}, false, 0});
+        events.push_back({TableEventKind::GameOver, mWinner, {}, false, 0});
     }
     return events;
+}
+
+TableEvents TableModel::leave(int seatId) {
+    SeatState& state = *findSeat(seatId);
+    state.mLeft = true;
+    if (!state.mDeclared) {
+        state.mPoints = MAX_LOSING_POINTS;
+    }
+    return {{TableEventKind::SeatLeft, seatId, {}, false, 0, state.mPoints}};
 }
 
 void TableModel::rebuildStockIfEmpty(TableEvents& events) {

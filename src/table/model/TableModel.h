@@ -1,8 +1,10 @@
 // The table of one game as plain data: the seats and their hands, the stock in order, the
-// discard pile, the joker card, the closed show card, whose turn it is and its phase. One
-// entry point, apply(), takes a move of any seat and either refuses it with its reason or
-// changes the table and returns the events that follow. The rules that decide whether a
-// draw, a discard, a show, a group or a declaration is allowed live here and nowhere else.
+// discard pile, the joker card, the closed show card, whose turn it is and its phase, each
+// seat's declaration and points, departures and the winner. One entry point, apply(), takes
+// a move of any seat and either refuses it with its reason or changes the table and returns
+// the events that follow. The rules that decide whether a turn, a draw, a discard, a show,
+// a group or a declaration is allowed live here and nowhere else: the turn passes to the
+// next seat in ascending id order that has not left, and to no other.
 // No engine, no clock, no randomness of its own (a rebuilt stock is shuffled from the
 // game's shoe order), so every client that applies the same moves holds the same table.
 #pragma once
@@ -25,6 +27,14 @@ struct SeatState {
     std::vector<CardId> mHand; // in the order the cards arrived
     bool mDeclared = false;
     bool mLeft = false;
+    // The declaration: its groups as declared (the hand's cards outside them count as one
+    // more group), whether they make a valid show, and the losing points they cost; a seat
+    // that left without declaring costs the full MAX_LOSING_POINTS.
+    std::vector<std::vector<CardId>> mGroups;
+    bool mValidShow = false;
+    int mPoints = 0;
+
+    bool operator==(const SeatState&) const = default;
 };
 
 enum class CardPlace { Stock, Pile, Hand, Joker, Closed };
@@ -35,8 +45,11 @@ public:
     // it, and the shoe's index order (it seeds the shuffle of a rebuilt stock). Deals
     // NUM_OF_CARDS to each seat one at a time, then the open card, then the joker card.
     // Returns the deal as CardDrawn events from the stock, and the open card's discard.
+    // firstSeat is the seat the first turn goes to (offline the local seat; the next live
+    // seat after it once it left); 0 leaves the first turn to the table's authority
+    // (online the master client, which the room service may replace during the deal).
     TableEvents startGame(const std::vector<int>& seatIds, const std::vector<CardId>& shoe,
-                          std::vector<int> shoeOrder);
+                          std::vector<int> shoeOrder, int firstSeat = 0);
 
     MoveResult apply(const Move& move);
     // The refusal apply() would give, without changing the table (a remote move is checked
@@ -46,6 +59,15 @@ public:
     TurnPhase phase() const { return mPhase; }
     int turn() const { return mTurn; }            // 0 before the first turn
     int shower() const { return mShower; }        // 0 before a show
+    int firstSeat() const { return mFirstSeat; }  // 0: the authority chooses
+    // The seat after `after` in turn order: the next higher id that has not left, wrapping
+    // to the lowest; 0 when every seat left. `after` need not be a seat (0: the lowest).
+    int nextSeat(int after) const;
+    // The seat the next BeginTurn must name, or 0 when no turn can be given now (the turn
+    // holder has not discarded, a show was made) or when the authority chooses the first.
+    int seatDue() const;
+    int declarations() const;                     // seats that have declared
+    int winner() const { return mWinner; }        // the valid first show's seat, else 0
     const std::vector<SeatState>& seats() const { return mSeats; }
     const SeatState* seat(int id) const;
     // The stock, its next card last; the discard pile, its top last.
@@ -62,11 +84,14 @@ public:
 private:
     SeatState* findSeat(int id);
     std::optional<Refusal> checkTurn(const Move& move, TurnPhase wanted) const;
+    std::optional<Refusal> checkBeginTurn(const Move& move) const;
+    std::optional<Refusal> checkDeclare(const Move& move) const;
     TableEvents beginTurn(int seat);
     TableEvents draw(int seat, bool fromStock);
     TableEvents discard(int seat, CardId card);
     TableEvents show(int seat, CardId card);
-    TableEvents declare(int seat);
+    TableEvents declare(int seat, const std::vector<std::vector<CardId>>& groups);
+    TableEvents leave(int seat);
     // The pile under its top becomes the stock when the stock is empty and there is one.
     void rebuildStockIfEmpty(TableEvents& events);
 
@@ -79,6 +104,8 @@ private:
     int mReshuffles = 0;
     int mTurn = 0;
     int mShower = 0;
+    int mFirstSeat = 0;
+    int mWinner = 0;
     TurnPhase mPhase = TurnPhase::Dealing;
 };
 
