@@ -12,6 +12,8 @@
 #include "cards/CardId.h"
 #include "table/model/Move.h"
 #include "table/model/MoveResult.h"
+#include "table/model/SeatState.h"
+#include "table/model/TableSnapshot.h"
 #include "table/model/TurnPhase.h"
 
 #include <optional>
@@ -21,21 +23,6 @@ namespace velmora {
 
 inline constexpr int NUM_OF_CARDS = 13;        // cards in a hand between turns
 inline constexpr int MIN_GROUP_CARDS = 3;      // the smallest group that can be made
-
-struct SeatState {
-    int mId = 0;
-    std::vector<CardId> mHand; // in the order the cards arrived
-    bool mDeclared = false;
-    bool mLeft = false;
-    // The declaration: its groups as declared (the hand's cards outside them count as one
-    // more group), whether they make a valid show, and the losing points they cost; a seat
-    // that left without declaring costs the full MAX_LOSING_POINTS.
-    std::vector<std::vector<CardId>> mGroups;
-    bool mValidShow = false;
-    int mPoints = 0;
-
-    bool operator==(const SeatState&) const = default;
-};
 
 enum class CardPlace { Stock, Pile, Hand, Joker, Closed };
 
@@ -56,10 +43,10 @@ public:
     // before it is acknowledged); none when the move would be accepted.
     std::optional<Refusal> check(const Move& move) const;
 
-    TurnPhase phase() const { return mPhase; }
-    int turn() const { return mTurn; }            // 0 before the first turn
-    int shower() const { return mShower; }        // 0 before a show
-    int firstSeat() const { return mFirstSeat; }  // 0: the authority chooses
+    TurnPhase phase() const { return mState.mPhase; }
+    int turn() const { return mState.mTurn; }            // 0 before the first turn
+    int shower() const { return mState.mShower; }        // 0 before a show
+    int firstSeat() const { return mState.mFirstSeat; }  // 0: the authority chooses
     // The seat after `after` in turn order: the next higher id that has not left, wrapping
     // to the lowest; 0 when every seat left. `after` need not be a seat (0: the lowest).
     int nextSeat(int after) const;
@@ -67,17 +54,25 @@ public:
     // holder has not discarded, a show was made) or when the authority chooses the first.
     int seatDue() const;
     int declarations() const;                     // seats that have declared
-    int winner() const { return mWinner; }        // the valid first show's seat, else 0
-    const std::vector<SeatState>& seats() const { return mSeats; }
+    int winner() const { return mState.mWinner; }        // the valid first show's seat, else 0
+    const std::vector<SeatState>& seats() const { return mState.mSeats; }
     const SeatState* seat(int id) const;
     // The stock, its next card last; the discard pile, its top last.
-    const std::vector<CardId>& stock() const { return mStock; }
-    const std::vector<CardId>& pile() const { return mPile; }
+    const std::vector<CardId>& stock() const { return mState.mStock; }
+    const std::vector<CardId>& pile() const { return mState.mPile; }
     std::optional<CardId> openCard() const;
-    std::optional<CardId> jokerCard() const { return mJoker; }
-    std::optional<CardId> closingCard() const { return mClosing; }
-    int reshuffles() const { return mReshuffles; }
+    std::optional<CardId> jokerCard() const { return mState.mJoker; }
+    std::optional<CardId> closingCard() const { return mState.mClosing; }
+    int reshuffles() const { return mState.mReshuffles; }
     bool holds(int seat, CardId card) const;
+
+    // ---- Snapshot (TableSnapshot.h; its JSON form in SnapshotJson.h) ----------------------
+    // The whole table as a value: fromSnapshot(snapshot()) is a model equal to this one.
+    TableSnapshot snapshot() const;
+    // What seat `seat` may see; a view of no seat (mSeat 0, no hand) for an unknown id.
+    SeatView seatView(int seat) const;
+    // A model rebuilt from a snapshot, or why the snapshot cannot be a table (snapshotFault).
+    static Parsed<TableModel> fromSnapshot(const TableSnapshot& snapshot);
     // Where a card lies; with the seat for a hand card.
     CardPlace placeOf(CardId card, int* seat = nullptr) const;
 
@@ -95,18 +90,8 @@ private:
     // The pile under its top becomes the stock when the stock is empty and there is one.
     void rebuildStockIfEmpty(TableEvents& events);
 
-    std::vector<SeatState> mSeats;
-    std::vector<CardId> mStock;
-    std::vector<CardId> mPile;
-    std::optional<CardId> mJoker;
-    std::optional<CardId> mClosing;
-    std::vector<int> mShoeOrder;
-    int mReshuffles = 0;
-    int mTurn = 0;
-    int mShower = 0;
-    int mFirstSeat = 0;
-    int mWinner = 0;
-    TurnPhase mPhase = TurnPhase::Dealing;
+    // All of the table; a snapshot is a copy of it.
+    TableSnapshot mState;
 };
 
 } // namespace velmora
