@@ -117,6 +117,7 @@ void NetManager::initNetwork(bool isTesting) {
     mNumOfPlayersDeclared = 0;
     mDealAck.reset();
     mSeated = false;
+    stopWatching();
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;

@@ -61,6 +61,12 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
             return;
         }
         mGameComp->removePlayer(static_cast<int>(actor), reason);
+        if (mRematchPending && mGameComp->resultsAnnounced()) {
+            // Declining a rematch leaves the table ("drop" written over "rematchRejected"):
+            // the departure is that person's answer, or those who accepted wait for ever.
+            startRematchNow();
+            return;
+        }
         if (mNumOfActivePlayers <= 0) {
             return;
         }
@@ -101,17 +107,11 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
 
 void NetManager::onPlayerLeftWaitingRoom(long long actor) {
     // Nobody is counted at the table before it is seated, so a departure says nothing about
-    // the people still waiting: the room's own list does. Someone who looked in and left,
-    // or pressed quit while waiting, leaves the others waiting together.
-    const int others = std::max(0, roomPlayerCount() - 1);
-    if (others > 0 || mGameComp->gameMode() != GameMode::MULTIPLAYER || mGameComp->gameBegun()) {
-        app().log().info("actor {} left before the table was seated; {} other(s) still wait", actor, others);
-        return;
-    }
-    // The last other person left a random room: a bot-filled table plays on this device
-    // alone (staying in the room would let a later seating of the room move its seats).
-    mGameComp->startFakeMultiPlayerGame();
-    disconnect("", false);
+    // the people still waiting: someone who looked in and left, or pressed quit while
+    // waiting, leaves the others waiting together. The wait decides, as for any table: the
+    // master client's 20 s (taken over by the next one when it leaves) seat whoever is
+    // there, or give one left alone a bot-filled table; a private table waits for friends.
+    app().log().info("actor {} left before the table was seated; {} still wait", actor, roomPlayerCount());
 }
 
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
@@ -178,12 +178,42 @@ void NetManager::onMasterClientChanged(long long actor) {
         mTimer = 0;
         invoke("startWaitTimer", [this] { startWaitTimer(); }, 1.0);
     }
+    if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
+        takeOverAsMaster();
+    }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
     if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
     } else if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
         restartPrivateTurnAfterDeparture(seatId);
+    }
+}
+
+void NetManager::takeOverAsMaster() {
+    // The role came to this client mid-game: the watch over the seats is its own now, and
+    // a seat the computer plays that holds the turn (the old master client went to the
+    // background in its own turn, and said so before handing the role over) is played at
+    // once; nobody else would.
+    if (mNumOfPlayersDeclared > 0) {
+        if (!isInvoking("stalledDeclarations")) {
+            invoke("stalledDeclarations", [this] { onStalledDeclarations(); }, stallSeconds());
+        }
+        return;
+    }
+    if (!mTurnGiven) {
+        if (!isInvoking("stalledDeal")) {
+            invoke("stalledDeal", [this] { onStalledDeal(); }, stallSeconds());
+        }
+        return;
+    }
+    if (!isInvoking("stalledTurn")) {
+        invoke("stalledTurn", [this] { onStalledTurn(); }, stallSeconds());
+    }
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, mGameComp->currentPlayerTurn());
+    if (seat != nullptr && seat->hasTurn && seat->computerPlayed && mSeatLeftByMaster == 0) {
+        playComputerSeat(seat->id);
     }
 }
 

@@ -59,6 +59,7 @@ void NetManager::receive(const rooms::RoomEvent& call) {
         return;
     }
     const long long master = mClient->room().master;
+    adoptSeatTakenOverByMaster(message, call.actor);
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
         ignore(*why);
         return;
@@ -168,6 +169,7 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
     }
     mNumOfActivePlayers = people;
     mSeated = true;
+    stopWatching();
     mGameComp->updateJoinedPlayers(message.players, localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -186,6 +188,7 @@ void NetManager::handle(const SetCardIndices& message, long long) {
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);
+    watchDeal();
 }
 
 void NetManager::handle(const SendPlayerInfo& message, long long) {
@@ -222,6 +225,7 @@ void NetManager::handle(const SetPlayerTurn& message, long long) {
 
 void NetManager::beginTurn() {
     mTurnGiven = true;
+    watchTurn();
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     mComputerDrawStarted = false;
@@ -286,6 +290,7 @@ void NetManager::handle(const CardDiscardedAck& message, long long from) {
 // ---- Declarations and results ------------------------------------------------------------
 
 void NetManager::handle(const DeclarePlayer& message, long long) {
+    watchDeclarations();
     mNumOfPlayersDeclared = message.playersDeclared;
     mGameComp->onPlayerDeclare(message.playerID, message.melds);
 }
@@ -300,8 +305,11 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 
 // ---- Pauses ------------------------------------------------------------------------------
 
-void NetManager::handle(const ChangePlayerStatus& message, long long) {
+void NetManager::handle(const ChangePlayerStatus& message, long long from) {
     app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
+    if (!message.pause) {
+        std::erase(mStalledActors, from);
+    }
     mGameComp->changePlayerState(message.playerId, message.pause);
     // The master client's computer takes the seat's turn under way at once; a seat that
     // goes to the background later in its turn would otherwise wait for ever.
@@ -370,6 +378,7 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     mTimer = 0;
     mNoOfResponsesReceived = 0;
     mRematchPending = false;
+    stopWatching();
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);

@@ -45,7 +45,8 @@ int NetManager::getAckReqdCount() const {
             required -= seat.paused && !seat.dropped ? 1 : 0;
         }
     }
-    return required;
+    // Those who stalled the table are waited for no more.
+    return required - stalledPeople();
 }
 
 // ---- Set-up ------------------------------------------------------------------------------
@@ -69,6 +70,7 @@ void NetManager::updateJoinedPlayers() {
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mRematchPending = false;
+    stopWatching();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -158,6 +160,7 @@ void NetManager::onCardDrop(int playerId, const WireCard& card) {
 // ---- Declarations ------------------------------------------------------------------------
 
 void NetManager::declareShow(int playerID, const WireMelds& melds) {
+    watchDeclarations();
     const int declared = ++mNumOfPlayersDeclared;
     const int seatsInGame = mGameComp->startingLineup();
     if (isComputerPlayed(playerID) && mNumOfActivePlayers < 2) {

@@ -331,13 +331,10 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         // declares nothing; a wrong first declaration that stays is handled the same, or
         // it would end the game with every other person charged.
         app().log().warn("online table: seat {} declared a wrong show; it is removed from the game", playerID);
-        if (mNetMgr != nullptr) {
-            mNetMgr->mNumOfPlayersDeclared = 0;
-        }
         player->mPlayerMelds = declared;
         removePlayer(playerID, "wrongshow");
-        if (mNetMgr != nullptr && mNetMgr->isMasterClient()) {
-            mNetMgr->setNextTurn(playerID);
+        if (mNetMgr != nullptr) {
+            mNetMgr->onSeatRemovedInPlace(playerID);
         }
         return;
     }
@@ -661,14 +658,20 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         startHint(TableTexts::GAME_DRAW, 7.0);
     } else if (!first) {
         startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
-    } else {
-        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
     }
     if (isShowCorrect || !first) {
         reportDeclaration(*local);
         return;
     }
-    switch (wrongShowOutcome(wrongShowTable())) {
+    const WrongShowOutcome outcome = wrongShowOutcome(wrongShowTable());
+    if (outcome == WrongShowOutcome::End) {
+        // The game ends for everyone and the shower stays for its results and the next
+        // game in the room: a hint says why, not a dialog that leads to the title.
+        startHint(TableTexts::WRONG_SHOW_HINT + std::to_string(points), 2.2);
+    } else {
+        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
+    }
+    switch (outcome) {
     case WrongShowOutcome::End:
         // The others judge the show, and the first seat still in the game wins.
         reportDeclaration(*local);

@@ -85,7 +85,8 @@ TEST_F(HostilePeerTest, ARepeatedRematchAnswerCountsOnce) {
 TEST_F(HostilePeerTest, ResultsAnnouncedBeforeEverySeatDeclaredAreIgnored) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
-    ASSERT_TRUE(stepUntil([&] { return ann.table().inShowMode() || ben.table().inShowMode(); }));
+    // One declaration is in on Ann's table, the other still to come.
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("declare").size() == 1; }));
     forge(ben, AnnounceResults{});
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
     EXPECT_TRUE(ann.logged("not every seat has declared"));
@@ -126,6 +127,25 @@ TEST_F(HostilePeerTest, AWrongShowSentAsADeclarationRemovesTheShower) {
             removed = removed || (left["seat"] == benSeat && left["reason"] == "wrongshow");
         }
         EXPECT_TRUE(removed);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+}
+
+// Ben stays connected and never plays: his own turn timer never runs out. The master
+// client gives his turn the turn time and a grace, then its computer plays the seat;
+// Cleo's table takes those moves once the turn ran the turn time on her clock, and the two
+// honest tables end the game alike.
+TEST_F(HostilePeerTest, ASeatThatNeverPlaysIsPlayedByTheComputerAfterTheTurnTime) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3, false);
+    ben.app().context<GameContext>().mTimerWaitTime = 1.0e6f;
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); },
+                          std::chrono::seconds(240)));
+    EXPECT_TRUE(ann.logged("has not played its turn"));
+    EXPECT_TRUE(cleo.logged("ran past the turn time"));
+    for (OnlineClient* client : {&ann, &cleo}) {
         EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
     EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());

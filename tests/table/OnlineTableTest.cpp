@@ -581,10 +581,17 @@ TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
         EXPECT_EQ(results["points"][std::to_string(ben.local()->mID)], 80);
         EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
-    const std::vector<json> dialogs = ben.trace("dialog");
-    ASSERT_FALSE(dialogs.empty());
-    EXPECT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE);
+    // The shower is told by a hint and stays at the table for the results and the next
+    // game: no dialog whose only way out is the title.
+    EXPECT_TRUE(ben.trace("dialog").empty());
+    bool hinted = false;
+    for (const json& hint : ben.trace("hint")) {
+        hinted = hinted || hint["text"] == std::string(TableTexts::WRONG_SHOW_HINT) + "80";
+    }
+    EXPECT_TRUE(hinted);
     expectTracesAgree(true);
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+    EXPECT_EQ(ann.net().roomClient().room().name, ben.net().roomClient().room().name);
 }
 
 // A wrong first show at a table of three people: the shower sees "WRONG SHOW", sends its
