@@ -264,11 +264,9 @@ public:
     MoveResult submit(const Move& move);
     // The local player's draw and discard; false when the table refuses the move.
     bool addToPlayerCard(Card* card);
-    // The order of the local hand as the drag handler arranges it (a card or the
-    // placeholder that keeps a carried card's place): moves the entry to position `index`
-    // (clamped to the hand) and returns the position it took; takes an entry out.
-    int placeInHand(Card* entry, int index);
-    void takeOutOfHand(Card* entry);
+    // The order of the local hand as the drag handler arranges it: moves the card to
+    // position `index` (clamped to the hand) and returns the position it took.
+    int placeInHand(Card* card, int index);
     // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
     bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);

@@ -32,21 +32,6 @@ constexpr const char* COMPUTER_SEAT_PROPERTY = "computerSeat";
 // The leaving reason of a seat whose wrong first show ends its part in the game.
 constexpr const char* REASON_WRONG_SHOW = "wrongshow";
 
-CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
-    for (int index = 0; index < SHOE_SIZE; ++index) {
-        const Card card = cardOf(CardId{index});
-        if (card.mFaceValue == faceValue && static_cast<int>(card.mSymbol) == symbol &&
-            card.mDeck == deckNumber) {
-            return CardId{index};
-        }
-    }
-    return {};
-}
-
-CardId cardIdOfWire(const WireCard& card) {
-    return cardIdOfWire(card.faceValue, card.symbol, card.deckNumber);
-}
-
 Card* heldCard(TablePlayer& player, CardId id) {
     for (Card* card : player.mCards) {
         if (cardIdOf(*card) == id) {
@@ -227,7 +212,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 }
                 return trial(Move::takeOpenCard(m.playerID, *open));
             } else if constexpr (std::is_same_v<T, OnCardDroppedByOtherPlayer>) {
-                return trial(Move::discard(m.playerId, cardIdOfWire(m.card)));
+                return trial(Move::discard(m.playerId, cardIdOf(m.card)));
             } else if constexpr (std::is_same_v<T, CardAddedAck>) {
                 return acknowledged(m.playerID, false);
             } else if constexpr (std::is_same_v<T, CardDiscardedAck>) {
@@ -279,7 +264,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
 }
 
 void GameManager::dropACard(int playerID, const WireCard& card) {
-    const CardId id = cardIdOfWire(card);
+    const CardId id = cardIdOf(card);
     if (!id.valid()) {
         app().log().warn("online table: a discard names no card of the shoe");
         return;
@@ -298,7 +283,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber));
+            Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}));
             if (card == nullptr || std::find(named.begin(), named.end(), card) != named.end()) {
                 app().log().warn("online table: seat {} declared a card it does not hold, or one card "
                                  "twice; ignored", playerID);
@@ -369,7 +354,7 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            if (Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber))) {
+            if (Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}))) {
                 meld.mCards.push_back(card);
             }
         }
@@ -536,7 +521,7 @@ void GameManager::reportDiscard(int playerID, const Card& card) {
     if (!onlineTable() || mApplyingRemoteMove) {
         return;
     }
-    mNetMgr->onCardDrop(playerID, wireOf(card));
+    mNetMgr->onCardDrop(playerID, wireCardOf(cardIdOf(card)));
 }
 
 void GameManager::reportDealComplete() {
