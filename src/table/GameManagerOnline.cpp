@@ -184,14 +184,14 @@ void GameManager::onDisconnectedFromServer(int, const InfoText& text) {
 
 std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& message) const {
     const auto trial = [this](const Move& move) -> std::optional<std::string> {
-        if (const std::optional<Refusal> refused = mModel.check(move)) {
+        if (const std::optional<Refusal> refused = model().check(move)) {
             return refused->mReason;
         }
         return std::nullopt;
     };
     const auto acknowledged = [this](int seat, bool discard) -> std::optional<std::string> {
-        const TurnPhase phase = mModel.phase();
-        if (mModel.turn() != seat) {
+        const TurnPhase phase = model().phase();
+        if (model().turn() != seat) {
             return "seat " + std::to_string(seat) + " does not hold the turn";
         }
         if (discard ? phase != TurnPhase::Passing : phase == TurnPhase::Drawing) {
@@ -206,7 +206,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
             if constexpr (std::is_same_v<T, OnNewCardTaken>) {
                 return trial(Move::drawFromStock(m.playerID));
             } else if constexpr (std::is_same_v<T, OnDiscardCardTaken>) {
-                const std::optional<CardId> open = mModel.openCard();
+                const std::optional<CardId> open = model().openCard();
                 if (!open) {
                     return std::string("there is no open card");
                 }
@@ -219,7 +219,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 return acknowledged(m.playerID, true);
             } else if constexpr (std::is_same_v<T, DeclarePlayer>) {
                 // The first declaration is the show of the seat holding the turn.
-                const bool shows = mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                const bool shows = model().turn() == m.playerID && model().phase() == TurnPhase::Discarding;
                 if (!declaring && !shows) {
                     return std::string("no show has been made");
                 }
@@ -229,7 +229,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // The melds of a wrong first show come from the seat holding the turn,
                 // right before it leaves; nobody else has declared then.
                 const bool mayShow =
-                    mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                    model().turn() == m.playerID && model().phase() == TurnPhase::Discarding;
                 if (!declaring && !mayShow && (player == nullptr || !player->mDeclared)) {
                     return std::string("the seat is not declaring");
                 }
@@ -295,7 +295,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         declared.push_back(meld);
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0 && mModel.shower() == 0;
+    const bool first = mNoOfPlayersDeclared == 0 && model().shower() == 0;
     if (first) {
         // The hand card in no group is the one the seat closed its show with.
         Card* closing = nullptr;
@@ -511,14 +511,14 @@ void GameManager::setPlayerState(bool isPaused) {
 // ---- Local moves told to the others ---------------------------------------------------------
 
 void GameManager::reportDraw(int playerID, bool fromStock) {
-    if (!onlineTable() || mApplyingRemoteMove) {
+    if (!onlineTable() || mSession.remote()) {
         return;
     }
     fromStock ? mNetMgr->onDeckCardTaken(playerID) : mNetMgr->discardCardTaken(playerID);
 }
 
 void GameManager::reportDiscard(int playerID, const Card& card) {
-    if (!onlineTable() || mApplyingRemoteMove) {
+    if (!onlineTable() || mSession.remote()) {
         return;
     }
     mNetMgr->onCardDrop(playerID, wireCardOf(cardIdOf(card)));
@@ -534,7 +534,7 @@ bool GameManager::reportDeclaration(TablePlayer& player) {
     if (!onlineTable()) {
         return false;
     }
-    if (!mApplyingRemoteMove) {
+    if (!mSession.remote()) {
         mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
         mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
         announceIfAllDeclared();

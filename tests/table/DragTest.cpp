@@ -70,7 +70,7 @@ TEST_F(Drags, ThePlaceholderHoldsASlotOfTheRowButNeverEntersTheHand) {
         ASSERT_NE(table().mPlayerTarget->find("placeholder"), nullptr);
         EXPECT_EQ(local().mCards.size(), 13u);
         for (const Card* card : local().mCards) {
-            EXPECT_TRUE(table().mModel.holds(local().mID, cardIdOf(*card)));
+            EXPECT_TRUE(table().model().holds(local().mID, cardIdOf(*card)));
         }
     }
     scenario.backend().pointerUp(scenario.handPoint(5));
