@@ -100,6 +100,42 @@ TEST_F(ReconnectTest, ACutClientComesBackToItsSeatAndTheGameSeesNoFailure) {
     EXPECT_EQ(call->args, nlohmann::json::array({2}));
 }
 
+TEST_F(ReconnectTest, TwoClientsCutAtOnceBothComeBackAndEveryoneAgreesOnTheRoom) {
+    seat(30);
+    TestClient second([this] { return mNow; });
+    second->setReconnection(true, {0.5, 8.0}, 12);
+    ASSERT_TRUE(second.connect(mProxy.port(), "second"));
+    ASSERT_TRUE(second.join("table"));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerJoined));
+
+    mProxy.cut(); // both at once; the network is back at once
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(second.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    advance(5, [&] {
+        second->poll();
+        return !mGuest.all(RoomEventKind::Back).empty() && !second.all(RoomEventKind::Back).empty();
+    });
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Back));
+    ASSERT_TRUE(second.next(RoomEventKind::Back));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    ASSERT_TRUE(mGuest.waitFor([&] {
+        second->poll();
+        return mGuest->room().players.size() == 3 && second->room().players.size() == 3;
+    }));
+    for (RoomClient* client : {&mHost.client(), &mGuest.client(), &second.client()}) {
+        SCOPED_TRACE(client->nick());
+        EXPECT_EQ(client->room().master, 1);
+        for (const RoomPlayer& player : client->room().players) {
+            EXPECT_FALSE(player.dropped) << player.actor;
+        }
+    }
+    EXPECT_TRUE(mGuest.all(RoomEventKind::Disconnected).empty());
+    EXPECT_TRUE(second.all(RoomEventKind::Disconnected).empty());
+}
+
 TEST_F(ReconnectTest, PastTheWindowTheLossIsReportedAfterAll) {
     seat(1);
     mProxy.setRefusing(true);
