@@ -44,7 +44,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--port", options.mPort, "TCP port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--bind", options.mBindAddress, "address to listen on")->capture_default_str();
-    app.add_option("--threads", options.mThreads, "request threads")->check(CLI::Range(1, 512))->capture_default_str();
+    app.add_option("--threads", options.mThreads, "event-loop threads")->check(CLI::Range(1, 64))->capture_default_str();
     app.add_option("--public-url", options.mPublicAddress,
                    "how clients reach this service, the start of the picture addresses it hands out "
                    "(default http://<bind>:<port>)");

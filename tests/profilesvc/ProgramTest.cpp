@@ -2,6 +2,7 @@
 // files (refusing a bad one with the line at fault), and fails with a message when it
 // cannot listen.
 #include "ListeningProcess.h"
+#include "RawConnection.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,21 @@ TEST_F(ProgramTest, ServesUntilSigtermThenExitsCleanly) {
     program.signal(SIGTERM);
     EXPECT_EQ(program.wait(), 0);
     EXPECT_NE(readFile(errors()).find("SIGTERM"), std::string::npos);
+}
+
+TEST_F(ProgramTest, SigtermEndsTheProgramWhileAClientIsStillDrippingItsRequest) {
+    ServicesProcess program({"--port", "0", "--db", database(), "--quiet"}, errors());
+    const int port = program.waitForPort();
+    ASSERT_GT(port, 0) << readFile(errors());
+    RawConnection dripping(port);
+    ASSERT_TRUE(dripping.send("GET /webserver/Rummy_Server.php HTTP/1.1\r\nX-Slow: a"));
+    const auto start = std::chrono::steady_clock::now();
+    program.signal(SIGTERM);
+    dripping.send("b");
+    EXPECT_EQ(program.wait(), 0);
+    // The stop deadline is 5 s; the head deadline of 10 s must not hold the stop.
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(8));
+    EXPECT_TRUE(dripping.closedWithin(std::chrono::seconds(1)));
 }
 
 TEST_F(ProgramTest, ImportsACsvFileAndRefusesABadOne) {
