@@ -49,7 +49,8 @@ AdService::AdService(AdCatalogue catalogue, AdEventLog events, const std::string
                     const Creative* creative = mCatalogue.find(name);
                     return creative ? std::optional<Bytes>(creative->mPng) : std::nullopt;
                 },
-                mOptions.mPictureCacheBytes) {}
+                mOptions.mPictureCacheBytes,
+                mOptions.mScalings ? mOptions.mScalings : std::make_shared<ScalingSlots>(2)) {}
 
 void AdService::addRoutes(Router& router) {
     const std::string base = ADS_PATH;

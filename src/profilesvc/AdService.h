@@ -20,6 +20,7 @@ inline constexpr std::size_t MAX_AD_PARAMETER_LENGTH = 128;
 
 struct AdServiceOptions {
     double mFillRate = 1.0; // share of fill requests answered with a creative (0..1)
+    std::shared_ptr<ScalingSlots> mScalings; // empty: two of its own
     std::size_t mPictureCacheBytes = 32u << 20;
     ServiceLog mLog; // failures to record
 };

@@ -40,10 +40,14 @@ std::optional<std::string> ServicesServer::start() {
         mHttp.reset();
         return failed;
     }
+    const auto scalings = std::make_shared<ScalingSlots>(mOptions.mScalings);
+    ProfileServiceOptions profileOptions = mOptions.mProfiles;
+    profileOptions.mScalings = scalings;
     mProfiles = std::make_unique<ProfileService>(std::move(profiles->mStore), profiles->mProfiles, mPublicAddress,
-                                                 mOptions.mProfiles);
+                                                 profileOptions);
     AdServiceOptions adOptions = mOptions.mAds;
     adOptions.mLog = mOptions.mLog;
+    adOptions.mScalings = scalings;
     mAds = std::make_unique<AdService>(std::move(ads->mCatalogue), std::move(ads->mEvents), mPublicAddress, adOptions);
     mProfiles->addRoutes(mRouter);
     mAds->addRoutes(mRouter);

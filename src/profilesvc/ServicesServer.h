@@ -29,6 +29,9 @@ struct ServicesOptions {
     // Event-loop threads: connections only hold a thread while a request is answered.
     int mThreads = 4;
     HttpLimits mLimits;
+    // Picture scalings at once, for avatars and creatives together; kept below mThreads so
+    // scalings never hold every thread.
+    int mScalings = 2;
     // On stop, how long requests under way may take before their connections are closed.
     std::chrono::milliseconds mStopDeadline{5000};
     std::filesystem::path mDatabase = "profiles.db";
