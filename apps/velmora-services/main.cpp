@@ -57,6 +57,17 @@ int main(int argc, char** argv) {
         ->check(CLI::ExistingDirectory);
     app.add_option("--house-click-url", options.mHouseClickAddress, "where a click on a house promotion leads")
         ->capture_default_str();
+    app.add_option("--ads-retention-days", options.mAds.mEventLog.mRetentionDays,
+                   "days fills and events are kept in the ad log (0: for ever)")
+        ->check(CLI::Range(0, 36500))
+        ->capture_default_str();
+    app.add_option("--ads-rate", options.mAds.mRateLimit.mPerSecond,
+                   "ad fills and events a client address may ask per second (0: no limit)")
+        ->check(CLI::Range(0.0, 1e6))
+        ->capture_default_str();
+    app.add_option("--ads-burst", options.mAds.mRateLimit.mBurst, "ad fills and events a client address may ask at once")
+        ->check(CLI::Range(1.0, 1e6))
+        ->capture_default_str();
     app.add_option("--fill-rate", options.mAds.mFillRate, "share of ad requests that get a creative")
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();

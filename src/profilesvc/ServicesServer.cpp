@@ -117,7 +117,9 @@ auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<L
 auto ServicesServer::loadAds(std::string& problem) const -> std::optional<LoadedAds> {
     const std::filesystem::path file =
         mOptions.mAdDatabase.empty() ? defaultAdDatabase(mOptions.mDatabase) : mOptions.mAdDatabase;
-    auto events = AdEventLog::open(file, problem);
+    AdLogOptions logOptions = mOptions.mAds.mEventLog;
+    logOptions.mReport = mOptions.mLog;
+    auto events = AdEventLog::open(file, problem, logOptions);
     if (!events) {
         return std::nullopt;
     }
@@ -134,7 +136,10 @@ auto ServicesServer::loadAds(std::string& problem) const -> std::optional<Loaded
             writeTo(mOptions.mLog, engine::LogLevel::Warning, "creative skipped: " + skipped);
         }
     }
-    note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());
+    const AdLogSize size = events->size();
+    note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string() + " (" +
+         std::to_string(size.mFills) + " fills, " + std::to_string(size.mEvents) + " events, " +
+         std::to_string(size.mFileBytes / 1024) + " KiB)");
     return LoadedAds{std::move(catalogue), std::move(*events)};
 }
 
