@@ -13,12 +13,25 @@
 
 namespace {
 
+// A database the failed import made itself, with its write-ahead files, so a failure
+// leaves the folder as it was.
+void removeNewDatabase(const std::filesystem::path& database) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(database.string() + suffix, ignored);
+    }
+}
+
 int importCommand(const std::filesystem::path& database, const std::filesystem::path& csvFile,
                   velmora::engine::Log& log) {
+    const bool existed = std::filesystem::exists(database);
     std::string problem;
     auto store = velmora::profilesvc::ProfileStore::openForWriting(database, problem);
     if (!store) {
         log.error("{}", problem);
+        if (!existed) {
+            removeNewDatabase(database);
+        }
         return 1;
     }
     const velmora::profilesvc::ImportReport report = velmora::profilesvc::importProfiles(*store, csvFile);
@@ -27,6 +40,10 @@ int importCommand(const std::filesystem::path& database, const std::filesystem::
     }
     if (!report.ok()) {
         log.error("nothing imported from {}", csvFile.string());
+        store.reset();
+        if (!existed) {
+            removeNewDatabase(database);
+        }
         return 1;
     }
     store->checkpoint();
