@@ -66,8 +66,10 @@ void HttpSession::start() {
 void HttpSession::stopWhenIdle() {
     net::post(mStream.get_executor(), [self = shared_from_this()] {
         self->mStopping = true;
+        // Cancelling the wait, not closing: a read that has already taken the first bytes
+        // of a request still completes with them, and that request is under way.
         if (self->mWaiting) {
-            self->close();
+            self->mStream.cancel();
         }
     });
 }
@@ -76,17 +78,27 @@ void HttpSession::closeNow() {
     net::post(mStream.get_executor(), [self = shared_from_this()] { self->close(); });
 }
 
+bool HttpSession::requestArriving() {
+    // Bytes that have arrived but are not read yet are the start of a request under way.
+    error_code error;
+    return mStream.socket().available(error) > 0;
+}
+
 void HttpSession::waitForRequest() {
     if (mBuffer.size() > 0) {
         return readHead(); // a pipelined request is already here
     }
-    if (mStopping) {
+    if (mStopping && !requestArriving()) {
         return close();
     }
     mWaiting = true;
     mStream.expires_after(mLimits.mIdleDeadline);
     mStream.async_read_some(mBuffer.prepare(4096), [self = shared_from_this()](error_code error, std::size_t got) {
         self->mWaiting = false;
+        // A stop cancelled the wait just as a request began to arrive: it is under way.
+        if (error == net::error::operation_aborted && self->mStopping && self->requestArriving()) {
+            return self->readHead();
+        }
         if (error) {
             return self->close();
         }

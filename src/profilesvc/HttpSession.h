@@ -47,6 +47,7 @@ public:
 
 private:
     void waitForRequest();
+    bool requestArriving();
     void readHead();
     void readBody();
     void answer();
