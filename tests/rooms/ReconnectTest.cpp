@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::rooms::testing {
 namespace {
 
@@ -121,17 +123,20 @@ TEST_F(ReconnectTest, TwoClientsCutAtOnceBothComeBackAndEveryoneAgreesOnTheRoom)
     ASSERT_TRUE(second.next(RoomEventKind::Back));
     ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
     ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
-    ASSERT_TRUE(mGuest.waitFor([&] {
-        second->poll();
-        return mGuest->room().players.size() == 3 && second->room().players.size() == 3;
-    }));
-    for (RoomClient* client : {&mHost.client(), &mGuest.client(), &second.client()}) {
-        SCOPED_TRACE(client->nick());
-        EXPECT_EQ(client->room().master, 1);
-        for (const RoomPlayer& player : client->room().players) {
-            EXPECT_FALSE(player.dropped) << player.actor;
+    // The one back first heard of the other as dropped; its return follows.
+    auto agreed = [&] {
+        for (RoomClient* client : {&mHost.client(), &mGuest.client(), &second.client()}) {
+            client->poll();
+            bool anyDropped = std::any_of(client->room().players.begin(),
+                                          client->room().players.end(),
+                                          [](const RoomPlayer& player) { return player.dropped; });
+            if (client->room().players.size() != 3 || anyDropped || client->room().master != 1) {
+                return false;
+            }
         }
-    }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(agreed));
     EXPECT_TRUE(mGuest.all(RoomEventKind::Disconnected).empty());
     EXPECT_TRUE(second.all(RoomEventKind::Disconnected).empty());
 }
