@@ -890,7 +890,8 @@ TEST_F(OnlineTableTest, APersonBackFromTheBackgroundCountsAmongTheAcknowledgersA
     ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 1.0; }));
     EXPECT_EQ(ben.net().getAckReqdCount(), 1);
     ben.app().headless()->pause(false);
-    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 2.0; }));
+    // Back in a turn the computer plays, he takes the seat again when that turn passes.
+    ASSERT_TRUE(stepUntil([&] { return !ben.local()->mIsAI; }));
     EXPECT_FALSE(ben.local()->mPaused);
     EXPECT_EQ(ben.net().getAckReqdCount(), 2);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
