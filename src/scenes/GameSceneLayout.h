@@ -25,11 +25,12 @@ inline constexpr engine::Vector2 PROFILE_SIZE{160.0f, 160.0f};
 inline constexpr engine::Vector3 STOCK{-120.0f, 80.0f, 0.0f};
 inline constexpr engine::Vector3 DISCARD{120.0f, 80.0f, 0.0f};
 inline constexpr engine::Vector3 JOKER_PLACE{-300.0f, 80.0f, 0.0f};
-inline constexpr float JOKER_TURN = 90.0f; // the joker card lies across
+inline constexpr float JOKER_TURN = 0.0f; // upright, so its rank reads as in the hand
 inline constexpr engine::Vector2 PILE_SIZE{180.0f, 230.0f};
 
-// Cards.
+// Cards, and the joker mark's place on a card's face (from the card's centre).
 inline constexpr engine::Vector2 CARD_SIZE{165.0f, 208.0f};
+inline constexpr engine::Vector3 JOKER_MARK{-56.0f, -8.0f, 0.0f};
 
 // Buttons, above the hand on the right.
 inline constexpr engine::Vector2 BUTTON_SIZE{220.0f, 80.0f};
