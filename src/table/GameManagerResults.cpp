@@ -95,6 +95,9 @@ void GameManager::declareResults() {
         return;
     }
     hidePlayers();
+    // The panel is see-through: a hint still fading out (such as the points just lost,
+    // which the rows show anyway) would read through it.
+    hideHint();
     mResultsDeclared = true;
     GameContext& shared = context();
     shared.mRoundWinnings = 0;

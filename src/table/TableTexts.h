@@ -20,6 +20,7 @@ inline constexpr const char* WON_AFTER_WRONG_SHOW = " declared a wrong show, you
 inline constexpr const char* WON_AFTER_DROP = " left the table, you win this game by default";
 inline constexpr const char* NEW_GAME_COUNTDOWN = "New Game begins in :  "; // then the seconds
 inline constexpr const char* WAITING_FOR_PLAYERS = "Waiting for players...";
+inline constexpr const char* TURN_PLAYED_FOR_YOU = "Time's up: your turn was played for you";
 
 // Private tables.
 inline constexpr const char* CREATING_PRIVATE_TABLE = "Creating a private table...";
