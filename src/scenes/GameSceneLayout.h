@@ -30,7 +30,7 @@ inline constexpr engine::Vector2 PILE_SIZE{180.0f, 230.0f};
 
 // Cards, and the joker mark's place on a card's face (from the card's centre).
 inline constexpr engine::Vector2 CARD_SIZE{165.0f, 208.0f};
-inline constexpr engine::Vector3 JOKER_MARK{-56.0f, -8.0f, 0.0f};
+inline constexpr engine::Vector3 JOKER_MARK{-56.0f, -30.0f, 0.0f};
 
 // Buttons, above the hand on the right.
 inline constexpr engine::Vector2 BUTTON_SIZE{220.0f, 80.0f};

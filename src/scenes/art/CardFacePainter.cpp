@@ -29,8 +29,7 @@ engine::Sprite paintWildFrame(int width, int height) {
     const Shape outline = cardOutline(canvas);
     // The joker mark's purple, so the frame and the mark read as one sign.
     const Rgba purple = Rgba::bytes(130, 56, 200);
-    canvas.fill(outline, purple.withAlpha(0.10f));
-    canvas.fill(outline.grown(-2.5f).outline(5.0f), purple.withAlpha(0.90f));
+    canvas.fill(outline.grown(-3.0f).outline(6.0f), purple.withAlpha(0.90f));
     return canvas.toSprite();
 }
 

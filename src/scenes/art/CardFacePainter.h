@@ -12,8 +12,8 @@ engine::Sprite paintCardFace(int width, int height);
 // A translucent blue wash with a stronger rim, the card's shape.
 engine::Sprite paintCardTint(int width, int height);
 
-// A purple rim and a faint purple wash, the card's shape: a wild joker shows it on every
-// edge a fanned hand leaves in view.
+// A purple rim, the card's shape: a wild joker shows it on every edge a fanned hand leaves
+// in view; the paper inside stays white, so the card reads as any other.
 engine::Sprite paintWildFrame(int width, int height);
 
 } // namespace velmora::scenes::art
