@@ -6,6 +6,7 @@
 #include "engine/TextLabel.h"
 #include "scenes/Avatars.h"
 #include "scenes/art/GroupPalette.h"
+#include "scenes/art/TextColours.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
@@ -139,6 +140,13 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));
+    // While the creator of a private table waits: its code and SHARE, on a plate above.
+    SceneObject& roomCode = makePicture(progress, GameManager::PROGRESS_ROOM_CODE, "progress_bg", {700.0f, 130.0f},
+                                        {0.0f, 230.0f, 0.0f});
+    makeText(roomCode, "code", "", {-100.0f, 0.0f, 0.0f}, 40.0f, art::HIGHLIGHT_TEXT);
+    makeButton(roomCode, "shareButton", "SHARE", {180.0f, 76.0f}, {235.0f, 0.0f, 0.0f},
+               onTable(manager, [](GameManager& m) { m.shareRoomCode(); }));
+    roomCode.setActive(false);
     progress.setActive(false);
 
     // Templates: inactive originals for reference; the builders make the copies.

@@ -81,6 +81,12 @@ void GameManager::onHideInfoDialog() {
     if (ResultDialog* info = mInfoDialog.get()) {
         info->hide();
     }
+    if (mJoinAgainAfterError) {
+        // A mistyped code is typed again, not the whole way from the title.
+        mJoinAgainAfterError = false;
+        onJoinRoom();
+        return;
+    }
     setActive(mDialogBG, false);
     savePlayerPreferences();
     invoke("quitToTitle", [this] { loadTitleScene(); }, 0.5);

@@ -376,6 +376,9 @@ void GameManager::showProgress(const std::string& msg, bool showQuit) {
             .relative()
             .loops(engine::kEndless);
     }
+    if (engine::SceneObject* roomCode = panel->find(PROGRESS_ROOM_CODE)) {
+        roomCode->setActive(false); // only waitForFriends shows it
+    }
     panel->setActive(true);
     setActive(mProgressQuitBtn, showQuit);
 }
