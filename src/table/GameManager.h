@@ -428,6 +428,9 @@ public:
     void startNextOnlineTable();
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
     void onConnectionFailed(const InfoText& text);
+    // The info dialog's other choice when online play cannot start: this table is left and
+    // the same seats play against the computer.
+    void playComputerInstead();
     void onDisconnectedFromServer(int players, const InfoText& text);
     // Why a move another client sent does not fit the table now; nothing when it fits.
     std::optional<std::string> refuseRemoteMove(const TableMessage& message) const;

@@ -48,6 +48,7 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
     }
     if (ResultDialog* info = mInfoDialog.get()) {
         raiseAboveTable(*info);
+        info->offerChoice(false); // only onConnectionFailed offers the second choice
         info->show(title, message);
     }
 }
