@@ -127,7 +127,8 @@ GameManager& buildGameScene4P(engine::App& app) {
     // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
-    makeSaveProblemHint(canvas);
+    // Where the turn banner goes, free while the table starts (the top edge is the top seat's).
+    makeSaveProblemHint(canvas, layout::TURN_BANNER);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
     buildResultScreen(canvas, controller);
@@ -160,6 +161,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     // Dialogs, over everything; the info dialog and the quit question on top.
     buildPrivateTableDialogs(canvas, controller);
     buildGameDialogs(canvas, controller);
+    makeTurnDeviceHint(canvas);
 
     const art::GroupPalette groupColours;
     manager.mPureSequenceColor = groupColours.mPureSequence;
