@@ -27,21 +27,6 @@ namespace {
 
 using engine::Vector2;
 
-struct Rectangle {
-    float left, bottom, right, top;
-    bool overlaps(const Rectangle& other) const {
-        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
-    }
-};
-
-Rectangle rectangleOf(const engine::SceneObject& object) {
-    const engine::Vector3 at = object.position();
-    const engine::Vector3 scale = object.lossyScale();
-    const float halfWidth = object.size().x * std::abs(scale.x) / 2.0f;
-    const float halfHeight = object.size().y * std::abs(scale.y) / 2.0f;
-    return {at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
-}
-
 std::string textOf(const engine::SceneObject& object) {
     const engine::SceneObject* text = object.find("text");
     return text != nullptr ? text->getComponent<engine::TextLabel>()->mText : std::string();

@@ -18,26 +18,6 @@ namespace {
 
 using engine::Vector2;
 
-// An object's rectangle on the canvas, its scale included.
-struct Rectangle {
-    float left, bottom, right, top;
-    bool overlaps(const Rectangle& other) const {
-        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
-    }
-};
-
-Rectangle rectangleOf(const engine::SceneObject& object) {
-    const engine::Vector3 at = object.position();
-    const engine::Vector3 scale = object.lossyScale();
-    const float halfWidth = object.size().x * std::abs(scale.x) / 2.0f;
-    const float halfHeight = object.size().y * std::abs(scale.y) / 2.0f;
-    return {at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
-}
-
-std::ostream& operator<<(std::ostream& out, const Rectangle& box) {
-    return out << "[" << box.left << ", " << box.right << "] x [" << box.bottom << ", " << box.top << "]";
-}
-
 std::string bannerText(const engine::SceneObject& banner) {
     const engine::SceneObject* text = banner.find("text");
     return text != nullptr ? text->getComponent<engine::TextLabel>()->mText : std::string();
