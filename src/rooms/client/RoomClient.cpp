@@ -15,13 +15,17 @@ double steadySeconds() {
 }
 
 json describe(const CreateOptions& options) {
-    return {{"room", options.room},
-            {"maxPlayers", options.maxPlayers},
-            {"open", options.open},
-            {"visible", options.visible},
-            {"props", options.props},
-            {"lobbyProps", options.lobbyProps},
-            {"cleanupOnLeave", options.cleanupOnLeave}};
+    json frame = {{"room", options.room},
+                  {"maxPlayers", options.maxPlayers},
+                  {"open", options.open},
+                  {"visible", options.visible},
+                  {"props", options.props},
+                  {"lobbyProps", options.lobbyProps},
+                  {"cleanupOnLeave", options.cleanupOnLeave}};
+    if (options.rejoinSeconds > 0) {
+        frame["rejoinSeconds"] = options.rejoinSeconds;
+    }
+    return frame;
 }
 
 } // namespace
@@ -43,26 +47,36 @@ void RoomClient::setEventHandler(EventHandler handler) {
 }
 
 void RoomClient::connect(ConnectOptions options) {
-    if (mConnection) {
+    if (mConnection || mState == ClientState::Reconnecting) {
         disconnect();
     }
-    std::uint64_t generation = ++mGeneration;
     mNick = options.nick;
+    mOptions = options;
+    mState = ClientState::Connecting;
+    open(std::move(options));
+}
+
+void RoomClient::open(ConnectOptions options) {
+    std::uint64_t generation = ++mGeneration;
     mConnection = mTransports->open(
         std::move(options), [this, generation](RoomEvent event) {
             std::lock_guard lock(mMutex);
             mArrivals.push_back({generation, std::move(event)});
         });
-    mState = ClientState::Connecting;
     mConnection->start();
 }
 
 void RoomClient::disconnect(const std::string& code) {
-    if (!mConnection) {
+    if (!mConnection && mState != ClientState::Reconnecting) {
         return;
     }
-    mConnection->close();
-    mConnection.reset();
+    if (mConnection) {
+        mConnection->close();
+        mConnection.reset();
+    }
+    if (mState == ClientState::Reconnecting) {
+        mState = ClientState::Disconnected; // what the game hears below is not an attempt's
+    }
     // Whatever the old connection still reports is dropped; the game hears only this.
     std::uint64_t generation = ++mGeneration;
     RoomEvent event;
@@ -75,7 +89,8 @@ void RoomClient::disconnect(const std::string& code) {
 }
 
 bool RoomClient::send(const json& frame, bool needsRoom) {
-    if (!mConnection || (needsRoom ? !inRoom() : mState == ClientState::Disconnected)) {
+    if (!mConnection || mState == ClientState::Reconnecting ||
+        (needsRoom ? !inRoom() : mState == ClientState::Disconnected)) {
         return false;
     }
     mConnection->send(frame.dump(-1, ' ', false, json::error_handler_t::replace));
@@ -117,6 +132,10 @@ bool RoomClient::joinOrCreate(const CreateOptions& options) {
     json frame = describe(options);
     frame["op"] = "joinOrCreate";
     return send(frame, false);
+}
+
+bool RoomClient::rejoinRoom(const std::string& room, const std::string& token) {
+    return send({{"op", "rejoinRoom"}, {"room", room}, {"token", token}}, false);
 }
 
 bool RoomClient::leaveRoom() {
@@ -187,9 +206,13 @@ std::size_t RoomClient::waitingEvents() const {
 }
 
 std::size_t RoomClient::poll() {
-    if (mPaused && mBackgroundTimeout >= 0 && mConnection &&
+    if (mPaused && mBackgroundTimeout >= 0 &&
+        (mConnection || mState == ClientState::Reconnecting) &&
         mClock() - mPausedAt >= mBackgroundTimeout) {
         disconnect("backgroundTimeout");
+    }
+    if (mState == ClientState::Reconnecting) {
+        stepReconnecting();
     }
     std::deque<Arrival> arrivals;
     {
@@ -202,9 +225,17 @@ std::size_t RoomClient::poll() {
         if (arrival.generation != mGeneration) {
             continue;
         }
+        ++handled;
+        if (mState == ClientState::Reconnecting) {
+            onReconnectEvent(arrival.event);
+            continue;
+        }
+        if (shouldReconnect(arrival.event)) {
+            beginReconnecting(arrival.event);
+            continue;
+        }
         apply(arrival.event);
         dispatch(arrival.event);
-        ++handled;
     }
     return handled;
 }
@@ -234,6 +265,14 @@ void RoomClient::apply(const RoomEvent& event) {
     case RoomEventKind::PlayerLeft:
         std::erase_if(mRoom.players,
                       [&event](const RoomPlayer& p) { return p.actor == event.player.actor; });
+        break;
+    case RoomEventKind::PlayerDropped:
+    case RoomEventKind::PlayerReturned:
+        for (RoomPlayer& player : mRoom.players) {
+            if (player.actor == event.actor) {
+                player.dropped = event.kind == RoomEventKind::PlayerDropped;
+            }
+        }
         break;
     case RoomEventKind::PlayerChanged:
         for (RoomPlayer& player : mRoom.players) {
