@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::rooms::testing {
 namespace {
 
@@ -100,6 +102,45 @@ TEST_F(ReconnectTest, ACutClientComesBackToItsSeatAndTheGameSeesNoFailure) {
     EXPECT_EQ(call->args, nlohmann::json::array({2}));
 }
 
+TEST_F(ReconnectTest, TwoClientsCutAtOnceBothComeBackAndEveryoneAgreesOnTheRoom) {
+    seat(30);
+    TestClient second([this] { return mNow; });
+    second->setReconnection(true, {0.5, 8.0}, 12);
+    ASSERT_TRUE(second.connect(mProxy.port(), "second"));
+    ASSERT_TRUE(second.join("table"));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerJoined));
+
+    mProxy.cut(); // both at once; the network is back at once
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(second.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    advance(5, [&] {
+        second->poll();
+        return !mGuest.all(RoomEventKind::Back).empty() && !second.all(RoomEventKind::Back).empty();
+    });
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Back));
+    ASSERT_TRUE(second.next(RoomEventKind::Back));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    // The one back first heard of the other as dropped; its return follows.
+    auto agreed = [&] {
+        for (RoomClient* client : {&mHost.client(), &mGuest.client(), &second.client()}) {
+            client->poll();
+            bool anyDropped = std::any_of(client->room().players.begin(),
+                                          client->room().players.end(),
+                                          [](const RoomPlayer& player) { return player.dropped; });
+            if (client->room().players.size() != 3 || anyDropped || client->room().master != 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(agreed));
+    EXPECT_TRUE(mGuest.all(RoomEventKind::Disconnected).empty());
+    EXPECT_TRUE(second.all(RoomEventKind::Disconnected).empty());
+}
+
 TEST_F(ReconnectTest, PastTheWindowTheLossIsReportedAfterAll) {
     seat(1);
     mProxy.setRefusing(true);
@@ -116,6 +157,21 @@ TEST_F(ReconnectTest, PastTheWindowTheLossIsReportedAfterAll) {
     auto left = mHost.next(RoomEventKind::PlayerLeft);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->reason, "timeout");
+}
+
+TEST_F(ReconnectTest, AClientWhoseSeatAnotherConnectionTookDoesNotComeBack) {
+    seat(30);
+    TestClient thief;
+    ASSERT_TRUE(thief.connect(mServer.port(), "thief"));
+    thief->rejoinRoom("table", mGuest->room().rejoinToken); // the token, copied elsewhere
+    ASSERT_TRUE(thief.next(RoomEventKind::Joined));
+    auto replaced = mGuest.next(RoomEventKind::Error);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->code, "replaced");
+    auto closed = mGuest.next(RoomEventKind::Disconnected);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->code, "closed");
+    EXPECT_TRUE(mGuest.all(RoomEventKind::Reconnecting).empty());
 }
 
 TEST_F(ReconnectTest, AClientThatStaysOrLeavesByItselfDoesNotReconnect) {
