@@ -47,6 +47,9 @@ int main(int argc, char** argv) {
                    "redis://HOST:PORT: be one node of the cluster that shares this Redis");
     app.add_option("--advertise", options.cluster.advertise,
                    "ws://HOST:PORT/v1: where clients reach this node (default: the bound address)");
+    app.add_option("--allow-origin", options.allowedOrigins,
+                   "a browser origin (scheme://host[:port]) that may connect; repeat for "
+                   "more (default: any)");
     app.add_flag("--quiet", quiet, "do not log connection events");
     CLI11_PARSE(app, argc, argv);
     options.limits.timeout =

@@ -13,6 +13,7 @@ RoomServer::RoomServer(ServerOptions options)
     : mOptions(std::move(options)), mLoops(mOptions.threads) {
     mContext = std::make_unique<ServerContext>(mOptions.limits, mOptions.serverName,
                                                mOptions.log);
+    mContext->allowedOrigins = mOptions.allowedOrigins;
 }
 
 RoomServer::~RoomServer() {

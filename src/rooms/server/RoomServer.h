@@ -28,6 +28,8 @@ struct ServerOptions {
     Limits limits;
     std::string serverName = "velmora-rooms/1";
     LogCallback log; // one line per connection event; empty: silent
+    // Origin headers accepted from browsers; empty: every origin (the default).
+    std::vector<std::string> allowedOrigins;
     // With a Redis URL the server is one node of a cluster sharing that Redis.
     ClusterOptions cluster;
 };

@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::rooms {
 
@@ -34,6 +35,8 @@ struct ServerContext {
     Lobby lobby;
     Admission admission;
     ClusterDirectory* cluster = nullptr; // set when the server is a node of a cluster
+    // Browser origins that may connect; empty: any (see originAllowed).
+    std::vector<std::string> allowedOrigins;
     const Limits limits;
     const std::string serverName;
     const LogCallback log;

@@ -199,6 +199,7 @@ void Session::handleEvent(const ReadEvent& event) {
         }
         return;
     case ReadEvent::Kind::Pong:
+    case ReadEvent::Kind::Fragment: // else empty fragments could be sent without end
         if (!mClosing) {
             countMessage();
         }

@@ -65,6 +65,7 @@ private:
 
     void onUpgradeRequest(boost::beast::error_code error);
     void refuseUpgrade(boost::beast::http::status status, std::string text);
+    void discardUntilClosed(); // after a refusal, until the peer closes or time is up
     void onUpgraded(boost::beast::error_code error);
     void armDeadline(std::chrono::milliseconds after, Deadline purpose);
     void cancelDeadline();

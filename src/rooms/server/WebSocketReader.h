@@ -19,7 +19,9 @@
 namespace velmora::rooms::websocket {
 
 struct ReadEvent {
-    enum class Kind { NeedMore, Message, Ping, Pong, Close, Failure };
+    // Fragment: a frame of a message that is not its last. It carries nothing, but it
+    // costs as much to read as a message, so the connection counts it like one.
+    enum class Kind { NeedMore, Message, Fragment, Ping, Pong, Close, Failure };
     Kind kind = Kind::NeedMore;
     bool text = false;        // Message: a text message (else binary)
     bool oversize = false;    // Message: longer than the kept size; its payload is empty
