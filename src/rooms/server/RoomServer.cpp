@@ -71,9 +71,9 @@ Check RoomServer::joinCluster(const net::ip::address& bound) {
                                             kProtocolPath);
         }
         mCluster = std::make_unique<ClusterDirectory>(
-            cluster, redis.value(), [this](const std::string& line) {
-                mContext->note("{}", line);
-            });
+            cluster, redis.value(),
+            [this](const std::string& line) { mContext->note("{}", line); },
+            [this] { return mContext->lobby.heldRooms(); });
         if (auto problem = mCluster->start()) {
             mCluster.reset();
             return problem;

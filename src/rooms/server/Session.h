@@ -119,6 +119,12 @@ private:
     void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
                    RoomSettings settings);
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
+    // The callback for the lobby's answer: holds reading until `then` (Session&, Claim)
+    // has run on this connection's loop.
+    template <typename Then>
+    ClusterDirectory::Answer whenAnswered(Then then);
+    void abandonClaim(const Claim& claim);
+    void releaseHeldSeat(); // the seat held for this connection elsewhere, if any
 
     void drainInbox();
     void queue(Frame frame); // and write it with whatever else this wake-up queues
@@ -182,6 +188,11 @@ private:
     bool mCloseReceived = false; // the peer's close frame came
     bool mFinished = false;
     bool mFlooded = false; // the rate limit was passed; the close is under way
+    bool mPeerEnded = false; // the peer closed or dropped the connection itself
+    // A seat is held for this connection in a room of another node (it was redirected).
+    // The peer closes this connection to follow the redirect, so the hold outlives a
+    // close by the peer; it goes when the server ends the connection.
+    bool mHolding = false;
     websocket::CloseCode mCloseCode = websocket::CloseCode::Normal;
 
     SpaceKey mKey;

@@ -6,6 +6,7 @@
 
 #include "rooms/server/ServerContext.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
@@ -49,48 +50,120 @@ const char* sentenceFor(const std::string& code) {
 
 } // namespace
 
+template <typename Then>
+ClusterDirectory::Answer Session::whenAnswered(Then then) {
+    holdReading(); // nothing more is read until the answer is handled
+    return [self = shared_from_this(), then = std::move(then)](Claim claim) mutable {
+        boost::asio::dispatch(self->executor(), [self, then = std::move(then),
+                                                 claim = std::move(claim)]() mutable {
+            if (self->mFinished) {
+                self->abandonClaim(claim);
+                return;
+            }
+            then(*self, std::move(claim));
+        });
+    };
+}
+
+// The connection ended while the lobby decided: what the lobby counted for it goes.
+void Session::abandonClaim(const Claim& claim) {
+    switch (claim.kind) {
+    case Claim::Kind::Created:
+        mContext.cluster->remove(mKey, claim.room);
+        return;
+    case Claim::Kind::Local:
+        mContext.cluster->release(mKey, claim.room);
+        return;
+    case Claim::Kind::Remote:
+        mContext.cluster->forfeit(mKey, claim.room, claim.ticket);
+        return;
+    case Claim::Kind::Refused:
+        return;
+    }
+}
+
+void Session::releaseHeldSeat() {
+    if (mHolding) {
+        mHolding = false;
+        mContext.cluster->releaseHold(mContext.cluster->holderOf(mId));
+    }
+}
+
 void Session::createInCluster(RoomSettings settings) {
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         awaitSeat({nullptr, false, code::tooManyRooms}, {}, "createFailed");
         return;
     }
-    Claim claim = mContext.cluster->create(mKey, settings.name, listingOf(settings));
-    takeClaim(claim, "createFailed", JoinKind::ByName, std::move(settings));
+    releaseHeldSeat(); // this connection sits here now
+    ClusterListing listing = listingOf(settings);
+    std::string name = settings.name;
+    mContext.cluster->create(mKey, name, listing,
+                             whenAnswered([settings = std::move(settings)](Session& self,
+                                                                           Claim claim) mutable {
+                                 self.takeClaim(claim, "createFailed", JoinKind::ByName,
+                                                std::move(settings));
+                             }));
 }
 
 void Session::joinOrCreateInCluster(RoomSettings settings) {
+    std::string holder = mContext.cluster->holderOf(mId);
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         // Joining an existing room is still fine; only a new one would go past the limit.
-        Claim claim = mContext.cluster->claimByName(mKey, settings.name);
-        if (claim.kind == Claim::Kind::Refused && claim.refusal == code::notFound) {
-            claim.refusal = code::tooManyRooms;
-        }
-        takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+        std::string name = settings.name;
+        mContext.cluster->claimByName(
+            mKey, name, holder,
+            whenAnswered([settings = std::move(settings)](Session& self, Claim claim) mutable {
+                if (claim.kind == Claim::Kind::Refused && claim.refusal == code::notFound) {
+                    claim.refusal = code::tooManyRooms;
+                }
+                self.takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+            }));
         return;
     }
-    Claim claim = mContext.cluster->joinOrCreate(mKey, settings.name, listingOf(settings));
-    takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+    ClusterListing listing = listingOf(settings);
+    std::string name = settings.name;
+    mContext.cluster->joinOrCreate(
+        mKey, name, listing, holder,
+        whenAnswered([settings = std::move(settings)](Session& self, Claim claim) mutable {
+            self.takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+        }));
 }
 
 void Session::joinInCluster(const request::JoinRoom& join) {
     if (join.ticket.empty()) {
-        takeClaim(mContext.cluster->claimByName(mKey, join.name), "joinFailed", JoinKind::ByName,
-                  {});
+        mContext.cluster->claimByName(mKey, join.name, mContext.cluster->holderOf(mId),
+                                      whenAnswered([](Session& self, Claim claim) {
+                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName,
+                                                         {});
+                                      }));
         return;
     }
-    if (!mContext.cluster->redeem(mKey, join.name, join.ticket)) {
-        queue(failureFrame("joinFailed", code::badTicket, sentenceFor(code::badTicket)));
+    if (!mContext.lobby.findRoom(mKey, join.name)) {
+        // Sent here by a lobby entry that was out of date: the seat held is of no use.
+        mContext.cluster->forfeit(mKey, join.name, join.ticket);
+        queue(failureFrame("joinFailed", code::notFound,
+                           fmt::format("room \"{}\" is not on this node (any more); look for "
+                                       "it again",
+                                       join.name)));
         return;
     }
-    joinLocalRoom(join.name, "joinFailed", JoinKind::ByName);
+    mContext.cluster->redeem(mKey, join.name, join.ticket,
+                             whenAnswered([](Session& self, Claim claim) {
+                                 self.takeClaim(claim, "joinFailed", JoinKind::ByName, {});
+                             }));
 }
 
 void Session::joinRandomInCluster(const request::JoinRandom& join) {
-    Claim claim = mContext.cluster->claimRandom(mKey, join.maxPlayers, join.expected);
-    if (claim.kind == Claim::Kind::Refused && claim.refusal != code::clusterUnavailable) {
-        claim.refusal = code::noMatch;
-    }
-    takeClaim(claim, "joinRandomFailed", JoinKind::Random, {});
+    mContext.cluster->claimRandom(mKey, join.maxPlayers, join.expected,
+                                  mContext.cluster->holderOf(mId),
+                                  whenAnswered([](Session& self, Claim claim) {
+                                      if (claim.kind == Claim::Kind::Refused &&
+                                          claim.refusal != code::clusterUnavailable) {
+                                          claim.refusal = code::noMatch;
+                                      }
+                                      self.takeClaim(claim, "joinRandomFailed",
+                                                     JoinKind::Random, {});
+                                  }));
 }
 
 void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
@@ -98,8 +171,10 @@ void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind
     switch (claim.kind) {
     case Claim::Kind::Refused:
         queue(failureFrame(failureOp, claim.refusal, sentenceFor(claim.refusal)));
+        resumeReading();
         return;
     case Claim::Kind::Created: {
+        mHolding = false;
         settings.name = claim.room;
         Seating seating = mContext.lobby.createRoom(mKey, std::move(settings), shared_from_this(),
                                                     mNick);
@@ -110,14 +185,17 @@ void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind
         return;
     }
     case Claim::Kind::Local:
+        mHolding = false; // the lobby let go of this connection's hold as it seated it
         joinLocalRoom(claim.room, failureOp, kind);
         return;
     case Claim::Kind::Remote:
         mContext.note("connection {}: room {} is at {}, redirecting", mId, claim.room, claim.url);
+        mHolding = true;
         queue(makeFrame({{"op", "redirect"},
                          {"url", claim.url},
                          {"room", claim.room},
                          {"ticket", claim.ticket}}));
+        resumeReading();
         return;
     }
 }
@@ -126,9 +204,11 @@ void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind
 void Session::joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind) {
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, name);
     if (!room) {
-        mContext.cluster->release(mKey, name); // it emptied meanwhile; the count goes with it
+        // It emptied meanwhile, or the lobby listed a room this node no longer has.
+        mContext.cluster->remove(mKey, name);
         queue(failureFrame(failureOp, kind == JoinKind::Random ? code::noMatch : code::notFound,
                            fmt::format("there is no room \"{}\"", name)));
+        resumeReading();
         return;
     }
     JoinTicket ticket;

@@ -271,6 +271,7 @@ ReadEvent WebSocketReader::finishFrame(std::string_view wholePayload) {
     }
     if (!mFinal) {
         event.kind = ReadEvent::Kind::Fragment; // more fragments of this message follow
+        event.frameBytes = mLength;
         return event;
     }
     mInMessage = false;

@@ -28,6 +28,7 @@ struct ReadEvent {
     std::string_view payload; // Message, Ping, Pong; Close: the reason
     // Close: the peer's code (NoStatus when it gave none); Failure: the code to close with.
     CloseCode code = CloseCode::Normal;
+    std::uint64_t frameBytes = 0; // Fragment: the payload length of that frame
 };
 
 class WebSocketReader {
