@@ -248,7 +248,7 @@ void RawClient::sendPing() {
 
 std::optional<nlohmann::json> RawClient::read(std::chrono::milliseconds deadline) {
     auto frame = readFrame(deadline);
-    if (frame && frame->is_object() && frame->value("op", "") == "redirect") {
+    if (mFollowRedirects && frame && frame->is_object() && frame->value("op", "") == "redirect") {
         if (!follow(*frame)) {
             mEnded = true;
             return std::nullopt;
