@@ -43,9 +43,10 @@
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "table/model/TableModel.h"
 #include "ui/PrivateTableLink.h"
+#include "ui/ResultSeat.h"
 #include "ui/TableBackKey.h"
 #include "ui/TableLink.h"
 
@@ -354,7 +355,8 @@ public:
     engine::Routine animateWinnings();
     void declareResults();
     engine::Routine declareWinner(int playerID, double delay);
-    void setChips() override;
+    void setChips();
+    void saveLocalChips(std::int64_t balance) override;
     void startNextGame() override;
     void createNewGame();
     void createPlatformSpecificNewGame();
@@ -388,9 +390,8 @@ public:
     void turnFaceUp(engine::SceneObject& cardObject) override;
     void settleCard(const Card& card) override;
     const Card* jokerCard() const override { return mJokerCard; }
-    std::string pictureOf(const TablePlayer& seat) const override;
-    // The seats as the result screen takes them.
-    std::vector<TablePlayer*> seatList() const;
+    // The seats as the result screen shows them.
+    std::vector<ResultSeat> resultSeats() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
     // Puts the dim layer and the dialog's panel over everything on the table.
