@@ -12,7 +12,7 @@ namespace net = boost::asio;
 RoomServer::RoomServer(ServerOptions options)
     : mOptions(std::move(options)), mLoops(mOptions.threads) {
     mContext = std::make_unique<ServerContext>(mOptions.limits, mOptions.serverName,
-                                               mOptions.log);
+                                               mOptions.log, mOptions.warn);
     mContext->allowedOrigins = mOptions.allowedOrigins;
 }
 

@@ -4,6 +4,7 @@
 #include "rooms/protocol/Limits.h"
 #include "rooms/server/Admission.h"
 #include "rooms/server/Lobby.h"
+#include "rooms/server/RateLimitedLog.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
 #include <fmt/format.h>
@@ -20,10 +21,10 @@ namespace velmora::rooms {
 using LogCallback = std::function<void(std::string_view line)>;
 
 struct ServerContext {
-    ServerContext(Limits limitsIn, std::string name, LogCallback logIn)
+    ServerContext(Limits limitsIn, std::string name, LogCallback logIn, LogCallback warnIn)
         : lobby(limitsIn), admission(limitsIn), limits(limitsIn),
           serverName(std::move(name)),
-          log(std::move(logIn)) {}
+          log(std::move(logIn)), warnings(std::move(warnIn)) {}
 
     template <typename... Args>
     void note(fmt::format_string<Args...> format, Args&&... args) const {
@@ -40,6 +41,7 @@ struct ServerContext {
     const Limits limits;
     const std::string serverName;
     const LogCallback log;
+    RateLimitedLog warnings; // written even when the connection log is off
     std::atomic<bool> stopping{false};
 };
 

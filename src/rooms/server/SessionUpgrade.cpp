@@ -145,6 +145,7 @@ void Session::onUpgraded(beast::error_code error) {
     mContext.lobby.addSession(shared_from_this());
     if (auto refusal = mContext.admission.admit(mAddress)) {
         mContext.note("connection {} from {}: refused, {}", mId, mPeer, refusal->message);
+        mContext.warnings.write(refusal->code, "connections refused: " + refusal->message);
         queue(errorFrame(refusal->code, refusal->message, {}));
         closeGracefully(CloseCode::TryAgainLater);
         readNext();

@@ -59,6 +59,19 @@ void appendHeldRoom(std::vector<std::string>& arguments, const HeldRoom& room) {
     appendLobbyValues(arguments, room.listing.lobbyValues);
 }
 
+// EVALSHA, and the script's text only when this Redis has not seen it yet (it started
+// empty, or was restarted).
+Result<RedisValue> runScript(RedisConnection& redis, std::vector<std::string> arguments) {
+    auto reply = RedisQueue::runOnce(redis, arguments);
+    if (!reply && reply.problem().code == kRedisRefused &&
+        reply.problem().message.find("NOSCRIPT") != std::string::npos) {
+        arguments[0] = "EVAL";
+        arguments[1] = kClusterScript;
+        reply = RedisQueue::runOnce(redis, arguments);
+    }
+    return reply;
+}
+
 Claim unavailable(std::string message) {
     Claim claim;
     claim.refusal = code::clusterUnavailable;
@@ -119,21 +132,21 @@ ClusterDirectory::~ClusterDirectory() {
         mHeartbeat.join();
     }
     mQueue.reset(); // what is queued runs first
-    mHeartbeatRedis.command(script({"depart", mNodeId}, false));
+    runScript(mHeartbeatRedis, script({"depart", mNodeId}, false));
 }
 
 std::vector<std::string> ClusterDirectory::script(std::initializer_list<std::string> head,
                                                   bool once) {
     // Commands that must not run twice carry an id of their own: a retry after a
     // dropped connection gets the first run's answer instead of running again.
-    std::vector<std::string> arguments = {"EVAL", kClusterScript, "0",
+    std::vector<std::string> arguments = {"EVALSHA", clusterScriptSha(), "0",
                                           once ? randomHex(8) : std::string()};
     arguments.insert(arguments.end(), head.begin(), head.end());
     return arguments;
 }
 
 Check ClusterDirectory::start() {
-    auto first = mHeartbeatRedis.command(
+    auto first = runScript(mHeartbeatRedis,
         script({"heartbeat", mNodeId, mOptions.advertise,
                 std::to_string(mOptions.nodeTtl.count()), ""},
                false));
@@ -170,7 +183,7 @@ void ClusterDirectory::beat() {
         std::lock_guard lock(mEpochMutex);
         epoch = mEpoch;
     }
-    auto reply = mHeartbeatRedis.command(script(
+    auto reply = runScript(mHeartbeatRedis, script(
         {"heartbeat", mNodeId, mOptions.advertise, std::to_string(mOptions.nodeTtl.count()),
          epoch},
         false));
@@ -197,7 +210,7 @@ void ClusterDirectory::beat() {
 
 void ClusterDirectory::assertHeldRooms(RedisConnection& redis, const std::string& epoch) {
     auto run = [&](std::vector<std::string> arguments) -> std::optional<RedisValue> {
-        auto reply = RedisQueue::runOnce(redis, arguments);
+        auto reply = runScript(redis, std::move(arguments));
         if (!reply) {
             lostTouch("cluster assert failed: " + reply.problem().message);
             return std::nullopt;
@@ -263,7 +276,7 @@ void ClusterDirectory::claim(std::vector<std::string> arguments, Answer answer) 
             answer(unavailable("the shared lobby cannot be reached"));
             return;
         }
-        auto reply = RedisQueue::runOnce(redis, arguments);
+        auto reply = runScript(redis, arguments);
         if (!reply) {
             lostTouch(reply.problem().message);
             answer(unavailable(reply.problem().message));
@@ -283,7 +296,7 @@ void ClusterDirectory::send(std::vector<std::string> arguments) {
             mNeedsAssert = true;
             return;
         }
-        if (auto reply = RedisQueue::runOnce(redis, arguments); !reply) {
+        if (auto reply = runScript(redis, arguments); !reply) {
             lostTouch(reply.problem().message);
         }
     });

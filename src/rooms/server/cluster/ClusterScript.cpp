@@ -1,5 +1,11 @@
 #include "rooms/server/cluster/ClusterScript.h"
 
+#include <fmt/format.h>
+#include <openssl/sha.h>
+
+#include <array>
+#include <cstring>
+
 namespace velmora::rooms {
 
 // Keys:
@@ -390,5 +396,19 @@ if opid ~= '' then
 end
 return result
 )lua";
+
+const std::string& clusterScriptSha() {
+    static const std::string sha = [] {
+        std::array<unsigned char, SHA_DIGEST_LENGTH> digest{};
+        SHA1(reinterpret_cast<const unsigned char*>(kClusterScript), std::strlen(kClusterScript),
+             digest.data());
+        std::string hex;
+        for (unsigned char byte : digest) {
+            hex += fmt::format("{:02x}", byte);
+        }
+        return hex;
+    }();
+    return sha;
+}
 
 } // namespace velmora::rooms

@@ -14,15 +14,6 @@ RedisQueue::~RedisQueue() {
     mThread.join();
 }
 
-void RedisQueue::submit(std::vector<std::string> arguments, Done done) {
-    submit([arguments = std::move(arguments), done = std::move(done)](RedisConnection& redis) {
-        auto reply = runOnce(redis, arguments);
-        if (done) {
-            done(std::move(reply));
-        }
-    });
-}
-
 void RedisQueue::submit(Work work) {
     {
         std::lock_guard lock(mMutex);

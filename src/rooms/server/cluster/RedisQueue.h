@@ -19,15 +19,12 @@ namespace velmora::rooms {
 
 class RedisQueue {
 public:
-    // Called on the queue's thread with Redis' answer or the problem.
-    using Done = std::function<void(Result<RedisValue>)>;
     using Work = std::function<void(RedisConnection&)>;
 
     explicit RedisQueue(RedisAddress address);
     ~RedisQueue(); // runs what is queued, then stops
 
-    void submit(std::vector<std::string> arguments, Done done);
-    // Any work that needs the connection, in turn with the commands.
+    // Work that needs the connection, run on the queue's thread in turn.
     void submit(Work work);
     std::size_t waiting() const;
 
