@@ -115,7 +115,6 @@ public:
     Card* mClosingCardObject = nullptr;
     CardList mSelectedCards;
     int mMaxPlayerID = 0;
-    int mCurrentPlayerTurn = -1;
     int mNoOfPlayersDeclared = 0;
     int mFirstDeclared = -1;
     bool mGameBegun = false;
@@ -256,9 +255,12 @@ public:
     // ---- Turns, draws, discards, timers (GameManagerTurns.cpp) -----------------------------
     void setTurn();
     void setPlayerTurn(int playerID);
+    // The seat the table model passes the turn to after playerId (ascending ids, seats that
+    // left passed over); null when none is left.
     TablePlayer* getNextPlayer(int playerId) const;
     engine::Routine changeTurn(int playerID);
     // Applies a move of any seat to the table model; a refusal is logged with its reason.
+    // Moves made while a table message of another client is applied are stamped Remote.
     MoveResult submit(const Move& move);
     // The local player's draw and discard; false when the table refuses the move.
     bool addToPlayerCard(Card* card);

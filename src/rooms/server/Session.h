@@ -20,6 +20,7 @@
 #include "rooms/server/WebSocketReader.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -57,6 +58,9 @@ public:
     void onJoined(std::shared_ptr<Room> room, long long actor, Frame joined);
     void onJoinRefused(JoinTicket ticket, const char* code);
     void onLeft(Frame left);
+    // The seat went to a connection that rejoined with this one's token: this one is
+    // told so and closed, and gives up nothing when it ends.
+    void onReplaced(std::shared_ptr<Room> room, long long actor);
 
 private:
     enum class Stage { Greeting, Lobby, Joining, InRoom, Leaving };
@@ -103,6 +107,7 @@ private:
     void handle(request::SetMaster& change);
     void handle(request::Rpc& call);
     void handle(request::Ping& ping);
+    void handle(request::RejoinRoom& rejoin); // SessionRejoin.cpp
     bool mayJoin(const char* op);
     bool inRoom(const char* op);
     void awaitSeat(const Seating& seating, JoinTicket ticket, const char* failureOp);
@@ -125,6 +130,7 @@ private:
     ClusterDirectory::Answer whenAnswered(Then then);
     void abandonClaim(const Claim& claim);
     void releaseHeldSeat(); // the seat held for this connection elsewhere, if any
+    void rejoinHere(request::RejoinRoom& rejoin);
 
     void drainInbox();
     void queue(Frame frame); // and write it with whatever else this wake-up queues
@@ -133,10 +139,13 @@ private:
     void flushSoon(); // one write after the handler that is running, not one per frame
     void flush();
     void onWritten();
-    // The server ends the connection: seat given up at once, queue written, close frame.
-    void closeGracefully(websocket::CloseCode code);
+    // The server ends the connection: seat given up at once (or kept, for the peer's own
+    // close, when the room keeps places), queue written, close frame.
+    void closeGracefully(websocket::CloseCode code, bool keepPlace = false);
     void onCloseSent();
-    void giveUpSeat(const char* reason);
+    // keepPlace: the connection ended without leaveRoom, so a room with a rejoin window
+    // keeps the member's place; otherwise it leaves at once.
+    void giveUpSeat(const char* reason, bool keepPlace);
     void abort(const char* why);
     void finish(const char* reason); // and close the socket
 
@@ -202,5 +211,20 @@ private:
     std::vector<std::shared_ptr<Room>> mCandidates; // joinRandom, oldest first
     std::size_t mNextCandidate = 0;
 };
+
+template <typename Then>
+ClusterDirectory::Answer Session::whenAnswered(Then then) {
+    holdReading(); // nothing more is read until the answer is handled
+    return [self = shared_from_this(), then = std::move(then)](Claim claim) mutable {
+        boost::asio::dispatch(self->executor(), [self, then = std::move(then),
+                                                 claim = std::move(claim)]() mutable {
+            if (self->mFinished) {
+                self->abandonClaim(claim);
+                return;
+            }
+            then(*self, std::move(claim));
+        });
+    };
+}
 
 } // namespace velmora::rooms

@@ -50,21 +50,6 @@ const char* sentenceFor(const std::string& code) {
 
 } // namespace
 
-template <typename Then>
-ClusterDirectory::Answer Session::whenAnswered(Then then) {
-    holdReading(); // nothing more is read until the answer is handled
-    return [self = shared_from_this(), then = std::move(then)](Claim claim) mutable {
-        boost::asio::dispatch(self->executor(), [self, then = std::move(then),
-                                                 claim = std::move(claim)]() mutable {
-            if (self->mFinished) {
-                self->abandonClaim(claim);
-                return;
-            }
-            then(*self, std::move(claim));
-        });
-    };
-}
-
 // The connection ended while the lobby decided: what the lobby counted for it goes.
 void Session::abandonClaim(const Claim& claim) {
     switch (claim.kind) {

@@ -2,11 +2,11 @@
 
 #include "rooms/protocol/Requests.h"
 #include "rooms/server/Lobby.h"
+#include "rooms/server/RandomHex.h"
 #include "rooms/server/cluster/ClusterScript.h"
 
 #include <fmt/format.h>
 
-#include <random>
 #include <set>
 #include <utility>
 
@@ -17,16 +17,6 @@ namespace {
 // Rooms per assert command: large enough to be quick, small enough not to hold Redis
 // up for long.
 constexpr std::size_t kAssertBatch = 200;
-
-std::string randomHex(std::size_t bytes) {
-    static thread_local std::random_device source; // the kernel's generator
-    std::string text;
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        text += fmt::format("{:08x}", source());
-    }
-    text.resize(bytes * 2);
-    return text;
-}
 
 void appendLobbyValues(std::vector<std::string>& arguments, const nlohmann::json& values) {
     for (const auto& [key, value] : values.items()) {
@@ -319,6 +309,10 @@ void ClusterDirectory::claimByName(const SpaceKey& space, const std::string& nam
                   std::to_string(mOptions.ticketTtl.count()), holder},
                  true),
           std::move(answer));
+}
+
+void ClusterDirectory::locate(const SpaceKey& space, const std::string& name, Answer answer) {
+    claim(script({"locate", spaceId(space), name, mNodeId}, false), std::move(answer));
 }
 
 void ClusterDirectory::claimRandom(const SpaceKey& space, int maxPlayers,

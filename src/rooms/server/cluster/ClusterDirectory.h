@@ -104,6 +104,9 @@ public:
     void forfeit(const SpaceKey& space, const std::string& name, const std::string& ticket);
     std::string holderOf(std::uint64_t connection) const;
     void releaseHold(const std::string& holder);
+    // Where the room is (Local or Remote, with no ticket), taking no seat; Refused with
+    // notFound when no live node holds it.
+    void locate(const SpaceKey& space, const std::string& name, Answer answer);
 
     // From the rooms of this node.
     void release(const SpaceKey& space, const std::string& name);

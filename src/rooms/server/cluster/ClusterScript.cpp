@@ -341,6 +341,17 @@ elseif op == 'redeem' then
     end
     reindex(key)
   end
+elseif op == 'locate' then
+  -- locate SPACE NAME NODE: where a room is, taking no seat (its member comes back to
+  -- the place it kept)
+  local f = redis.call('HMGET', roomKey(ARGV[3], ARGV[4]), 'name', 'node', 'url')
+  if not f[2] or not registered(f[2]) then
+    result = {'refused', 'notFound'}
+  elseif f[2] == ARGV[5] then
+    result = {'local', f[1]}
+  else
+    result = {'remote', f[1], f[3], ''}
+  end
 elseif op == 'forfeit' then
   -- forfeit SPACE NAME TICKET: a held seat that will not be used
   local key = roomKey(ARGV[3], ARGV[4])
