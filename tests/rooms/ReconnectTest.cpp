@@ -118,6 +118,21 @@ TEST_F(ReconnectTest, PastTheWindowTheLossIsReportedAfterAll) {
     EXPECT_EQ(left->reason, "timeout");
 }
 
+TEST_F(ReconnectTest, AClientWhoseSeatAnotherConnectionTookDoesNotComeBack) {
+    seat(30);
+    TestClient thief;
+    ASSERT_TRUE(thief.connect(mServer.port(), "thief"));
+    thief->rejoinRoom("table", mGuest->room().rejoinToken); // the token, copied elsewhere
+    ASSERT_TRUE(thief.next(RoomEventKind::Joined));
+    auto replaced = mGuest.next(RoomEventKind::Error);
+    ASSERT_TRUE(replaced);
+    EXPECT_EQ(replaced->code, "replaced");
+    auto closed = mGuest.next(RoomEventKind::Disconnected);
+    ASSERT_TRUE(closed);
+    EXPECT_EQ(closed->code, "closed");
+    EXPECT_TRUE(mGuest.all(RoomEventKind::Reconnecting).empty());
+}
+
 TEST_F(ReconnectTest, AClientThatStaysOrLeavesByItselfDoesNotReconnect) {
     seat(0); // a room that keeps no places: the loss is reported at once, as before
     mProxy.cut();

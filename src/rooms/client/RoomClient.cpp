@@ -289,6 +289,13 @@ void RoomClient::apply(const RoomEvent& event) {
     case RoomEventKind::MasterChanged:
         mRoom.master = event.actor;
         break;
+    case RoomEventKind::Error:
+        if (event.code == "replaced") {
+            // Another connection showed this seat's token: the place is not ours to
+            // come back to when the server closes this connection next.
+            mRoom.rejoinToken.clear();
+        }
+        break;
     default:
         break;
     }
