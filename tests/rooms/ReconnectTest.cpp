@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace velmora::rooms::testing {
 namespace {
 
@@ -98,6 +100,45 @@ TEST_F(ReconnectTest, ACutClientComesBackToItsSeatAndTheGameSeesNoFailure) {
     auto call = mHost.next(RoomEventKind::Call);
     ASSERT_TRUE(call);
     EXPECT_EQ(call->args, nlohmann::json::array({2}));
+}
+
+TEST_F(ReconnectTest, TwoClientsCutAtOnceBothComeBackAndEveryoneAgreesOnTheRoom) {
+    seat(30);
+    TestClient second([this] { return mNow; });
+    second->setReconnection(true, {0.5, 8.0}, 12);
+    ASSERT_TRUE(second.connect(mProxy.port(), "second"));
+    ASSERT_TRUE(second.join("table"));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerJoined));
+
+    mProxy.cut(); // both at once; the network is back at once
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(second.next(RoomEventKind::Reconnecting));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerDropped));
+    advance(5, [&] {
+        second->poll();
+        return !mGuest.all(RoomEventKind::Back).empty() && !second.all(RoomEventKind::Back).empty();
+    });
+    ASSERT_TRUE(mGuest.next(RoomEventKind::Back));
+    ASSERT_TRUE(second.next(RoomEventKind::Back));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    ASSERT_TRUE(mHost.next(RoomEventKind::PlayerReturned));
+    // The one back first heard of the other as dropped; its return follows.
+    auto agreed = [&] {
+        for (RoomClient* client : {&mHost.client(), &mGuest.client(), &second.client()}) {
+            client->poll();
+            bool anyDropped = std::any_of(client->room().players.begin(),
+                                          client->room().players.end(),
+                                          [](const RoomPlayer& player) { return player.dropped; });
+            if (client->room().players.size() != 3 || anyDropped || client->room().master != 1) {
+                return false;
+            }
+        }
+        return true;
+    };
+    EXPECT_TRUE(waitUntil(agreed));
+    EXPECT_TRUE(mGuest.all(RoomEventKind::Disconnected).empty());
+    EXPECT_TRUE(second.all(RoomEventKind::Disconnected).empty());
 }
 
 TEST_F(ReconnectTest, PastTheWindowTheLossIsReportedAfterAll) {
