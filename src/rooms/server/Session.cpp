@@ -27,8 +27,7 @@ constexpr std::uint64_t kCountedFragmentBytes = 512;
 } // namespace
 
 Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
-    : mSocket(std::move(socket)), mLoopContext(&mSocket.get_executor().context()),
-      mContext(context), mId(id),
+    : mSocket(std::move(socket)), mContext(context), mId(id),
       mRate(context.limits.messagesPerSecond),
       mReader(context.limits.maxFrameBytes, kHardFrameLimit),
       mDeadline(mSocket.get_executor()), mSilenceTimer(mSocket.get_executor()) {
@@ -50,15 +49,9 @@ void Session::armDeadline(std::chrono::milliseconds after, Deadline purpose) {
     std::uint64_t serial = ++mDeadlineSerial;
     mDeadline.expires_after(after);
     mDeadline.async_wait([self = shared_from_this(), serial, purpose](beast::error_code error) {
-        if (error) {
-            return;
+        if (!error && serial == self->mDeadlineSerial) {
+            self->onDeadline(purpose);
         }
-        // An expiry queued before the connection moved runs on the old loop.
-        self->onOwnLoop([self, serial, purpose] {
-            if (serial == self->mDeadlineSerial) {
-                self->onDeadline(purpose);
-            }
-        });
     });
 }
 
@@ -104,7 +97,7 @@ void Session::watchSilence() {
     mSilenceTimer.expires_at(mLastHeard + (mPinged ? timeout : timeout / 2));
     mSilenceTimer.async_wait([self = shared_from_this()](beast::error_code error) {
         if (!error) {
-            self->onOwnLoop([self] { self->onSilenceCheck(); });
+            self->onSilenceCheck();
         }
     });
 }
@@ -303,8 +296,7 @@ void Session::answer(Frame frame) {
 }
 
 void Session::deliver(Frame frame) {
-    Executor loop = executor();
-    if (loop.running_in_this_thread()) {
+    if (mSocket.get_executor().running_in_this_thread()) {
         queue(std::move(frame)); // from a room on this loop: no hand-over needed
         return;
     }
@@ -315,9 +307,7 @@ void Session::deliver(Frame frame) {
         mInbox.push_back(std::move(frame));
     }
     if (first) {
-        boost::asio::post(loop, [self = shared_from_this()] {
-            self->onOwnLoop([self] { self->drainInbox(); });
-        });
+        boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
     }
 }
 
@@ -362,10 +352,8 @@ void Session::flushSoon() {
     }
     mFlushPosted = true;
     boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] {
-        self->onOwnLoop([self] {
-            self->mFlushPosted = false;
-            self->flush();
-        });
+        self->mFlushPosted = false;
+        self->flush();
     });
 }
 
@@ -420,7 +408,9 @@ void Session::onWritten() {
 }
 
 void Session::shutdown() {
-    onOwnLoop([self = shared_from_this()] { self->closeGracefully(CloseCode::GoingAway); });
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this()] {
+        self->closeGracefully(CloseCode::GoingAway);
+    });
 }
 
 // Sends what is queued (an error saying why, say), then the close frame. The seat goes

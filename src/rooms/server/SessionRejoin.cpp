@@ -61,7 +61,7 @@ void Session::rejoinHere(request::RejoinRoom& rejoin) {
 }
 
 void Session::onReplaced(std::shared_ptr<Room> room, long long actor) {
-    onOwnLoop([self = shared_from_this(),
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
                                                    room = std::move(room), actor] {
         if (self->mFinished || self->mRoom != room || self->mActor != actor) {
             return;

@@ -157,7 +157,7 @@ void Session::handle(request::JoinOrCreate& join) {
 }
 
 void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined) {
-    onOwnLoop([self = shared_from_this(),
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
                                                    room = std::move(room), actor,
                                                    joined = std::move(joined)]() mutable {
         if (self->mClosing) {
@@ -171,12 +171,12 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
         self->mContext.note("connection {}: joined room {} as actor {}", self->mId,
                             self->mRoom->name(), actor);
         self->queue(std::move(joined));
-        self->settleInRoom();
+        self->resumeReading();
     });
 }
 
 void Session::onJoinRefused(JoinTicket ticket, const char* refusal) {
-    onOwnLoop([self = shared_from_this(),
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
                                                    ticket = std::move(ticket), refusal]() mutable {
         if (self->mFinished) {
             return;
@@ -214,7 +214,8 @@ void Session::handle(request::LeaveRoom&) {
 }
 
 void Session::onLeft(Frame left) {
-    onOwnLoop([self = shared_from_this(), left = std::move(left)]() mutable {
+    boost::asio::dispatch(mSocket.get_executor(),
+                          [self = shared_from_this(), left = std::move(left)]() mutable {
                               if (self->mFinished) {
                                   return;
                               }
