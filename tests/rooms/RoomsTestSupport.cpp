@@ -175,7 +175,7 @@ void raceTwentyForFourSeats(TestServer& server) {
         EXPECT_EQ(client->all(RoomEventKind::Connected).size(), 1u);
         EXPECT_TRUE(client->all(RoomEventKind::Disconnected).empty());
     }
-    EXPECT_EQ(joined, 4);
+    EXPECT_EQ(joined, 4) << codes;
     EXPECT_EQ(created, 1);
     EXPECT_EQ(full, 16) << codes;
     for (auto& client : crowd) {

@@ -120,9 +120,10 @@ private:
     void joinInCluster(const request::JoinRoom& join);
     void joinRandomInCluster(const request::JoinRandom& join);
     void joinOrCreateInCluster(RoomSettings settings);
-    // Acts on where the cluster found the seat; `settings` is used when it was created.
-    void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
-                   RoomSettings settings);
+    // Acts on where the cluster found the seat.
+    void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind);
+    // Wraps `then`: a room listed as created is made here before `then` runs.
+    ClusterDirectory::Answer makingTheRoom(RoomSettings settings, ClusterDirectory::Answer then);
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
     // The callback for the lobby's answer: holds reading until `then` (Session&, Claim)
     // has run on this connection's loop.

@@ -54,8 +54,7 @@ const char* sentenceFor(const std::string& code) {
 void Session::abandonClaim(const Claim& claim) {
     switch (claim.kind) {
     case Claim::Kind::Created:
-        mContext.cluster->remove(mKey, claim.room);
-        return;
+        return; // the room was made with this connection as creator: it leaves it (onJoined)
     case Claim::Kind::Local:
         mContext.cluster->release(mKey, claim.room);
         return;
@@ -74,6 +73,27 @@ void Session::releaseHeldSeat() {
     }
 }
 
+// A room the lobby listed for this node is made here at once, on the Redis queue's
+// thread, before the queue answers anything else: a join that the lobby sends to it
+// right behind (its answer comes next on the same thread) then finds it.
+ClusterDirectory::Answer Session::makingTheRoom(RoomSettings settings,
+                                                ClusterDirectory::Answer then) {
+    return [self = shared_from_this(), settings = std::move(settings), nick = mNick,
+            then = std::move(then)](Claim claim) mutable {
+        if (claim.kind == Claim::Kind::Created) {
+            settings.name = claim.room;
+            Seating seating = self->mContext.lobby.createRoom(self->mKey, std::move(settings),
+                                                              self, nick);
+            if (!seating.room) {
+                self->mContext.cluster->remove(self->mKey, claim.room); // listed, not made
+                claim.kind = Claim::Kind::Refused;
+                claim.refusal = seating.refusal;
+            }
+        }
+        then(std::move(claim));
+    };
+}
+
 void Session::createInCluster(RoomSettings settings) {
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         awaitSeat({nullptr, false, code::tooManyRooms}, {}, "createFailed");
@@ -83,11 +103,11 @@ void Session::createInCluster(RoomSettings settings) {
     ClusterListing listing = listingOf(settings);
     std::string name = settings.name;
     mContext.cluster->create(mKey, name, listing,
-                             whenAnswered([settings = std::move(settings)](Session& self,
-                                                                           Claim claim) mutable {
-                                 self.takeClaim(claim, "createFailed", JoinKind::ByName,
-                                                std::move(settings));
-                             }));
+                             makingTheRoom(std::move(settings),
+                                           whenAnswered([](Session& self, Claim claim) {
+                                               self.takeClaim(claim, "createFailed",
+                                                              JoinKind::ByName);
+                                           })));
 }
 
 void Session::joinOrCreateInCluster(RoomSettings settings) {
@@ -95,31 +115,30 @@ void Session::joinOrCreateInCluster(RoomSettings settings) {
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         // Joining an existing room is still fine; only a new one would go past the limit.
         std::string name = settings.name;
-        mContext.cluster->claimByName(
-            mKey, name, holder,
-            whenAnswered([settings = std::move(settings)](Session& self, Claim claim) mutable {
-                if (claim.kind == Claim::Kind::Refused && claim.refusal == code::notFound) {
-                    claim.refusal = code::tooManyRooms;
-                }
-                self.takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
-            }));
+        mContext.cluster->claimByName(mKey, name, holder,
+                                      whenAnswered([](Session& self, Claim claim) {
+                                          if (claim.kind == Claim::Kind::Refused &&
+                                              claim.refusal == code::notFound) {
+                                              claim.refusal = code::tooManyRooms;
+                                          }
+                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                                      }));
         return;
     }
     ClusterListing listing = listingOf(settings);
     std::string name = settings.name;
     mContext.cluster->joinOrCreate(
         mKey, name, listing, holder,
-        whenAnswered([settings = std::move(settings)](Session& self, Claim claim) mutable {
-            self.takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
-        }));
+        makingTheRoom(std::move(settings), whenAnswered([](Session& self, Claim claim) {
+                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                      })));
 }
 
 void Session::joinInCluster(const request::JoinRoom& join) {
     if (join.ticket.empty()) {
         mContext.cluster->claimByName(mKey, join.name, mContext.cluster->holderOf(mId),
                                       whenAnswered([](Session& self, Claim claim) {
-                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName,
-                                                         {});
+                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
                                       }));
         return;
     }
@@ -134,7 +153,7 @@ void Session::joinInCluster(const request::JoinRoom& join) {
     }
     mContext.cluster->redeem(mKey, join.name, join.ticket,
                              whenAnswered([](Session& self, Claim claim) {
-                                 self.takeClaim(claim, "joinFailed", JoinKind::ByName, {});
+                                 self.takeClaim(claim, "joinFailed", JoinKind::ByName);
                              }));
 }
 
@@ -147,28 +166,25 @@ void Session::joinRandomInCluster(const request::JoinRandom& join) {
                                           claim.refusal = code::noMatch;
                                       }
                                       self.takeClaim(claim, "joinRandomFailed",
-                                                     JoinKind::Random, {});
+                                                     JoinKind::Random);
                                   }));
 }
 
-void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
-                        RoomSettings settings) {
+void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind) {
     switch (claim.kind) {
     case Claim::Kind::Refused:
+        if (claim.refusal == code::tooManyRooms) {
+            awaitSeat({nullptr, false, code::tooManyRooms}, {}, failureOp); // says so, resumes
+            return;
+        }
         queue(failureFrame(failureOp, claim.refusal, sentenceFor(claim.refusal)));
         resumeReading();
         return;
-    case Claim::Kind::Created: {
+    case Claim::Kind::Created:
+        // Made already (makingTheRoom): the room seats this connection as its creator and
+        // resumes reading (onJoined), before or after this.
         mHolding = false;
-        settings.name = claim.room;
-        Seating seating = mContext.lobby.createRoom(mKey, std::move(settings), shared_from_this(),
-                                                    mNick);
-        if (!seating.room) {
-            mContext.cluster->remove(mKey, claim.room); // listed, but not made here after all
-        }
-        awaitSeat(seating, {}, failureOp);
         return;
-    }
     case Claim::Kind::Local:
         mHolding = false; // the lobby let go of this connection's hold as it seated it
         joinLocalRoom(claim.room, failureOp, kind);
@@ -189,8 +205,7 @@ void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind
 void Session::joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind) {
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, name);
     if (!room) {
-        // It emptied meanwhile, or the lobby listed a room this node no longer has.
-        mContext.cluster->remove(mKey, name);
+        mContext.cluster->release(mKey, name); // it emptied meanwhile; the count goes with it
         queue(failureFrame(failureOp, kind == JoinKind::Random ? code::noMatch : code::notFound,
                            fmt::format("there is no room \"{}\"", name)));
         resumeReading();
