@@ -71,8 +71,9 @@ bool Preferences::flush() {
     // time; "format" sorts before "values", which keeps the file's layout.
     nlohmann::json values = nlohmann::json::object();
     auto& members = values.get_ref<nlohmann::json::object_t&>();
-    for (const auto& [key, value] : mValues) {
-        std::visit([&](const auto& held) { members.emplace_hint(members.end(), key, held); }, value);
+    for (const auto& entry : mValues) {
+        std::visit([&](const auto& held) { members.emplace_hint(members.end(), entry.first, held); },
+                   entry.second);
     }
     nlohmann::json document = {{"format", STORE_FORMAT}, {"values", std::move(values)}};
     return noteWrite(writeFileAtomically(mFile, document.dump(2) + "\n"));
