@@ -1,7 +1,8 @@
-// The client's side of one connection to the room service, living on the client's I/O
-// thread: resolve, connect, upgrade, say hello, then read frames into events and write
-// the queued requests in order. It reports through a sink and never throws; whatever
-// goes wrong becomes a ConnectFailed or Disconnected event.
+// The native transport's one connection to the room service, living on the transports'
+// I/O thread: resolve, connect, upgrade, say hello, then read frames into events and
+// write the queued requests in order, all through Boost.Beast. It reports through a
+// sink and never throws; whatever goes wrong becomes a ConnectFailed or Disconnected
+// event. Only BeastTransports.cpp makes these, so only it and this file see Beast.
 //
 // A node of a cluster may answer a join with a redirect to the node that holds the
 // room. The connection then moves there by itself (a new WebSocket, hello, joinRoom
@@ -9,7 +10,9 @@
 // no second Connected, and Joined (or JoinFailed) as before.
 #pragma once
 
+#include "rooms/client/ConnectOptions.h"
 #include "rooms/client/RoomEvent.h"
+#include "rooms/client/Transport.h"
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -17,7 +20,6 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
-#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -27,31 +29,18 @@
 
 namespace velmora::rooms {
 
-struct ConnectOptions {
-    std::string host = "127.0.0.1";
-    std::uint16_t port = 7070;
-    std::string path = "/v1";
-    std::string app = "velmora";
-    std::string version;
-    std::string nick;
-    std::chrono::milliseconds connectTimeout{10000};
-    // Silence from the server before the connection counts as lost; pings are sent
-    // half-way, so a live server always answers in time.
-    std::chrono::milliseconds idleTimeout{10000};
-};
-
-class ClientConnection : public std::enable_shared_from_this<ClientConnection> {
+class ClientConnection final : public Transport,
+                               public std::enable_shared_from_this<ClientConnection> {
 public:
-    using Sink = std::function<void(RoomEvent)>; // called on the I/O thread
-
+    // The sink is called on the I/O thread.
     ClientConnection(boost::asio::io_context& io, ConnectOptions options, Sink sink);
 
     // Any thread. Requests sent before the upgrade wait behind the hello.
-    void start();
-    void send(std::string frame);
+    void start() override;
+    void send(std::string frame) override;
     // The nick to give in the hello after a redirect (the game may have changed it).
-    void setNick(std::string nick);
-    void close();
+    void setNick(std::string nick) override;
+    void close() override;
 
 private:
     using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;

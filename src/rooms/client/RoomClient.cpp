@@ -26,17 +26,16 @@ json describe(const CreateOptions& options) {
 
 } // namespace
 
-RoomClient::RoomClient(Clock clock)
-    : mClock(clock ? std::move(clock) : Clock(steadySeconds)), mWork(mIo.get_executor()),
-      mIoThread([this] { mIo.run(); }) {}
+RoomClient::RoomClient(Clock clock, std::unique_ptr<TransportFactory> transports)
+    : mClock(clock ? std::move(clock) : Clock(steadySeconds)),
+      mTransports(transports ? std::move(transports) : makePlatformTransports()) {}
 
 RoomClient::~RoomClient() {
     if (mConnection) {
         mConnection->close();
         mConnection.reset();
     }
-    mWork.reset(); // the thread ends once the close is written (a second at most)
-    mIoThread.join();
+    mTransports.reset(); // waits for the close to be written (a second at most)
 }
 
 void RoomClient::setEventHandler(EventHandler handler) {
@@ -49,8 +48,8 @@ void RoomClient::connect(ConnectOptions options) {
     }
     std::uint64_t generation = ++mGeneration;
     mNick = options.nick;
-    mConnection = std::make_shared<ClientConnection>(
-        mIo, std::move(options), [this, generation](RoomEvent event) {
+    mConnection = mTransports->open(
+        std::move(options), [this, generation](RoomEvent event) {
             std::lock_guard lock(mMutex);
             mArrivals.push_back({generation, std::move(event)});
         });

@@ -9,17 +9,19 @@
 // master the handler runs it at once, otherwise it goes to whoever is master when the
 // server delivers it. Others: only sent.
 //
+// The connection itself is a Transport (Transport.h): the platform's own unless the
+// caller brings another, so this header and its users never see the WebSocket library.
+//
 // Background timeout: while paused (setPaused(true), from the app's pause
 // notification) the connection is kept for backgroundTimeout seconds (negative: for
 // ever), then the client disconnects by itself. Time comes from the injected clock, in
 // seconds, and the deadline is checked by poll(), so tests run it in virtual time.
 #pragma once
 
-#include "rooms/client/ClientConnection.h"
+#include "rooms/client/ConnectOptions.h"
 #include "rooms/client/RoomEvent.h"
+#include "rooms/client/Transport.h"
 
-#include <boost/asio/executor_work_guard.hpp>
-#include <boost/asio/io_context.hpp>
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
@@ -29,7 +31,6 @@
 #include <mutex>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace velmora::rooms {
@@ -59,7 +60,8 @@ public:
     using Clock = std::function<double()>; // seconds
     using EventHandler = std::function<void(const RoomEvent&)>;
 
-    explicit RoomClient(Clock clock = {});
+    // No transports: the platform's own (makePlatformTransports).
+    explicit RoomClient(Clock clock = {}, std::unique_ptr<TransportFactory> transports = {});
     ~RoomClient();
     RoomClient(const RoomClient&) = delete;
     RoomClient& operator=(const RoomClient&) = delete;
@@ -116,14 +118,13 @@ private:
 
     Clock mClock;
     EventHandler mHandler;
-    boost::asio::io_context mIo;
-    boost::asio::executor_work_guard<boost::asio::io_context::executor_type> mWork;
-    std::thread mIoThread;
+    // Outlives mConnection: whatever the connections run on belongs to it.
+    std::unique_ptr<TransportFactory> mTransports;
 
     mutable std::mutex mMutex; // guards mArrivals, filled by the I/O thread
     std::deque<Arrival> mArrivals;
 
-    std::shared_ptr<ClientConnection> mConnection;
+    std::shared_ptr<Transport> mConnection;
     std::uint64_t mGeneration = 0;
     ClientState mState = ClientState::Disconnected;
     RoomState mRoom;
