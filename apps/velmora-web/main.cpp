@@ -1,6 +1,6 @@
 // velmora-web: the game in a web page (WebAssembly). The page's script starts it with the
-// settings it read from the page's address, as key=value arguments; the browser then calls
-// one frame per animation frame. The functions marked for the page are what its script and
+// settings it read from the page's address, as key=value arguments (and --local-bot,
+// --trace for tests); the browser then calls one frame per animation frame. The functions marked for the page are what its script and
 // the browser tests call: the back button, where an object was drawn, frame figures.
 #include "GameSettings.h"
 
@@ -8,19 +8,26 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 #include "engine/SceneTree.h"
+#include "engine/TextLabel.h"
 #include "engine/web/WebBackend.h"
 #include "engine/web/WebPlatform.h"
 #include "scenes/GameScene4P.h"
 #include "scenes/TitleScene.h"
 #include "scenes/art/GameArt.h"
+#include "table/LocalBot.h"
+#include "table/TableHooks.h"
+#include "table/TraceWriter.h"
 
 #include <emscripten/emscripten.h>
-#include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <charconv>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -33,6 +40,8 @@ constexpr std::string_view PAGE_SETTINGS[] = {"rooms.address", "profiles.address
 constexpr const char* DATA_FOLDER = "/velmora";
 
 struct PageProgram {
+    std::ostringstream mTraceText; // the tables' trace, with --trace
+    std::unique_ptr<velmora::TraceWriter> mTrace;
     std::unique_ptr<velmora::engine::App> mApp;
     velmora::engine::WebBackend* mBackend = nullptr;
     std::string mAnswer; // the last text handed to the page's script
@@ -49,11 +58,88 @@ EM_JS(void, announceFirstFrame, (), {
     }
 });
 
+// The object a test names: a path of names from any object of the scene down, where "#N"
+// is the Nth child; an active match before an inactive one.
+const velmora::engine::SceneObject* locate(std::string_view path) {
+    std::vector<std::string_view> names;
+    for (std::size_t start = 0; start <= path.size();) {
+        const std::size_t slash = std::min(path.find('/', start), path.size());
+        names.push_back(path.substr(start, slash - start));
+        start = slash + 1;
+    }
+    const auto follow = [&](const velmora::engine::SceneObject& first) {
+        const velmora::engine::SceneObject* at = &first;
+        for (std::size_t index = 1; index < names.size() && at != nullptr; ++index) {
+            const std::string_view name = names[index];
+            std::size_t child = 0;
+            if (name.starts_with('#') &&
+                std::from_chars(name.data() + 1, name.data() + name.size(), child).ec == std::errc()) {
+                at = child < at->children().size() ? at->children()[child].get() : nullptr;
+            } else {
+                at = at->find(name);
+            }
+        }
+        return at;
+    };
+    const velmora::engine::SceneObject* inactive = nullptr;
+    std::vector<const velmora::engine::SceneObject*> open;
+    for (const auto& root : running->mApp->scene().roots()) {
+        open.push_back(root.get());
+    }
+    while (!open.empty()) {
+        const velmora::engine::SceneObject* object = open.back();
+        open.pop_back();
+        if (object->name() == names.front()) {
+            if (const velmora::engine::SceneObject* found = follow(*object)) {
+                if (found->activeInHierarchy()) {
+                    return found;
+                }
+                inactive = inactive != nullptr ? inactive : found;
+            }
+        }
+        for (const auto& child : object->children()) {
+            open.push_back(child.get());
+        }
+    }
+    return inactive;
+}
+
+// The text of the object's label, or of the first label below it ("" without one).
+std::string labelText(const velmora::engine::SceneObject& object) {
+    std::vector<const velmora::engine::SceneObject*> open{&object};
+    for (std::size_t at = 0; at < open.size(); ++at) {
+        if (const auto* label = open[at]->getComponent<velmora::engine::TextLabel>()) {
+            return label->mText;
+        }
+        for (const auto& child : open[at]->children()) {
+            open.push_back(child.get());
+        }
+    }
+    return {};
+}
+
 void frame() {
     running->mApp->step();
     if (!running->mFirstFrameShown) {
         running->mFirstFrameShown = true;
         announceFirstFrame();
+    }
+}
+
+// The objects that outlive scene loads: the hooks every table gets (the trace, with
+// --trace) and, with --local-bot, the bot that plays the local seat (tests of online play).
+void addProgramObjects(PageProgram& program, bool localBot, bool trace) {
+    velmora::engine::App& app = *program.mApp;
+    velmora::engine::SceneObject& object = app.createObject("Program");
+    object.setSurvivesSceneLoad(true);
+    auto& hooks = object.addComponent<velmora::TableHooks>();
+    if (trace) {
+        program.mTrace = std::make_unique<velmora::TraceWriter>(
+            program.mTraceText, [&app] { return app.clock().time(); });
+        hooks.mTrace = program.mTrace.get();
+    }
+    if (localBot) {
+        object.addComponent<velmora::LocalBot>();
     }
 }
 
@@ -82,21 +168,35 @@ EMSCRIPTEN_KEEPALIVE void velmora_back_key() {
     }
 }
 
-// {"x":..,"y":..,"active":..} in CSS pixels of the canvas for the object at `path` of the
-// scene ("CanvasMain/PlayButton"); "null" when there is none.
+// {"x":..,"y":..,"active":..,"children":..,"text":..}: where, in CSS pixels of the canvas for the object
+// `path` names (see locate); "null" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* velmora_locate(const char* path) {
     if (running == nullptr) {
         return "null";
     }
-    const velmora::engine::SceneObject* found = running->mApp->scene().find(path);
+    const velmora::engine::SceneObject* found = locate(path);
     if (found == nullptr) {
         running->mAnswer = "null";
     } else {
         const velmora::engine::Vector3 world = found->position();
         const velmora::engine::Vector2 css = running->mBackend->toCanvasCss({world.x, world.y});
-        running->mAnswer = fmt::format(R"({{"x":{:.1f},"y":{:.1f},"active":{}}})", css.x, css.y,
-                                       found->activeInHierarchy() ? "true" : "false");
+        nlohmann::json answer = {{"x", css.x},
+                                 {"y", css.y},
+                                 {"active", found->activeInHierarchy()},
+                                 {"children", found->children().size()},
+                                 {"text", labelText(*found)}};
+        running->mAnswer = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }
+    return running->mAnswer.c_str();
+}
+
+// The trace written so far (JSON lines; empty without --trace).
+EMSCRIPTEN_KEEPALIVE const char* velmora_trace() {
+    if (running == nullptr || !running->mTrace) {
+        return "";
+    }
+    running->mTrace->flush();
+    running->mAnswer = running->mTraceText.str();
     return running->mAnswer.c_str();
 }
 
@@ -113,8 +213,17 @@ int main(int argc, char** argv) {
     program->mApp = std::make_unique<velmora::engine::App>("velmora", std::move(backend));
     velmora::engine::App& app = *program->mApp;
     app.setDataFolder(DATA_FOLDER);
+    bool localBot = false;
+    bool trace = false;
     for (int index = 1; index < argc; ++index) {
-        applyPageSetting(app, argv[index]);
+        const std::string_view argument = argv[index];
+        if (argument == "--local-bot") {
+            localBot = true;
+        } else if (argument == "--trace") {
+            trace = true;
+        } else {
+            applyPageSetting(app, argument);
+        }
     }
     velmora::app::addDefaultSettings(app.settings());
     program->mBackend->attach(app);
@@ -125,6 +234,7 @@ int main(int argc, char** argv) {
     }
     velmora::scenes::registerTitleScene(app);
     velmora::scenes::registerGameScene4P(app);
+    addProgramObjects(*program, localBot, trace);
     // Last: the ad manager turns the log off unless log.verbose keeps it.
     velmora::AdHelper::of(app).StartAdManager();
     app.loadScene(velmora::scenes::TITLE_SCENE);

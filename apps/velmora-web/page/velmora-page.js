@@ -58,9 +58,18 @@
     window.addEventListener(kind, startAudio, { capture: true });
   }
 
+  // For tests: ?local=bot plays the local seat by the game's own bot, ?trace=1 keeps a trace.
+  const args = Object.entries(settings).map(([key, value]) => key + "=" + value);
+  if (query.get("local") === "bot") {
+    args.push("--local-bot");
+  }
+  if (query.get("trace") === "1") {
+    args.push("--trace");
+  }
+
   window.Module = {
     canvas: canvas,
-    arguments: Object.entries(settings).map(([key, value]) => key + "=" + value),
+    arguments: args,
     onFirstFrame: () => document.getElementById("loading").classList.add("done"),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),

@@ -1,0 +1,51 @@
+// The page loads and draws the title scene as the native game does: its screenshot is
+// compared with the native headless screenshot of the same size.
+import assert from "node:assert/strict";
+import { spawnSync } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { DESKTOP, GamePage, launchBrowser } from "./support/browser.mjs";
+import { comparePictures } from "./support/pictures.mjs";
+import { program, servePage, temporaryFolder } from "./support/servers.mjs";
+
+// The title has settled (its buttons' entrance is over) by then, in both.
+const SETTLED_SECONDS = 1.5;
+
+let browser;
+let served;
+before(async () => {
+  browser = await launchBrowser();
+  served = await servePage();
+});
+after(async () => {
+  await browser?.close();
+  await served?.stop();
+});
+
+test("the page draws the title scene close to the native headless screenshot", async () => {
+  const game = await GamePage.open(browser, served.url, DESKTOP);
+  console.log(`first frame ${game.firstFrameMs.toFixed(0)} ms after navigation (load ${game.loadMs} ms)`);
+  await game.waitFor("PlayComputerButton");
+  await game.page.waitForTimeout(SETTLED_SECONDS * 1000);
+  const inBrowser = await game.page.locator("#canvas").screenshot();
+  assert.deepEqual(game.errors, []);
+  await game.close();
+
+  const folder = temporaryFolder("title");
+  const nativeFile = join(folder, "title.png");
+  const made = spawnSync(program("velmora"), [
+    "--headless", "--data-dir", join(folder, "data"), "--screen", "1280x720",
+    "--set", `probe.address=${served.url}`,
+    "--screenshot", nativeFile, "--at", String(SETTLED_SECONDS)], { encoding: "utf8" });
+  assert.equal(made.status, 0, made.stderr);
+
+  const compared = await comparePictures(browser, inBrowser, readFileSync(nativeFile));
+  console.log(`title against native: ${JSON.stringify(compared)}`);
+  assert.ok(compared.sameSize, JSON.stringify(compared));
+  // Text is drawn by another rasteriser (stb_truetype against SDL_ttf's hinted FreeType), so
+  // glyph edges differ by a pixel (seen: mean 0.9, far 1.4 %); another scene, layout or
+  // background, or a missing button, would differ over far more.
+  assert.ok(compared.meanDifference < 2, JSON.stringify(compared));
+  assert.ok(compared.farShare < 0.03, JSON.stringify(compared));
+});
