@@ -168,7 +168,7 @@ EMSCRIPTEN_KEEPALIVE void velmora_back_key() {
     }
 }
 
-// {"x":..,"y":..,"active":..,"children":..,"text":..}: where, in CSS pixels of the canvas for the object
+// {"x":..,"y":..,"active":..,"children":..,"names":[..],"text":..}: where, in CSS pixels of the canvas for the object
 // `path` names (see locate); "null" when there is none.
 EMSCRIPTEN_KEEPALIVE const char* velmora_locate(const char* path) {
     if (running == nullptr) {
@@ -180,10 +180,15 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_locate(const char* path) {
     } else {
         const velmora::engine::Vector3 world = found->position();
         const velmora::engine::Vector2 css = running->mBackend->toCanvasCss({world.x, world.y});
+        nlohmann::json names = nlohmann::json::array();
+        for (const auto& child : found->children()) {
+            names.push_back(child->name());
+        }
         nlohmann::json answer = {{"x", css.x},
                                  {"y", css.y},
                                  {"active", found->activeInHierarchy()},
                                  {"children", found->children().size()},
+                                 {"names", std::move(names)},
                                  {"text", labelText(*found)}};
         running->mAnswer = answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     }

@@ -86,8 +86,15 @@ export class GamePage {
     }
   }
 
+  // Waits for the object to be active and still (dialogs and buttons move in), then taps it.
   async tap(path) {
-    const found = await this.waitFor(path);
+    let found = await this.waitFor(path);
+    for (let settled = 0; settled < 3;) {
+      await this.page.waitForTimeout(100);
+      const now = await this.waitFor(path);
+      settled = now.x === found.x && now.y === found.y ? settled + 1 : 0;
+      found = now;
+    }
     if (this.context._options.hasTouch) {
       await this.page.touchscreen.tap(found.x, found.y);
     } else {
