@@ -16,6 +16,7 @@
 #include "scenes/art/GameArt.h"
 #include "table/LocalBot.h"
 #include "table/TableHooks.h"
+#include "table/TraceAgreement.h"
 #include "table/TraceWriter.h"
 
 #include <emscripten/emscripten.h>
@@ -202,6 +203,20 @@ EMSCRIPTEN_KEEPALIVE const char* velmora_trace() {
     }
     running->mTrace->flush();
     running->mAnswer = running->mTraceText.str();
+    return running->mAnswer.c_str();
+}
+
+// What the clients of one online table must agree on (table/TraceAgreement.h), of a game's
+// trace lines given as a JSON array: the same judge for the page's trace and a native one.
+EMSCRIPTEN_KEEPALIVE const char* velmora_agreed_events(const char* traceLines) {
+    if (running == nullptr) {
+        return "[]";
+    }
+    const nlohmann::json lines = nlohmann::json::parse(traceLines, nullptr, false);
+    if (!lines.is_array()) {
+        return "[]";
+    }
+    running->mAnswer = nlohmann::json(velmora::agreedTraceEvents(lines.get<std::vector<nlohmann::json>>())).dump();
     return running->mAnswer.c_str();
 }
 
