@@ -14,7 +14,7 @@ packages=(
   libcpp-httplib-dev libssl-dev
   libsqlite3-dev libstb-dev
   redis-server libhiredis-dev
-  libcli11-dev libtomlplusplus-dev libspdlog-dev libfmt-dev
+  libcli11-dev libtomlplusplus-dev libfmt-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core
   python3

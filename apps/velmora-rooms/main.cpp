@@ -43,6 +43,10 @@ int main(int argc, char** argv) {
                    "bytes waiting to be sent to one connection before it is dropped")
         ->check(CLI::Range(std::size_t(64 * 1024), std::size_t(1) << 32))
         ->capture_default_str();
+    app.add_option("--max-rejoin-seconds", options.limits.maxRejoinSeconds,
+                   "longest rejoin window a room may ask for (0: places are never kept)")
+        ->check(CLI::Range(0.0, 86400.0))
+        ->capture_default_str();
     app.add_option("--cluster", options.cluster.redisUrl,
                    "redis://HOST:PORT: be one node of the cluster that shares this Redis");
     app.add_option("--advertise", options.cluster.advertise,

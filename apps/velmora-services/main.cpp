@@ -60,6 +60,8 @@ int main(int argc, char** argv) {
     app.add_option("--fill-rate", options.mAds.mFillRate, "share of ad requests that get a creative")
         ->check(CLI::Range(0.0, 1.0))
         ->capture_default_str();
+    app.add_option("--web", options.mWebFolder, "folder of the built browser page, served under /play/")
+        ->check(CLI::ExistingDirectory);
     app.add_option("--font", options.mFont, "TrueType font of the house ads' words")->capture_default_str();
     app.add_flag("--quiet", quiet, "no start-up lines; failures are still logged");
     std::filesystem::path csvFile;

@@ -19,7 +19,7 @@
 #include "engine/sdl/OffscreenCanvas.h"
 #include "engine/sdl/SdlBackend.h"
 #include "engine/sdl/SdlPlatformHooks.h"
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 #include "net/RoomSettings.h"
 #include "profile/GameContext.h"
 #include "scenes/GameScene4P.h"

@@ -3,7 +3,7 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <algorithm>
 
@@ -25,11 +25,11 @@ engine::TextLabel& label(engine::SceneObject& parent, std::string name, std::str
     return engine::addTextLine(parent, std::move(name), std::move(text), position, fontSize, colour);
 }
 
-Button& button(engine::SceneObject& parent, std::string name, std::string caption, engine::Vector2 size,
+engine::Button& button(engine::SceneObject& parent, std::string name, std::string caption, engine::Vector2 size,
                engine::Vector3 position, std::function<void()> onClick) {
     engine::SceneObject& object = rectangle(parent, std::move(name), size, position, BUTTON);
     label(object, "label", std::move(caption), {}, size.y * 0.45f, BUTTON_TEXT);
-    return object.addComponent<Button>(std::move(onClick));
+    return object.addComponent<engine::Button>(std::move(onClick));
 }
 
 engine::Vector2 fitInside(engine::Vector2 picture, engine::Vector2 box) {

@@ -13,10 +13,9 @@ namespace velmora {
 
 namespace engine {
 class SceneObject;
+class Button;
 class TextLabel;
 } // namespace engine
-
-class Button;
 
 namespace adview {
 
@@ -32,7 +31,7 @@ engine::SceneObject& rectangle(engine::SceneObject& parent, std::string name, en
                                engine::Vector3 position, engine::Color colour, bool takesHits = true);
 engine::TextLabel& label(engine::SceneObject& parent, std::string name, std::string text,
                          engine::Vector3 position, float fontSize, engine::Color colour = WHITE);
-Button& button(engine::SceneObject& parent, std::string name, std::string caption, engine::Vector2 size,
+engine::Button& button(engine::SceneObject& parent, std::string name, std::string caption, engine::Vector2 size,
                engine::Vector3 position, std::function<void()> onClick);
 
 // The creative's sprite at the largest size of its own proportions that fits the box.

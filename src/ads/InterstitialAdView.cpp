@@ -3,7 +3,7 @@
 #include "ads/AdViewParts.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ InterstitialAdView& InterstitialAdView::open(AdLayer& layer, std::string name, c
     view.mCloseAfter = closeAfter;
     view.buildShared(content);
     view.mCountdown = &adview::label(root, "countdown", "", CLOSE_PLACE, 30.0f);
-    Button& close = adview::button(root, "closeButton", "X", CLOSE_SIZE, CLOSE_PLACE,
+    engine::Button& close = adview::button(root, "closeButton", "X", CLOSE_SIZE, CLOSE_PLACE,
                                    [&view] { view.closeView(true); });
     view.mCloseButton = &close.object();
     view.tick();

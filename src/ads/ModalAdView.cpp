@@ -6,7 +6,7 @@
 #include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void ModalAdView::buildShared(const ModalAdContent& content) {
     backdrop.mColor = adview::BACKDROP;
     engine::SceneObject& picture =
         adview::creative(root, content.mSprite, content.mPictureSize, CREATIVE_BOX, CREATIVE_PLACE);
-    picture.addComponent<Button>(content.mOnClick);
+    picture.addComponent<engine::Button>(content.mOnClick);
     const engine::Vector2 shown = picture.size();
     adview::tag(root, content.mTest,
                 {CREATIVE_PLACE.x - shown.x / 2.0f, CREATIVE_PLACE.y + shown.y / 2.0f + 20.0f, 0.0f});

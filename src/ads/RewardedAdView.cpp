@@ -3,7 +3,7 @@
 #include "ads/AdViewParts.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "net/OnlineDialogTexts.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <optional>
 

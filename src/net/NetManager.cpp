@@ -4,9 +4,10 @@
 #include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <chrono>
+#include <exception>
 
 namespace velmora {
 
@@ -70,7 +71,7 @@ void NetManager::update() {
         std::vector<RoomEvent> held;
         held.swap(mHeldEvents);
         for (const RoomEvent& event : held) {
-            handleServiceEvent(event);
+            handleGuarded(event);
         }
     }
     mClient->poll();
@@ -291,7 +292,21 @@ void NetManager::onRoomEvent(const RoomEvent& event) {
         mHeldEvents.push_back(event);
         return;
     }
-    handleServiceEvent(event);
+    handleGuarded(event);
+}
+
+void NetManager::handleGuarded(const RoomEvent& event) {
+    // The room client hands over a whole frame's arrivals in one go, and a call to all
+    // comes back inside its send: a fault in handling one event must lose neither the
+    // events after it nor the sender's own move.
+    try {
+        handleServiceEvent(event);
+    } catch (const std::exception& error) {
+        app().log().error("an event from actor {} was dropped, its handling threw: {}", event.actor,
+                          error.what());
+    } catch (...) {
+        app().log().error("an event from actor {} was dropped, its handling threw", event.actor);
+    }
 }
 
 void NetManager::handleServiceEvent(const RoomEvent& event) {

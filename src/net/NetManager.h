@@ -26,6 +26,7 @@
 #include "engine/PointerHandlers.h"
 #include "net/AckCount.h"
 #include "net/NetTable.h"
+#include "net/RefusalLogLimit.h"
 #include "net/TableMessages.h"
 #include "rooms/client/RoomClient.h"
 
@@ -144,6 +145,8 @@ private:
     void findTable(); // the NetTable on the own object, unless one was set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
+    // handleServiceEvent, with an exception caught and logged.
+    void handleGuarded(const rooms::RoomEvent& event);
     void onConnected();
     void onJoinedRoom();
     void onPlayerEnteredRoom();
@@ -219,6 +222,7 @@ private:
     int mSeatLeftByMaster = 0; // the departed master client's seat, until a new one is named
     int mLastRoomPlayers = 0;
     std::vector<rooms::RoomEvent> mDepartures; // players who left the room since joining it
+    RefusalLogLimit mRefusalLog; // "ignored" lines per sender
 };
 
 } // namespace velmora

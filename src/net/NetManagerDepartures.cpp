@@ -5,7 +5,7 @@
 #include "engine/App.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <algorithm>
 

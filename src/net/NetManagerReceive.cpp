@@ -1,12 +1,12 @@
 // Incoming table messages: decoded, checked against their sender and the table, then
-// handled. A message that fails any check is ignored with one log line and the game
-// goes on.
+// handled. A message that fails any check is ignored with one log line (a few per sender
+// and stretch of time, RefusalLogLimit.h) and the game goes on.
 #include "engine/App.h"
 #include "net/BackgroundTimeouts.h"
 #include "net/NetManager.h"
 #include "net/OnlineSeating.h"
 #include "net/TableMessageCodec.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <algorithm>
 #include <string_view>
@@ -28,6 +28,14 @@ std::string printable(std::string_view text) {
 
 void NetManager::receive(const rooms::RoomEvent& call) {
     auto ignore = [&](const std::string& reason) {
+        const RefusalLogLimit::Verdict verdict = mRefusalLog.admit(call.actor, app().clock().time());
+        if (!verdict.write) {
+            return;
+        }
+        if (verdict.leftOut > 0) {
+            app().log().warn("{} more table messages from actor {} were ignored without a line",
+                             verdict.leftOut, call.actor);
+        }
         app().log().warn("table message \"{}\" from actor {} ignored: {}", printable(call.name),
                          call.actor, reason);
     };

@@ -13,7 +13,7 @@
 #include "net/SenderRules.h"
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <optional>
 #include <string>

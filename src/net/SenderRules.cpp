@@ -76,7 +76,7 @@ std::optional<std::string> whySenderRefused(const TableMessage& message, long lo
 
 std::optional<std::string> whyNotShoeOrder(const std::vector<int>& cardIndices) {
     if (cardIndices.size() != SHOE_SIZE) {
-        return fmt::format("a shoe order has {} positions, not {}", SHOE_SIZE, cardIndices.size());
+        return fmt::format("a shoe order has {} positions, not {}", cardIndices.size(), SHOE_SIZE);
     }
     std::vector<bool> seen(SHOE_SIZE, false);
     for (int index : cardIndices) {

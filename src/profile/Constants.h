@@ -1,5 +1,5 @@
 // Game-wide constants: the preference keys and the chip rules' figures (the game modes are
-// the GameMode enum of the table model).
+// the GameMode enum of core/).
 // Values that change while the game runs (the current mode, the probe's last result) live
 // in the app's GameContext, never here.
 #pragma once

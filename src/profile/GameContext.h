@@ -9,7 +9,7 @@
 #include "engine/SceneObject.h"
 #include "engine/Signal.h"
 #include "profile/Constants.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <cstdint>
 #include <string>

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "engine/Random.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <array>
 #include <optional>

@@ -2,7 +2,7 @@
 
 #include "engine/App.h"
 #include "engine/PictureDecoder.h"
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 #include "profile/AvatarAddress.h"
 
 namespace velmora {

@@ -7,7 +7,7 @@
 //
 // Settings: "profiles.address", the service's address (default "http://127.0.0.1:7080";
 // empty: no service, every request answers as failed); avatars come only from the hosts
-// of "avatars.allowedHosts" (net/AvatarHosts.h: by default the service's own host).
+// of "avatars.allowedHosts" (profile/AvatarHosts.h: by default the service's own host).
 #pragma once
 
 #include "engine/SpriteLibrary.h"

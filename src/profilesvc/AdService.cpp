@@ -25,15 +25,15 @@ bool isPrintable(std::string_view text) {
 }
 
 // A required parameter; nothing (and the 400 sent) when it is missing or unreasonable.
-std::optional<std::string> required(const httplib::Request& request, httplib::Response& response,
+std::optional<std::string> required(const HttpRequest& request, HttpAnswer& answer,
                                     const char* name) {
     const auto value = queryValue(request, name);
     if (!value) {
-        replyError(response, std::string("missing ") + name);
+        replyError(answer, std::string("missing ") + name);
         return std::nullopt;
     }
     if (value->size() > MAX_AD_PARAMETER_LENGTH || !isPrintable(*value)) {
-        replyError(response, std::string(name) + " is not a valid value");
+        replyError(answer, std::string(name) + " is not a valid value");
         return std::nullopt;
     }
     return std::string(*value);
@@ -51,43 +51,43 @@ AdService::AdService(AdCatalogue catalogue, AdEventLog events, const std::string
                 },
                 mOptions.mPictureCacheBytes) {}
 
-void AdService::addRoutes(httplib::Server& server) {
+void AdService::addRoutes(Router& router) {
     const std::string base = ADS_PATH;
-    server.Get(base + "fill", [this](const httplib::Request& request, httplib::Response& response) {
-        answerFill(request, response);
+    router.get(base + "fill", [this](const HttpRequest& request, HttpAnswer& answer) {
+        answerFill(request, answer);
     });
-    server.Get(base + "creatives/(.*)", [this](const httplib::Request& request, httplib::Response& response) {
-        answerCreative(request, response);
+    router.get(base + "creatives/(.*)", [this](const HttpRequest& request, HttpAnswer& answer) {
+        answerCreative(request, answer);
     });
-    server.Get(base + "event", [this](const httplib::Request& request, httplib::Response& response) {
-        answerEvent(request, response);
+    router.get(base + "event", [this](const HttpRequest& request, HttpAnswer& answer) {
+        answerEvent(request, answer);
     });
 }
 
-void AdService::answerFill(const httplib::Request& request, httplib::Response& response) {
-    const auto network = required(request, response, "network");
+void AdService::answerFill(const HttpRequest& request, HttpAnswer& answer) {
+    const auto network = required(request, answer, "network");
     if (!network) {
         return;
     }
     if (!isAdNetwork(*network)) {
-        return replyError(response, "unknown network");
+        return replyError(answer, "unknown network");
     }
-    const auto format = required(request, response, "format");
+    const auto format = required(request, answer, "format");
     if (!format) {
         return;
     }
     const auto placement = findAdFormat(*network, *format);
     if (!placement) {
-        return replyError(response, "unknown format for the " + *network + " network");
+        return replyError(answer, "unknown format for the " + *network + " network");
     }
-    const auto app = required(request, response, "app");
-    const auto unit = app ? required(request, response, "unit") : std::nullopt;
+    const auto app = required(request, answer, "app");
+    const auto unit = app ? required(request, answer, "unit") : std::nullopt;
     if (!unit) {
         return;
     }
     const auto test = queryValue(request, "test");
     if (test && *test != "0" && *test != "1") {
-        return replyError(response, "test must be 0 or 1");
+        return replyError(answer, "test must be 0 or 1");
     }
     const bool testFill = test && *test == "1";
 
@@ -95,15 +95,15 @@ void AdService::answerFill(const httplib::Request& request, httplib::Response& r
     const bool filled = std::uniform_real_distribution<double>(0.0, 1.0)(random) < mOptions.mFillRate;
     const Creative* creative = filled ? mCatalogue.pick(placement->mKind, testFill, random) : nullptr;
     if (!creative) {
-        return replyJson(response, R"({"fill":false})");
+        return replyJson(answer, R"({"fill":false})");
     }
     const FillRecord fill{newFillId(), *network, *format, *app, *unit, creative->mName, testFill};
     if (auto failed = mEvents.recordFill(fill)) {
         // Without the record its events would be refused, so no fill is handed out.
         writeTo(mOptions.mLog, engine::LogLevel::Warning, "fill not recorded: " + *failed);
-        return replyError(response, "the fill could not be recorded", 503);
+        return replyError(answer, "the fill could not be recorded", 503);
     }
-    const nlohmann::json answer{
+    const nlohmann::json fillAnswer{
         {"fill", true},
         {"fillId", fill.mFillId},
         {"creative", creative->mName},
@@ -115,32 +115,32 @@ void AdService::answerFill(const httplib::Request& request, httplib::Response& r
         {"duration", placement->mDurationSeconds},
         {"test", testFill},
     };
-    replyJson(response, answer.dump());
+    replyJson(answer, fillAnswer.dump());
 }
 
-void AdService::answerCreative(const httplib::Request& request, httplib::Response& response) {
-    answerPictureRequest(request, response, mPictures, "path outside the creatives folder");
+void AdService::answerCreative(const HttpRequest& request, HttpAnswer& answer) {
+    answerPictureRequest(request, answer, mPictures, "path outside the creatives folder");
 }
 
-void AdService::answerEvent(const httplib::Request& request, httplib::Response& response) {
-    const auto fillId = required(request, response, "fillId");
+void AdService::answerEvent(const HttpRequest& request, HttpAnswer& answer) {
+    const auto fillId = required(request, answer, "fillId");
     if (!fillId) {
         return;
     }
-    const auto kind = required(request, response, "kind");
+    const auto kind = required(request, answer, "kind");
     if (!kind) {
         return;
     }
     if (*kind != "impression" && *kind != "click" && *kind != "complete") {
-        return replyError(response, "unknown kind");
+        return replyError(answer, "unknown kind");
     }
     std::string problem;
     switch (mEvents.recordEvent(*fillId, *kind, problem)) {
-    case AdEventLog::EventOutcome::Recorded: return replyJson(response, R"({"ok":true})");
-    case AdEventLog::EventOutcome::UnknownFill: return replyError(response, "unknown fillId");
+    case AdEventLog::EventOutcome::Recorded: return replyJson(answer, R"({"ok":true})");
+    case AdEventLog::EventOutcome::UnknownFill: return replyError(answer, "unknown fillId");
     case AdEventLog::EventOutcome::Failed:
         writeTo(mOptions.mLog, engine::LogLevel::Warning, "event not recorded: " + problem);
-        return replyError(response, "the event could not be recorded", 503);
+        return replyError(answer, "the event could not be recorded", 503);
     }
 }
 

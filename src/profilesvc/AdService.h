@@ -8,9 +8,8 @@
 #include "profilesvc/AdCatalogue.h"
 #include "profilesvc/AdEventLog.h"
 #include "profilesvc/ServiceLog.h"
+#include "profilesvc/Router.h"
 #include "profilesvc/SizedPictures.h"
-
-#include <httplib.h>
 
 #include <string>
 
@@ -30,14 +29,14 @@ public:
     AdService(AdCatalogue catalogue, AdEventLog events, const std::string& publicAddress,
               AdServiceOptions options);
 
-    void addRoutes(httplib::Server& server);
+    void addRoutes(Router& router);
 
     AdEventLog& events() { return mEvents; }
 
 private:
-    void answerFill(const httplib::Request& request, httplib::Response& response);
-    void answerCreative(const httplib::Request& request, httplib::Response& response);
-    void answerEvent(const httplib::Request& request, httplib::Response& response);
+    void answerFill(const HttpRequest& request, HttpAnswer& answer);
+    void answerCreative(const HttpRequest& request, HttpAnswer& answer);
+    void answerEvent(const HttpRequest& request, HttpAnswer& answer);
 
     AdCatalogue mCatalogue;
     AdEventLog mEvents;

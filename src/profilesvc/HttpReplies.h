@@ -4,7 +4,7 @@
 
 #include "profilesvc/SizedPictures.h"
 
-#include <httplib.h>
+#include "profilesvc/HttpMessages.h"
 
 #include <optional>
 #include <random>
@@ -13,19 +13,19 @@
 
 namespace velmora::profilesvc {
 
-void replyJson(httplib::Response& response, std::string body, int status = 200);
-void replyError(httplib::Response& response, std::string_view message, int status = 400);
+void replyJson(HttpAnswer& answer, std::string body, int status = 200);
+void replyError(HttpAnswer& answer, std::string_view message, int status = 400);
 
 // A picture result: the PNG, 404 for an unknown picture, 500 for one that does not decode.
-void replyPicture(httplib::Response& response, const SizedPictures::Result& result);
+void replyPicture(HttpAnswer& answer, const SizedPictures::Result& result);
 
 // The value of a query parameter given once; absent when missing or empty.
-std::optional<std::string_view> queryValue(const httplib::Request& request, const char* name);
+std::optional<std::string_view> queryValue(const HttpRequest& request, const char* name);
 
 // A picture request on a route whose first match is the file name ("<name>.png"): the
 // picture at the requested size, or a 400 for a name that would leave the folder
 // (`outsideMessage`) or a bad size.
-void answerPictureRequest(const httplib::Request& request, httplib::Response& response,
+void answerPictureRequest(const HttpRequest& request, HttpAnswer& answer,
                           SizedPictures& pictures, std::string_view outsideMessage);
 
 // The random source of the calling server thread.

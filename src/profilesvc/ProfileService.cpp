@@ -31,43 +31,43 @@ ProfileService::ProfileService(ProfileStore store, const std::vector<ProfileReco
                 },
                 mOptions.mPictureCacheBytes) {}
 
-void ProfileService::addRoutes(httplib::Server& server) {
+void ProfileService::addRoutes(Router& router) {
     // The base path holds only letters, digits, '/', '-' and '_' (isBasePath), so it is
     // taken into the pattern as it is.
-    server.Get(mOptions.mBasePath + R"(/webserver/Rummy_Server\.php)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   answerCommand(request, response);
+    router.get(mOptions.mBasePath + R"(/webserver/Rummy_Server\.php)",
+               [this](const HttpRequest& request, HttpAnswer& answer) {
+                   answerCommand(request, answer);
                });
     // Everything under the folder reaches the handler, so a name that would leave it gets
     // a 400 rather than a plain "not found".
-    server.Get(std::string(AVATAR_PATH) + "(.*)",
-               [this](const httplib::Request& request, httplib::Response& response) {
-                   answerAvatar(request, response);
+    router.get(std::string(AVATAR_PATH) + "(.*)",
+               [this](const HttpRequest& request, HttpAnswer& answer) {
+                   answerAvatar(request, answer);
                });
 }
 
-void ProfileService::answerCommand(const httplib::Request& request, httplib::Response& response) const {
+void ProfileService::answerCommand(const HttpRequest& request, HttpAnswer& answer) const {
     const auto command = queryValue(request, "command");
     if (!command) {
-        return replyError(response, "missing command");
+        return replyError(answer, "missing command");
     }
     if (*command != "getRandomPlayers") {
-        return replyError(response, "unknown command");
+        return replyError(answer, "unknown command");
     }
     const auto id = queryValue(request, "id");
     if (!id) {
-        return replyError(response, "missing id");
+        return replyError(answer, "missing id");
     }
     std::int64_t requesterId = 0;
     const auto [end, error] = std::from_chars(id->data(), id->data() + id->size(), requesterId);
     if (error != std::errc() || end != id->data() + id->size()) {
-        return replyError(response, "id is not a number");
+        return replyError(answer, "id is not a number");
     }
-    replyJson(response, mCatalogue.randomAnswer(mOptions.mProfilesPerAnswer, requesterId, threadRandom()));
+    replyJson(answer, mCatalogue.randomAnswer(mOptions.mProfilesPerAnswer, requesterId, threadRandom()));
 }
 
-void ProfileService::answerAvatar(const httplib::Request& request, httplib::Response& response) {
-    answerPictureRequest(request, response, mPictures, "path outside the avatar folder");
+void ProfileService::answerAvatar(const HttpRequest& request, HttpAnswer& answer) {
+    answerPictureRequest(request, answer, mPictures, "path outside the avatar folder");
 }
 
 } // namespace velmora::profilesvc

@@ -5,9 +5,8 @@
 
 #include "profilesvc/ProfileCatalogue.h"
 #include "profilesvc/ProfileStore.h"
+#include "profilesvc/Router.h"
 #include "profilesvc/SizedPictures.h"
-
-#include <httplib.h>
 
 #include <mutex>
 #include <string>
@@ -33,13 +32,13 @@ public:
     ProfileService(ProfileStore store, const std::vector<ProfileRecord>& profiles,
                    const std::string& publicAddress, ProfileServiceOptions options);
 
-    void addRoutes(httplib::Server& server);
+    void addRoutes(Router& router);
 
     std::size_t profileCount() const { return mCatalogue.size(); }
 
 private:
-    void answerCommand(const httplib::Request& request, httplib::Response& response) const;
-    void answerAvatar(const httplib::Request& request, httplib::Response& response);
+    void answerCommand(const HttpRequest& request, HttpAnswer& answer) const;
+    void answerAvatar(const HttpRequest& request, HttpAnswer& answer);
 
     ProfileServiceOptions mOptions;
     ProfileCatalogue mCatalogue;

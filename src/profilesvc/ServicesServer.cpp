@@ -34,6 +34,9 @@ std::optional<std::string> ServicesServer::start() {
     if (!ads) {
         return problem;
     }
+    if (!mOptions.mWebFolder.empty() && !(mWeb = WebFolder::open(mOptions.mWebFolder, problem))) {
+        return problem;
+    }
     configureServer();
     if (auto failed = bind()) {
         return failed;
@@ -43,8 +46,25 @@ std::optional<std::string> ServicesServer::start() {
     AdServiceOptions adOptions = mOptions.mAds;
     adOptions.mLog = mOptions.mLog;
     mAds = std::make_unique<AdService>(std::move(ads->mCatalogue), std::move(ads->mEvents), mPublicAddress, adOptions);
-    mProfiles->addRoutes(mServer);
-    mAds->addRoutes(mServer);
+    mRouter = Router(mOptions.mLog);
+    mProfiles->addRoutes(mRouter);
+    mAds->addRoutes(mRouter);
+    if (mWeb) {
+        addWebRoutes();
+    }
+    mServer.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
+        HttpRequest routed{request.method, request.target, request.path,
+                           {request.params.begin(), request.params.end()},
+                           {request.headers.begin(), request.headers.end()}, {}, request.remote_addr};
+        HttpAnswer answer = mRouter.answer(routed);
+        response.status = answer.mStatus;
+        for (const auto& [name, value] : answer.mHeaders) {
+            response.set_header(name, value);
+        }
+        if (!answer.mContentType.empty()) {
+            response.set_content(std::move(answer.mBody), answer.mContentType);
+        }
+    });
     mThread = std::thread([this] { mServer.listen_after_bind(); });
     while (!mServer.is_running()) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
@@ -64,35 +84,31 @@ void ServicesServer::configureServer() {
     mServer.set_keep_alive_timeout(2);
     mServer.set_tcp_nodelay(true);
     mServer.set_payload_max_length(64 * 1024);
-    mServer.set_pre_routing_handler([](const httplib::Request& request, httplib::Response& response) {
-        if (request.target.size() > MAX_TARGET_LENGTH) {
-            replyError(response, "request too long");
-            return httplib::Server::HandlerResponse::Handled;
-        }
-        return httplib::Server::HandlerResponse::Unhandled;
-    });
     mServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {
         // The library refuses a target beyond its own limit before routing; it is the
         // same fault as one beyond ours.
+        HttpAnswer answer;
         if (response.status == 414) {
-            response.status = 400;
-            replyError(response, "request too long");
+            replyError(answer, "request too long");
         } else if (response.body.empty()) {
-            replyError(response, response.status == 404 ? "not found" : "request refused", response.status);
+            replyError(answer, response.status == 404 ? "not found" : "request refused", response.status);
+        } else {
+            return;
         }
-    });
-    mServer.set_exception_handler([this](const httplib::Request& request, httplib::Response& response, std::exception_ptr error) {
-        std::string what = "unknown";
-        try {
-            std::rethrow_exception(error);
-        } catch (const std::exception& exception) {
-            what = exception.what();
-        } catch (...) {
-        }
-        writeTo(mOptions.mLog, engine::LogLevel::Warning, "request " + request.path + " failed: " + what);
-        replyError(response, "internal error", 500);
+        response.status = answer.mStatus;
+        response.set_content(answer.mBody, answer.mContentType);
     });
 
+}
+
+void ServicesServer::addWebRoutes() {
+    mRouter.get("/play", [](const HttpRequest&, HttpAnswer& answer) {
+        answer.mStatus = 301;
+        answer.mHeaders.emplace_back("Location", WEB_PATH);
+    });
+    mRouter.get(std::string(WEB_PATH) + "(.*)", [this](const HttpRequest& request, HttpAnswer& answer) {
+        answer = mWeb->answer(request.mMatches.at(1), request.header("If-None-Match"));
+    });
 }
 
 std::optional<std::string> ServicesServer::bind() {

@@ -6,8 +6,10 @@
 
 #include "profilesvc/AdService.h"
 #include "profilesvc/ProfileService.h"
+#include "profilesvc/Router.h"
 #include "profilesvc/ServiceLog.h"
 #include "profilesvc/TextPainter.h"
+#include "profilesvc/WebFolder.h"
 
 #include <httplib.h>
 
@@ -21,9 +23,6 @@
 
 namespace velmora::profilesvc {
 
-// Requests whose target (path and query) is longer than this get a 400.
-inline constexpr std::size_t MAX_TARGET_LENGTH = 1024;
-
 struct ServicesOptions {
     std::string mBindAddress = "127.0.0.1";
     int mPort = 7080;                        // 0: any free port
@@ -34,6 +33,7 @@ struct ServicesOptions {
     std::filesystem::path mAdDatabase;       // empty: beside mDatabase, "<stem>-ads.db"
     std::filesystem::path mCreativesFolder;  // empty: only the house creatives
     std::filesystem::path mFont = DEFAULT_FONT;
+    std::filesystem::path mWebFolder;        // empty: no /play/ page
     std::string mPublicAddress;              // empty: "http://<bind>:<port>"
     std::string mHouseClickAddress = "https://example.org/velmora";
     ProfileServiceOptions mProfiles;
@@ -66,6 +66,7 @@ private:
     };
 
     void configureServer();
+    void addWebRoutes();
     // Everything that can fail before the port is taken, so a failed start holds no port.
     std::optional<LoadedProfiles> loadProfiles(std::string& problem) const;
     std::optional<LoadedAds> loadAds(std::string& problem) const;
@@ -78,6 +79,8 @@ private:
     std::string mPublicAddress;
     std::unique_ptr<ProfileService> mProfiles;
     std::unique_ptr<AdService> mAds;
+    std::optional<WebFolder> mWeb;
+    Router mRouter;
     std::thread mThread;
 };
 

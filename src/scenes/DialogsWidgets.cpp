@@ -82,12 +82,12 @@ engine::TextLabel& makePanelText(engine::SceneObject& panel, std::string name, s
     return label;
 }
 
-Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
+engine::Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
                    engine::Vector2 size, engine::Vector3 position, std::function<void()> onClick) {
     engine::SceneObject& picture =
         makePicture(parent, std::move(name), "button", size, position);
     makeText(picture, "label", std::move(caption), {}, 40.0f);
-    return picture.addComponent<Button>(std::move(onClick));
+    return picture.addComponent<engine::Button>(std::move(onClick));
 }
 
 } // namespace velmora::scenes

@@ -8,7 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "engine/Vector.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 #include "ui/Dialog.h"
 
 #include <functional>
@@ -73,7 +73,7 @@ engine::SceneObject& makeQuitDialogPanel(engine::SceneObject& canvas, Dialog& di
                                          std::function<void()> onYes, std::function<void()> onNo);
 
 // A button picture with a caption child "label".
-Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
+engine::Button& makeButton(engine::SceneObject& parent, std::string name, std::string caption,
                    engine::Vector2 size, engine::Vector3 position, std::function<void()> onClick);
 
 } // namespace velmora::scenes

@@ -118,7 +118,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& deal = makeTableButton(table, "DealButton", "DEAL", layout::DEAL_BUTTON,
                                         onTable(manager, [](GameManager& m) { m.onDeal(); }));
     SceneObject& sound = makePicture(table, "SoundToggle", "sound_button", {90.0f, 90.0f}, layout::SOUND_TOGGLE);
-    sound.addComponent<Button>(onTable(manager, [](GameManager& m) { m.onSoundSettingChanged(); }));
+    sound.addComponent<engine::Button>(onTable(manager, [](GameManager& m) { m.onSoundSettingChanged(); }));
     makePicture(sound, "sound", "sound_on", {70.0f, 70.0f});
     makePicture(sound, "mute", "sound_off", {70.0f, 70.0f}).setActive(false);
 
@@ -137,7 +137,7 @@ GameManager& buildGameScene4P(engine::App& app) {
                                         layout::PROGRESS_PANEL);
     makePanelText(progress, "msg", "", {0.0f, 60.0f, 0.0f}, 36.0f);
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
-    Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
+    engine::Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));
     progress.setActive(false);
 

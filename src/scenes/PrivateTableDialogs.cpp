@@ -105,7 +105,7 @@ JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller
     makeButton(keypad, "keyDelete", "DEL", KEY_SIZE, keyAt(3, 0),
                callOn(dialog, &JoinRoomDialog::onKeypadDelete));
 
-    Button& join = makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE,
+    engine::Button& join = makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE,
                               {0.0f, -355.0f, 0.0f}, callOn(dialog, &JoinRoomDialog::onOk));
     dialog.mRoomCodeInput = &field;
     dialog.mRoomCodeText = &typed;

@@ -68,17 +68,17 @@ ResultScreen& buildResultScreen(engine::SceneObject& canvas, engine::SceneObject
     engine::SceneObject& view = panel.createChild("playersView");
     view.setLocalPosition({0.0f, 40.0f, 0.0f});
 
-    Button& playAgain = makeButton(panel, "playAgainBtn", "PLAY AGAIN", {340.0f, 100.0f},
+    engine::Button& playAgain = makeButton(panel, "playAgainBtn", "PLAY AGAIN", {340.0f, 100.0f},
                                    {0.0f, kControlsY, 0.0f},
                                    callOn(screen, &ResultScreen::StartNewGame));
-    Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f}, {0.0f, kControlsY, 0.0f},
+    engine::Button& rematch = makeButton(panel, "rematchBtn", "REMATCH", {340.0f, 100.0f}, {0.0f, kControlsY, 0.0f},
                                  onPrivateTable(controller, [](PrivateTableLink& table) { table.sendRematchRequest(); }));
     // The words of the countdown line are white by their markup; the seconds are gold.
     engine::TextLabel& countdown =
         makeText(panel, "newGameText", "", {0.0f, kControlsY, 0.0f}, 40.0f, art::HIGHLIGHT_TEXT);
     // Tapping the countdown line holds the next game back.
     countdown.object().setSize({900.0f, 70.0f});
-    countdown.object().addComponent<Button>(callOn(screen, &ResultScreen::stopCountdown));
+    countdown.object().addComponent<engine::Button>(callOn(screen, &ResultScreen::stopCountdown));
 
     playAgain.object().setActive(false);
     rematch.object().setActive(false);

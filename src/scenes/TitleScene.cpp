@@ -30,7 +30,7 @@ SceneObject& buildProfilePanel(SceneObject& canvas, TitleSceneScript& controller
     SceneObject& panel = canvas.createChild("LocalPlayerProfile");
     panel.setLocalPosition(kProfilePanel);
     SceneObject& mask = makePicture(panel, "profileMask", "avatar_mask", {170.0f, 170.0f});
-    mask.addComponent<Button>(callOn(controller, &TitleSceneScript::showProfilePickerDialog));
+    mask.addComponent<engine::Button>(callOn(controller, &TitleSceneScript::showProfilePickerDialog));
     SceneObject& picture = makeBackdrop(mask, "profile", AVATAR_SPRITES[0], {160.0f, 160.0f});
     SceneObject& nameLine = makeBackdrop(panel, "namebg", "name_bg", {240.0f, 46.0f}, {0.0f, -115.0f, 0.0f});
     makeText(nameLine, "name", "", {}, 30.0f);
@@ -74,7 +74,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
                callOn(controller, &TitleSceneScript::onPlayWithFriends));
 
     SceneObject& reward = makePicture(canvas, "RewardButton", "reward_button", {220.0f, 120.0f}, kRewardButton);
-    reward.addComponent<Button>(callOn(controller, &TitleSceneScript::onRewardBtnClick));
+    reward.addComponent<engine::Button>(callOn(controller, &TitleSceneScript::onRewardBtnClick));
     SceneObject& videoIcon = makeBackdrop(reward, "videoIcon", "video_icon", {80.0f, 80.0f}, {-50.0f, 0.0f, 0.0f});
     makeText(reward, "label", "+500", {40.0f, 0.0f, 0.0f}, 34.0f);
     reward.setActive(false); // until a rewarded video can be watched

@@ -50,7 +50,7 @@ void buildProfilePicker(SceneObject& canvas, TitleSceneScript& controller) {
                          140.0f - 250.0f * static_cast<float>(index / columns), 0.0f};
         SceneObject& picture =
             makePicture(panel, "picture" + std::to_string(i), AVATAR_SPRITES[i], kPictureSize, at);
-        picture.addComponent<Button>(callOn(controller, &TitleSceneScript::onProfilePictureSelected, index));
+        picture.addComponent<engine::Button>(callOn(controller, &TitleSceneScript::onProfilePictureSelected, index));
         SceneObject& mark = makePicture(picture, ProfilePickerDialog::SELECTED, "selected_mark", {70.0f, 70.0f},
                                         {70.0f, -70.0f, 0.0f});
         mark.setActive(false);

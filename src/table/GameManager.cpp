@@ -312,20 +312,20 @@ void GameManager::settleCard(const Card& card) {
     }
 }
 
-std::string GameManager::pictureOf(const TablePlayer& seat) const {
-    for (const auto& player : mPlayers) {
-        if (player.get() == &seat) {
-            return player->mPicSprite;
-        }
-    }
-    return {};
-}
-
-std::vector<TablePlayer*> GameManager::seatList() const {
-    std::vector<TablePlayer*> seats;
+std::vector<ResultSeat> GameManager::resultSeats() const {
+    std::vector<ResultSeat> seats;
     seats.reserve(mPlayers.size());
     for (const auto& player : mPlayers) {
-        seats.push_back(player.get());
+        ResultSeat seat;
+        seat.mID = player->mID;
+        seat.mName = player->mName;
+        seat.mPicture = player->mPicSprite;
+        seat.mIsLocal = player->mNetPlayer.mIsLocal;
+        seat.mDropped = player->mDropped;
+        seat.mRoundPoints = player->mRoundPoints;
+        seat.mChips = player->mChips;
+        seat.mPlayerMelds = player->mPlayerMelds;
+        seats.push_back(std::move(seat));
     }
     return seats;
 }

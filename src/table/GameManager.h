@@ -43,9 +43,10 @@
 #include "rules/MeldState.h"
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "table/model/TableModel.h"
 #include "ui/PrivateTableLink.h"
+#include "ui/ResultSeat.h"
 #include "ui/TableBackKey.h"
 #include "ui/TableLink.h"
 
@@ -114,7 +115,6 @@ public:
     Card* mClosingCardObject = nullptr;
     CardList mSelectedCards;
     int mMaxPlayerID = 0;
-    int mCurrentPlayerTurn = -1;
     int mNoOfPlayersDeclared = 0;
     int mFirstDeclared = -1;
     bool mGameBegun = false;
@@ -255,9 +255,12 @@ public:
     // ---- Turns, draws, discards, timers (GameManagerTurns.cpp) -----------------------------
     void setTurn();
     void setPlayerTurn(int playerID);
+    // The seat the table model passes the turn to after playerId (ascending ids, seats that
+    // left passed over); null when none is left.
     TablePlayer* getNextPlayer(int playerId) const;
     engine::Routine changeTurn(int playerID);
     // Applies a move of any seat to the table model; a refusal is logged with its reason.
+    // Moves made while a table message of another client is applied are stamped Remote.
     MoveResult submit(const Move& move);
     // The local player's draw and discard; false when the table refuses the move.
     bool addToPlayerCard(Card* card);
@@ -354,7 +357,8 @@ public:
     engine::Routine animateWinnings();
     void declareResults();
     engine::Routine declareWinner(int playerID, double delay);
-    void setChips() override;
+    void setChips();
+    void saveLocalChips(std::int64_t balance) override;
     void startNextGame() override;
     void createNewGame();
     void createPlatformSpecificNewGame();
@@ -388,9 +392,8 @@ public:
     void turnFaceUp(engine::SceneObject& cardObject) override;
     void settleCard(const Card& card) override;
     const Card* jokerCard() const override { return mJokerCard; }
-    std::string pictureOf(const TablePlayer& seat) const override;
-    // The seats as the result screen takes them.
-    std::vector<TablePlayer*> seatList() const;
+    // The seats as the result screen shows them.
+    std::vector<ResultSeat> resultSeats() const;
     // Shows the info dialog (title upper-cased by the dialog) and traces it.
     void showInfoDialog(const std::string& title, const std::string& message);
     // Puts the dim layer and the dialog's panel over everything on the table.

@@ -26,7 +26,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
             co_return;
         }
         Card* card = mDiscardCard;
-        if (!submit(Move::takeOpenCard(playerID, cardIdOf(*card)))) {
+        if (!submit(Move::takeOpenCard(playerID, cardIdOf(*card)).from(MoveOrigin::Computer))) {
             co_return;
         }
         traceDraw(playerID, false, card);
@@ -39,7 +39,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         co_await engine::wait(think / 3.0);
     } else {
         Card* card = mTopCard;
-        const MoveResult drawn = submit(Move::drawFromStock(playerID));
+        const MoveResult drawn = submit(Move::drawFromStock(playerID).from(MoveOrigin::Computer));
         if (!drawn) {
             co_return;
         }
@@ -98,7 +98,7 @@ Card* GameManager::getAiDiscardCard(TablePlayer& player) {
 }
 
 void GameManager::discardAICard(TablePlayer& player, Card* card) {
-    if (card == nullptr || !submit(Move::discard(player.mID, cardIdOf(*card)))) {
+    if (card == nullptr || !submit(Move::discard(player.mID, cardIdOf(*card)).from(MoveOrigin::Computer))) {
         return;
     }
     player.discardCard(card);

@@ -3,6 +3,8 @@
 // flip that turns one face up, and the stock rebuilt from the discard pile once the shoe
 // is used up.
 #include "table/GameManager.h"
+
+#include <algorithm>
 #include "table/CardLocation.h"
 
 #include "cards/ShoeString.h"
@@ -13,6 +15,7 @@
 #include "table/CardView.h"
 #include "table/TraceWriter.h"
 
+#include <algorithm>
 #include <unordered_map>
 
 namespace velmora {
@@ -48,17 +51,18 @@ engine::Routine GameManager::dealCardsEx() {
     mTurns = 0;
     startModelGame();
     setAllProfiles();
-    int seat = 0;
+    // The flights follow the model's deal: round the seats it dealt to, a seat that leaves
+    // meanwhile too.
+    const std::vector<SeatState> dealtSeats = mModel.seats();
     int count = 0;
-    const int total = context().mTotalPlayers * NUM_OF_CARDS;
+    const int total = static_cast<int>(dealtSeats.size()) * NUM_OF_CARDS;
     while (count < total) {
-        TablePlayer* next = getNextPlayer(seat);
+        const int seat = dealtSeats[static_cast<std::size_t>(count) % dealtSeats.size()].mId;
         Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
-        if (next == nullptr || card == nullptr) {
+        if (getPlayer(seat) == nullptr || card == nullptr) {
             app().log().error("dealCardsEx: no seat or no card to deal");
             break;
         }
-        seat = next->mID;
         traceCard("deal", seat, card);
         startRoutine(dealCard(seat, card, true));
         co_await engine::wait(0.01);
@@ -316,17 +320,23 @@ void GameManager::startModelGame() {
             shoe.push_back(cardIdOf(card));
         }
     }
+    // The seats in turn order, ascending ids (online the actor numbers may have gaps).
     std::vector<int> seats;
-    int seat = 0;
-    for (int i = 0; i < context().mTotalPlayers; ++i) {
-        const TablePlayer* next = getNextPlayer(seat);
-        if (next == nullptr) {
-            break;
+    for (const auto& player : mPlayers) {
+        if (player->mID >= 1 && player->mID <= mMaxPlayerID) {
+            seats.push_back(player->mID);
         }
-        seat = next->mID;
-        seats.push_back(seat);
     }
-    mModel.startGame(seats, shoe, mShoeOrder);
+    std::sort(seats.begin(), seats.end());
+    seats.erase(std::unique(seats.begin(), seats.end()), seats.end());
+    if (static_cast<int>(seats.size()) > context().mTotalPlayers) {
+        seats.resize(static_cast<std::size_t>(std::max(context().mTotalPlayers, 0)));
+    }
+    // Offline and at a bot-filled table the local seat plays first; online the master
+    // client gives the first turn (and the room service may replace it during the deal).
+    const TablePlayer* local = getLocalPlayer();
+    const int firstSeat = !isNetworked(gameMode()) && local != nullptr ? local->mID : 0;
+    mModel.startGame(seats, shoe, mShoeOrder, firstSeat);
 }
 
 void GameManager::dealTopCard() {

@@ -268,7 +268,9 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 if (player == nullptr || player->mDropped) {
                     return "seat " + std::to_string(m.playerID) + " is not in the game";
                 }
-                return std::nullopt;
+                // The turn order is the model's: a sender cannot give the turn out of it.
+                // Once a show was made no turn is given anyway (setPlayerTurn ignores it).
+                return declaring ? std::nullopt : trial(Move::beginTurn(m.playerID));
             } else {
                 return std::nullopt;
             }

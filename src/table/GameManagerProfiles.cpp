@@ -8,6 +8,7 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "net/NetManager.h"
+#include "core/ShortName.h"
 #include "profile/AvatarAddress.h"
 #include "profile/ProfileNames.h"
 #include "profile/WebClient.h"
@@ -19,13 +20,7 @@ namespace velmora {
 
 namespace {
 
-constexpr std::size_t NAME_LIMIT = 15;
 constexpr const char* NO_NAME = "YOU";
-
-// A name longer than the seat's name line is cut to 14 characters and "...".
-std::string shownName(const std::string& name) {
-    return name.size() > NAME_LIMIT ? name.substr(0, NAME_LIMIT - 1) + "..." : name;
-}
 
 void setLabel(engine::SceneObject* panel, const char* path, const std::string& text) {
     if (panel == nullptr) {
@@ -78,7 +73,7 @@ void GameManager::updatePlayerInfo(int playerID, const std::string& name, int pi
         app().log().info("profile of unknown seat {} ignored", playerID);
         return;
     }
-    const std::string cut = shownName(name);
+    const std::string cut = shortenName(name);
     if (picID == -1) {
         picID = randomPictureId(app().random());
     }
@@ -132,14 +127,14 @@ void GameManager::updateLocalPlayerInfo() {
     if (local == nullptr || panel == nullptr) {
         return;
     }
-    setLabel(panel, "namebg/name", local->mName.empty() ? std::string(NO_NAME) : shownName(local->mName));
+    setLabel(panel, "namebg/name", local->mName.empty() ? std::string(NO_NAME) : shortenName(local->mName));
     setLabel(panel, "scorebg/score", "$ " + std::to_string(local->mChips));
     panel->setActive(true);
 }
 
 void GameManager::updateRandomProfile(TablePlayer& player, int profId) {
     const std::string name = GetRandomProfileName(profId);
-    const std::string cut = shownName(name);
+    const std::string cut = shortenName(name);
     setLabel(player.mProfile.get(), "namebg/name", cut);
     setActive(player.mProfile, true);
     player.mName = name;

@@ -117,7 +117,7 @@ void GameManager::declareResults() {
         mTrace->write("results", fields);
     }
     if (screen != nullptr) {
-        screen->setPlayers(seatList());
+        screen->setPlayers(resultSeats());
         screen->prepareTable(shared.mGameMode);
     } else if (TablePlayer* local = getLocalPlayer(); local != nullptr && local->mID == shared.mRoundWinner) {
         // Without a result screen the table credits the winner itself.
@@ -137,6 +137,13 @@ engine::Routine GameManager::declareWinner(int playerID, double delay) {
 
 void GameManager::setChips() {
     savePlayerPreferences();
+}
+
+void GameManager::saveLocalChips(std::int64_t balance) {
+    if (TablePlayer* local = getLocalPlayer()) {
+        local->mChips = balance;
+    }
+    setChips();
 }
 
 void GameManager::resetDeclarationState() {

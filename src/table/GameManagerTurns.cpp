@@ -54,9 +54,11 @@ void GameManager::clearSelection() {
     mSelectedCards.clear();
 }
 
-MoveResult GameManager::submit(const Move& move) {
+MoveResult GameManager::submit(const Move& requested) {
+    const Move move = mApplyingRemoteMove ? requested.from(MoveOrigin::Remote) : requested;
     if (const TablePlayer* local = getLocalPlayer();
-        local != nullptr && local->mID == move.mSeat && local->mIsAI && !mApplyingRemoteMove && onlineTable() &&
+        local != nullptr && local->mID == move.mSeat && local->mIsAI && move.mOrigin != MoveOrigin::Remote &&
+        onlineTable() &&
         (move.mKind == MoveKind::DrawFromStock || move.mKind == MoveKind::TakeOpenCard ||
          move.mKind == MoveKind::Discard || move.mKind == MoveKind::Show)) {
         // In the background the master client's computer plays this seat; a move made here
@@ -143,7 +145,6 @@ void GameManager::setPlayerTurn(int playerID) {
         // rebuild it; this turn's draw finds it empty, so try again now.
         dealTopCard();
     }
-    mCurrentPlayerTurn = playerID;
     ++mTurns;
     const bool local = player->mNetPlayer.mIsLocal;
     if (local) {
@@ -167,20 +168,7 @@ void GameManager::setPlayerTurn(int playerID) {
 }
 
 TablePlayer* GameManager::getNextPlayer(int playerId) const {
-    if (mMaxPlayerID <= 0) {
-        return nullptr;
-    }
-    for (int step = 0; step <= mMaxPlayerID; ++step) {
-        ++playerId;
-        if (playerId > mMaxPlayerID) {
-            playerId = 1;
-        }
-        TablePlayer* player = getPlayer(playerId);
-        if (player != nullptr && (!player->mDropped || mDealInFlight)) {
-            return player;
-        }
-    }
-    return nullptr;
+    return getPlayer(mModel.nextSeat(playerId));
 }
 
 engine::Routine GameManager::changeTurn(int playerID) {
@@ -188,10 +176,7 @@ engine::Routine GameManager::changeTurn(int playerID) {
     if (player != nullptr && !player->mNetPlayer.mIsLocal) {
         co_await engine::wait(0.6);
     }
-    int next = playerID + 1;
-    if (next > context().mTotalPlayers) {
-        next = 1;
-    }
+    const int next = mModel.nextSeat(playerID);
     TablePlayer* nextPlayer = getPlayer(next);
     if (nextPlayer != nullptr && nextPlayer->mNetPlayer.mIsLocal) {
         co_await engine::wait(0.7);

@@ -61,7 +61,7 @@ int OnlineTable::getNextPlayer(int playerId) const {
 }
 
 int OnlineTable::currentPlayerTurn() const {
-    return mTable.mCurrentPlayerTurn;
+    return mTable.mModel.turn();
 }
 
 bool OnlineTable::gameBegun() const {

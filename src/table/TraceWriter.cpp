@@ -21,7 +21,9 @@ void TraceWriter::write(std::string_view event, const Fields& fields) {
             line[key] = value;
         }
     }
-    mOut << line.dump() << '\n';
+    // Names and reasons come from peers: a byte that is not UTF-8 is written as U+FFFD
+    // rather than ending the line, and the game, with an exception.
+    mOut << line.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
     ++mLines;
 }
 

@@ -3,7 +3,7 @@
 // favour of the others. Counts that do not fit the seats lead to no further step.
 #pragma once
 
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 namespace velmora {
 

@@ -57,7 +57,7 @@ void JoinRoomDialog::onKeypadDelete() {
 }
 
 void JoinRoomDialog::setJoinEnabled(bool enabled) {
-    Button* join = mJoinRoomBtn.get();
+    engine::Button* join = mJoinRoomBtn.get();
     if (join == nullptr) {
         return;
     }

@@ -5,7 +5,7 @@
 
 #include "engine/Handle.h"
 #include "engine/TextLabel.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 #include "ui/Dialog.h"
 #include "ui/InputField.h"
 #include "ui/PrivateTableLink.h"
@@ -29,7 +29,7 @@ public:
     // Scene references, set by the scene.
     engine::Handle<InputField> mRoomCodeInput;
     engine::Handle<engine::TextLabel> mRoomCodeText;
-    engine::Handle<Button> mJoinRoomBtn;
+    engine::Handle<engine::Button> mJoinRoomBtn;
 
     // The table, found on this object on first use.
     PrivateTableRef mPrivateTable;

@@ -1,33 +1,45 @@
 #include "ui/ResultRows.h"
 
+#include <algorithm>
+#include <iterator>
+
 namespace velmora {
 
-namespace {
-// Byte offset after `count` code points (or the text's end).
-std::size_t codePointEnd(std::string_view text, std::size_t count) {
-    std::size_t at = 0;
-    for (std::size_t seen = 0; at < text.size() && seen < count; ++seen) {
-        ++at;
-        while (at < text.size() && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80) {
-            ++at; // continuation bytes belong to the same character
+const ResultSeat* findLocalSeat(const std::vector<ResultSeat>& seats) {
+    auto found = std::find_if(seats.begin(), seats.end(),
+                              [](const ResultSeat& seat) { return seat.mIsLocal; });
+    return found != seats.end() ? &*found : nullptr;
+}
+
+std::vector<ResultSeat> resultOrder(const std::vector<ResultSeat>& seats, SeatId winnerId) {
+    std::vector<ResultSeat> rest;
+    for (const ResultSeat& seat : seats) {
+        const bool listed = std::any_of(rest.begin(), rest.end(),
+                                        [&](const ResultSeat& kept) { return kept.mID == seat.mID; });
+        if (!listed) {
+            rest.push_back(seat);
         }
     }
-    return at;
+    std::vector<ResultSeat> order;
+    order.reserve(rest.size());
+    auto takeFirst = [&](auto matches) {
+        auto found = std::find_if(rest.begin(), rest.end(), matches);
+        if (found != rest.end()) {
+            order.push_back(std::move(*found));
+            rest.erase(found);
+        }
+    };
+    takeFirst([winnerId](const ResultSeat& seat) { return seat.mID == winnerId; });
+    takeFirst([](const ResultSeat& seat) { return seat.mIsLocal; });
+    std::move(rest.begin(), rest.end(), std::back_inserter(order));
+    return order;
 }
-} // namespace
 
-std::string shortenName(std::string_view name) {
-    if (codePointEnd(name, RESULT_NAME_LIMIT) == name.size()) {
-        return std::string(name);
-    }
-    return std::string(name.substr(0, codePointEnd(name, RESULT_NAME_KEPT))) + "...";
-}
-
-std::string resultName(const Player& seat, bool isLocal) {
+std::string resultName(const ResultSeat& seat, bool isLocal) {
     return isLocal ? std::string("You") : shortenName(seat.mName);
 }
 
-ChipsLine chipsLine(const Player& seat, bool isWinner, int roundWinnings) {
+ChipsLine chipsLine(const ResultSeat& seat, bool isWinner, int roundWinnings) {
     if (isWinner) {
         return {"+$" + std::to_string(roundWinnings), WINNER_CHIPS_COLOR};
     }

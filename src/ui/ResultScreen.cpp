@@ -5,7 +5,7 @@
 #include "engine/SceneObject.h"
 #include "profile/Chips.h"
 #include "profile/GameContext.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "ui/ResultRows.h"
 
 namespace velmora {
@@ -32,7 +32,7 @@ TableLink* ResultScreen::table() {
     return mGameComp.get();
 }
 
-void ResultScreen::setPlayers(const std::vector<TablePlayer*>& players) {
+void ResultScreen::setPlayers(const std::vector<ResultSeat>& players) {
     if (isShowing) {
         // The table never opens it twice; crediting the winner again would be worse.
         app().log().warn("result screen is already open");
@@ -49,13 +49,11 @@ void ResultScreen::setPlayers(const std::vector<TablePlayer*>& players) {
     mPlayers.clear();
     mPlayerRows.clear();
 
-    TablePlayer* local = findLocalSeat(players);
+    const ResultSeat* local = findLocalSeat(players);
+    const SeatId localId = local != nullptr ? local->mID : NO_SEAT;
     // The only place where the winner's chips are credited.
-    if (local != nullptr && local->mID == context.mRoundWinner) {
-        local->mChips = addChips(local->mChips, context.mRoundWinnings);
-        if (link != nullptr) {
-            link->setChips();
-        }
+    if (local != nullptr && local->mID == context.mRoundWinner && link != nullptr) {
+        link->saveLocalChips(addChips(local->mChips, context.mRoundWinnings));
     }
 
     mPlayers = resultOrder(players, context.mRoundWinner);
@@ -64,25 +62,23 @@ void ResultScreen::setPlayers(const std::vector<TablePlayer*>& players) {
         app().log().warn("result screen has no rows to fill");
         return;
     }
-    for (TablePlayer* seat : mPlayers) {
+    for (const ResultSeat& seat : mPlayers) {
         engine::SceneObject& row = mRowPrefab(*view);
-        fillRow(row, *seat, seat == local, seat->mID == context.mRoundWinner);
+        fillRow(row, seat, seat.mID == localId, seat.mID == context.mRoundWinner);
         row.setActive(true);
-        setCards(*seat, row);
+        setCards(seat, row);
         mPlayerRows.emplace_back(row);
     }
 }
 
-void ResultScreen::fillRow(engine::SceneObject& row, const TablePlayer& seat, bool isLocal,
+void ResultScreen::fillRow(engine::SceneObject& row, const ResultSeat& seat, bool isLocal,
                            bool isWinner) {
     if (engine::TextLabel* name = labelAt(row, "localPlayer/namebg/name")) {
         name->mText = resultName(seat, isLocal);
     }
     if (engine::SceneObject* picture = row.find("localPlayer/profileMask/profile")) {
-        engine::Image* image = picture->getComponent<engine::Image>();
-        TableLink* link = table();
-        if (image != nullptr && link != nullptr) {
-            image->mSprite = link->pictureOf(seat);
+        if (engine::Image* image = picture->getComponent<engine::Image>()) {
+            image->mSprite = seat.mPicture;
         }
     }
     if (engine::TextLabel* points = labelAt(row, "points")) {
@@ -101,7 +97,7 @@ void ResultScreen::fillRow(engine::SceneObject& row, const TablePlayer& seat, bo
     }
 }
 
-void ResultScreen::setCards(const TablePlayer& player, engine::SceneObject& row) {
+void ResultScreen::setCards(const ResultSeat& player, engine::SceneObject& row) {
     engine::SceneObject* target = row.find("cardsTarget");
     TableLink* link = table();
     if (target == nullptr || link == nullptr) {

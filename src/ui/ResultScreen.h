@@ -8,8 +8,8 @@
 #include "engine/Handle.h"
 #include "engine/Routine.h"
 #include "engine/TextLabel.h"
-#include "table/TablePlayer.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
+#include "ui/ResultSeat.h"
 #include "ui/TableLink.h"
 
 #include <functional>
@@ -28,7 +28,7 @@ public:
     using RowPrefab = std::function<engine::SceneObject&(engine::SceneObject& parent)>;
 
     // The seats in display order.
-    std::vector<TablePlayer*> mPlayers;
+    std::vector<ResultSeat> mPlayers;
 
     // Scene references, set by the scene.
     engine::ObjectHandle mResultScreen;
@@ -47,20 +47,20 @@ public:
     // The table, found on this object on first use.
     TableRef mGameComp;
 
-    // Opens the screen with the table's seats (the list itself is left as it is).
-    void setPlayers(const std::vector<TablePlayer*>& players);
+    // Opens the screen with the table's seats.
+    void setPlayers(const std::vector<ResultSeat>& players);
     void prepareTable(GameMode gameType);
     void StartNewGame();
     void stopCountdown() { mStopCountdown = true; }
     void hide();
-    void setCards(const TablePlayer& player, engine::SceneObject& row);
+    void setCards(const ResultSeat& player, engine::SceneObject& row);
 
     bool isCountingDown() const { return mCountdownRoutine.isRunning(); }
 
 private:
     TableLink* table();
     engine::SceneObject& makeRow(engine::SceneObject& parent);
-    void fillRow(engine::SceneObject& row, const TablePlayer& seat, bool isLocal, bool isWinner);
+    void fillRow(engine::SceneObject& row, const ResultSeat& seat, bool isLocal, bool isWinner);
     engine::Routine countdown();
     void returnCards();
 

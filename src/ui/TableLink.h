@@ -6,12 +6,11 @@
 
 #include "ui/LinkRef.h"
 
-#include <string>
+#include <cstdint>
 
 namespace velmora {
 
 class Card;
-class TablePlayer;
 
 namespace engine {
 class SceneObject;
@@ -28,8 +27,9 @@ public:
     // The info dialog's confirmation.
     virtual void onHideInfoDialog() = 0;
 
-    // Saves the local balance after the result screen credited the winner.
-    virtual void setChips() = 0;
+    // The local seat's balance after the result screen credited its win: the table
+    // keeps it and saves it.
+    virtual void saveLocalChips(std::int64_t balance) = 0;
     virtual void resetUIForNextGame() = 0;
     virtual void startNextGame() = 0;
     // The next game, after an interstitial when one is due.
@@ -48,8 +48,6 @@ public:
     virtual void settleCard(const Card& card) = 0;
     // The wild joker of the game that ended; null before one was turned up.
     virtual const Card* jokerCard() const = 0;
-    // The picture shown for the seat.
-    virtual std::string pictureOf(const TablePlayer& seat) const = 0;
 };
 
 // A weak reference to the component that implements TableLink.

@@ -17,7 +17,7 @@
 #include "engine/Routine.h"
 #include "engine/Signal.h"
 #include "engine/TextLabel.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "ui/ChoosePlayersDialog.h"
 #include "ui/ConfirmDialog.h"
 #include "ui/ProfilePickerDialog.h"

@@ -27,7 +27,7 @@ void setLabel(engine::SceneObject* line, std::string text) {
 
 std::string profileName(std::string_view name) {
     // The same cut as the result screen's rows.
-    static_assert(TitleSceneScript::THRESHOLD == RESULT_NAME_LIMIT);
+    static_assert(TitleSceneScript::THRESHOLD == NAME_LIMIT);
     return name.empty() ? std::string(TitleSceneScript::NO_NAME) : shortenName(name);
 }
 

@@ -12,7 +12,7 @@
 #include "engine/SpriteLibrary.h"
 #include "engine/TextLabel.h"
 #include "engine/headless/HeadlessBackend.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <gtest/gtest.h>
 
@@ -28,7 +28,7 @@ struct Views {
         // A scene object below the ad that would react to a tap.
         engine::SceneObject& below = app.createObject("SceneButton");
         below.setSize({1920.0f, 1080.0f});
-        below.addComponent<Button>([this] { ++sceneTaps; });
+        below.addComponent<engine::Button>([this] { ++sceneTaps; });
     }
     ModalAdContent content() {
         return ModalAdContent{"creative", {1280.0f, 720.0f}, false, [this] { ++clicks; }};

@@ -2,7 +2,7 @@
 
 #include "engine/SceneObject.h"
 #include "net/RoomSettings.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <gtest/gtest.h>
 

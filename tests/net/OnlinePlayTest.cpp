@@ -5,9 +5,12 @@
 #include "NetTestSupport.h"
 
 #include "engine/headless/HeadlessBackend.h"
+#include "net/RefusalLogLimit.h"
 #include "net/TableMessageCodec.h"
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace velmora::testing {
 namespace {
@@ -149,6 +152,31 @@ TEST_F(SeatedTable, ForgedAndMalformedMessagesAreIgnoredWithALogLineAndTheGameGo
     EXPECT_EQ(other().table().countOf("updateCardIndices"), 1);
 }
 
+TEST_F(SeatedTable, AFloodOfRefusedMessagesWritesAFewLinesPerSender) {
+    seat(2, 2);
+    auto linesFromOther = [&] {
+        int count = 0;
+        for (const std::string& line : master().logLines()) {
+            count += line.find("from actor 2 ignored") != std::string::npos ? 1 : 0;
+        }
+        return count;
+    };
+    // Fewer than the room service's own limit of messages a second, which would close
+    // the sender's connection.
+    for (int i = 0; i < 150; ++i) {
+        forge(other(), "setPlayerTurn", json::array({2}));
+    }
+    other().net().onDeckCardTaken(2);
+    ASSERT_TRUE(mTables.settle([&] { return master().table().called("addDeckCard 2"); }));
+    EXPECT_EQ(linesFromOther(), RefusalLogLimit::LINES_PER_WINDOW);
+    EXPECT_EQ(master().table().countOf("setPlayerTurn 2"), 0) << "still refused, only not logged";
+
+    mTables.runFor(RefusalLogLimit::WINDOW_SECONDS);
+    forge(other(), "setPlayerTurn", json::array({2}));
+    ASSERT_TRUE(mTables.settle([&] { return linesFromOther() > RefusalLogLimit::LINES_PER_WINDOW; }));
+    EXPECT_TRUE(master().logged("140 more table messages from actor 2 were ignored without a line"));
+}
+
 TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged) {
     seat(2, 2);
     master().table().mMoveCheck = [](const TableMessage& message) -> std::optional<std::string> {
@@ -168,6 +196,21 @@ TEST_F(SeatedTable, AMoveTheTableRefusesIsIgnoredWithItsReasonAndNotAcknowledged
     EXPECT_FALSE(master().table().called("dropACard 2 13/1/0"));
     // Only the sender's own acknowledgement of the refused discard was counted.
     EXPECT_EQ(master().net().mCardDiscarded.count(), 1);
+}
+
+TEST_F(SeatedTable, AMessageWhoseHandlingThrowsLosesNoneOfTheMessagesAfterIt) {
+    seat(2, 2);
+    master().table().mMoveCheck = [](const TableMessage& message) -> std::optional<std::string> {
+        if (std::holds_alternative<OnCardDroppedByOtherPlayer>(message)) {
+            throw std::runtime_error("a fault in the table");
+        }
+        return std::nullopt;
+    };
+    other().net().onCardDrop(2, WireCard{13, 1, 0});
+    other().net().onDeckCardTaken(2);
+    ASSERT_TRUE(mTables.settle([&] { return master().table().called("addDeckCard 2"); }));
+    EXPECT_TRUE(master().logged("an event from actor 2 was dropped, its handling threw: a fault in the table"));
+    EXPECT_FALSE(master().table().called("dropACard 2 13/1/0"));
 }
 
 TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheResults) {

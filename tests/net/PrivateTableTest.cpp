@@ -4,7 +4,7 @@
 #include "NetTestSupport.h"
 
 #include "net/RoomSettings.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 // background timeouts and return dialogs of an online table.
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <gtest/gtest.h>
 

@@ -57,7 +57,7 @@ TEST(SenderRules, ApplyOnlyWhatTheRightClientSent) {
         {"shoe order with a position outside", SetCardIndices{outside}, 1, 1,
          "shoe position 106 is not 0 to 105"},
         {"shoe order too short", SetCardIndices{shortShoe}, 1, 1,
-         "a shoe order has 106 positions, not 105"},
+         "a shoe order has 105 positions, not 106"},
         {"discard by its person", OnCardDroppedByOtherPlayer{3, card}, 3, 1, ""},
         {"discard for a person by the master", OnCardDroppedByOtherPlayer{3, card}, 1, 1,
          "seat 3 belongs to actor 3, not to actor 1"},

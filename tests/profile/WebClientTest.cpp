@@ -5,7 +5,7 @@
 // never asked of a host that is not allowed.
 #include "profile/WebClient.h"
 
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 #include "profile/ProfileNames.h"
 
 #include "LocalHttpServer.h"

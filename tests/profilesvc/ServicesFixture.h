@@ -19,6 +19,12 @@ struct Answer {
     int mStatus = 0;
     std::string mContentType;
     std::string mBody;
+    httplib::Headers mHeaders;
+
+    std::string header(const char* name) const {
+        const auto found = mHeaders.find(name);
+        return found == mHeaders.end() ? std::string() : found->second;
+    }
 
     nlohmann::json json() const { return nlohmann::json::parse(mBody, nullptr, false); }
     // The answer as a decoded picture (empty when it is not one).
@@ -51,16 +57,16 @@ protected:
 
     // GET of a path with its query ("/ads/v1/fill?network=primary"), or of an absolute
     // address on this server.
-    Answer get(const std::string& target) const {
+    Answer get(const std::string& target, const httplib::Headers& headers = {}) const {
         std::string path = target;
         if (path.starts_with(mServer->publicAddress())) {
             path = path.substr(mServer->publicAddress().size());
         }
-        const auto result = mClient->Get(path);
+        const auto result = mClient->Get(path, headers);
         if (!result) {
             return {};
         }
-        return {result->status, result->get_header_value("Content-Type"), result->body};
+        return {result->status, result->get_header_value("Content-Type"), result->body, result->headers};
     }
 
     const std::filesystem::path& folder() const { return mFolder.path(); }

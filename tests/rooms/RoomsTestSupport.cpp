@@ -225,7 +225,11 @@ bool RawClient::follow(const nlohmann::json& redirect) {
     if (!readOp("welcome")) {
         return false;
     }
-    sendJson({{"op", "joinRoom"}, {"room", redirect["room"]}, {"ticket", redirect["ticket"]}});
+    if (redirect.contains("token")) { // a rejoin: the same request, on the room's node
+        sendJson({{"op", "rejoinRoom"}, {"room", redirect["room"]}, {"token", redirect["token"]}});
+    } else {
+        sendJson({{"op", "joinRoom"}, {"room", redirect["room"]}, {"ticket", redirect["ticket"]}});
+    }
     return true;
 }
 

@@ -8,7 +8,7 @@
 #include "engine/App.h"
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/SceneObject.h"
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 #include "net/NetManager.h"
 #include "net/RoomSettings.h"
 #include "net/TableMessageCodec.h"

@@ -54,6 +54,30 @@ TEST(Seating, OfflineNamesAndPictures) {
     }
 }
 
+TEST(Seating, ANameFromAProfileIsCutByCharactersOnTheSeat) {
+    TableScenario scenario(2, 1);
+    scenario.dealAndWaitForLocalTurn();
+    struct Case {
+        std::string name;
+        std::string shown;
+    };
+    std::string accents;
+    for (int i = 0; i < 20; ++i) {
+        accents += "\u00e9";
+    }
+    const Case cases[] = {
+        {"a" + accents.substr(0, 20), "a" + accents.substr(0, 20)}, // 11 characters, 21 bytes
+        {"a" + accents, "a" + accents.substr(0, 26) + "..."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        scenario.table().updatePlayerInfo(2, c.name, 1, "", false);
+        TablePlayer& seat = scenario.seat(2);
+        EXPECT_EQ(seat.mName, c.shown);
+        EXPECT_EQ(seat.mProfile->find("namebg/name")->getComponent<engine::TextLabel>()->mText, c.shown);
+    }
+}
+
 class Balance : public ::testing::TestWithParam<std::tuple<const char*, std::int64_t, bool>> {};
 
 TEST_P(Balance, LowBalanceGainsTheBonusWithItsHint) {

@@ -9,8 +9,8 @@
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/ResultScreenPanel.h"
-#include "table/TablePlayer.h"
-#include "table/model/GameMode.h"
+#include "ui/ResultSeat.h"
+#include "core/GameMode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -96,15 +96,12 @@ TEST(GameDialogsSceneTest, TappingYesLeavesAndNoReturnsToTheGame) {
 
 TEST(GameDialogsSceneTest, ResultRowsStackAndTheControlsWork) {
     GameSceneParts parts;
-    JokerContext jokers;
-    std::vector<std::unique_ptr<TablePlayer>> seats;
-    std::vector<TablePlayer*> list;
+    std::vector<ResultSeat> list;
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
-        seats.back()->mID = id;
-        seats.back()->mNetPlayer.mIsLocal = id == 1;
-        seats.back()->mRoundPoints = id == 1 ? 0 : 10 * id;
-        list.push_back(seats.back().get());
+        ResultSeat& seat = list.emplace_back();
+        seat.mID = id;
+        seat.mIsLocal = id == 1;
+        seat.mRoundPoints = id == 1 ? 0 : 10 * id;
     }
     GameContext& context = parts.app.context<GameContext>();
     context.mRoundWinner = 1;
@@ -153,16 +150,13 @@ Extent extentOf(const engine::SceneObject& object) {
 
 TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
     GameSceneParts parts;
-    JokerContext jokers;
-    std::vector<std::unique_ptr<TablePlayer>> seats;
     std::vector<std::unique_ptr<Card>> cards;
-    std::vector<TablePlayer*> list;
+    std::vector<ResultSeat> list;
     engine::SceneObject& table = parts.app.createObject("Table");
     for (int id = 1; id <= 4; ++id) {
-        seats.push_back(std::make_unique<TablePlayer>(jokers, id != 1));
-        TablePlayer& seat = *seats.back();
+        ResultSeat& seat = list.emplace_back();
         seat.mID = id;
-        seat.mNetPlayer.mIsLocal = id == 1;
+        seat.mIsLocal = id == 1;
         seat.mRoundPoints = id == 1 ? 0 : 10 * id;
         // Thirteen cards in four groups, as a declared hand.
         CardList meld;
@@ -176,7 +170,6 @@ TEST(GameDialogsSceneTest, EveryRowsCardsLieInsideItsRow) {
                 meld.clear();
             }
         }
-        list.push_back(&seat);
     }
     GameContext& context = parts.app.context<GameContext>();
     context.mRoundWinner = 2;

@@ -10,7 +10,7 @@
 #include "scenes/Dialogs.h"
 #include "scenes/PrivateTableDialogs.h"
 #include "scenes/ResultScreenPanel.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -165,7 +165,7 @@ TEST(PrivateTableDialogsSceneTest, TheKeypadTypesFourDigitsAndJoinWaitsForTheFou
     PrivateTableScene scene;
     JoinRoomDialog& join = *scene.dialogs.mJoinRoomDialog;
     scene.showAndSettle(join);
-    Button& button = *join.mJoinRoomBtn;
+    engine::Button& button = *join.mJoinRoomBtn;
     const auto face = [&] {
         return button.object().getComponent<engine::Image>()->mColor;
     };

@@ -1,7 +1,6 @@
 // The result screen's row contents as plain functions: order, names, chips lines and
 // card places.
-#include "cards/JokerContext.h"
-#include "table/TablePlayer.h"
+#include "cards/Card.h"
 #include "ui/ResultRows.h"
 
 #include <gmock/gmock.h>
@@ -12,27 +11,24 @@ namespace {
 
 using ::testing::ElementsAre;
 
-const JokerContext NO_JOKER;
-
-TablePlayer seat(int id, bool local) {
-    TablePlayer player(NO_JOKER, !local);
+ResultSeat seat(int id, bool local) {
+    ResultSeat player;
     player.mID = id;
-    player.mNetPlayer.mIsLocal = local;
+    player.mIsLocal = local;
     return player;
 }
 
-std::vector<int> ids(const std::vector<TablePlayer*>& seats) {
+std::vector<int> ids(const std::vector<ResultSeat>& seats) {
     std::vector<int> result;
-    for (const TablePlayer* seat : seats) {
-        result.push_back(seat->mID);
+    for (const ResultSeat& seat : seats) {
+        result.push_back(seat.mID);
     }
     return result;
 }
 
 TEST(ResultRowsTest, OrderIsWinnerThenLocalThenTableOrder) {
-    TablePlayer one = seat(1, true), two = seat(2, false), three = seat(3, false),
-                four = seat(4, false);
-    const std::vector<TablePlayer*> table{&one, &two, &three, &four};
+    const std::vector<ResultSeat> table{seat(1, true), seat(2, false), seat(3, false),
+                                        seat(4, false)};
 
     struct Case {
         int winner;
@@ -45,44 +41,24 @@ TEST(ResultRowsTest, OrderIsWinnerThenLocalThenTableOrder) {
 }
 
 TEST(ResultRowsTest, OrderWithoutALocalSeatAndWithRepeatsHoldsEverySeatOnce) {
-    TablePlayer two = seat(2, false), three = seat(3, false), five = seat(5, false);
-    EXPECT_EQ(ids(resultOrder(std::vector<TablePlayer*>{&two, &three, &five}, 5)),
-              (std::vector<int>{5, 2, 3}));
-    EXPECT_EQ(ids(resultOrder(std::vector<TablePlayer*>{&two, nullptr, &two, &three}, 3)),
-              (std::vector<int>{3, 2}));
-    EXPECT_EQ(findLocalSeat(std::vector<TablePlayer*>{&two, &three}), nullptr);
-}
-
-TEST(ResultRowsTest, LongNamesAreCutToFourteenCharactersAndDots) {
-    struct Case {
-        const char* name;
-        const char* shown;
-    };
-    for (const Case& c : {
-             Case{"Lily", "Lily"},
-             Case{"Fifteen chars!!", "Fifteen chars!!"},           // 15: kept
-             Case{"Sixteen chars!!!", "Sixteen chars!..."},        // 16: cut
-             Case{"Twenty characters ab", "Twenty charact..."},    // 20
-             Case{"Zoë Zoë Zoë Zoë Zoë", "Zoë Zoë Zoë Zo..."},       // cut by characters
-             Case{"ééééééééééééééé", "ééééééééééééééé"},               // 15 two-byte letters
-             Case{"", ""},
-         }) {
-        EXPECT_EQ(shortenName(c.name), c.shown) << c.name;
-    }
+    const ResultSeat two = seat(2, false), three = seat(3, false), five = seat(5, false);
+    EXPECT_EQ(ids(resultOrder({two, three, five}, 5)), (std::vector<int>{5, 2, 3}));
+    EXPECT_EQ(ids(resultOrder({two, two, three}, 3)), (std::vector<int>{3, 2}));
+    EXPECT_EQ(findLocalSeat({two, three}), nullptr);
 }
 
 TEST(ResultRowsTest, TheLocalSeatIsCalledYou) {
-    TablePlayer local = seat(1, true);
+    ResultSeat local = seat(1, true);
     local.mName = "A name far longer than fifteen";
     EXPECT_EQ(resultName(local, true), "You");
     EXPECT_EQ(resultName(local, false), "A name far lon...");
 }
 
 TEST(ResultRowsTest, ChipsLinesForWinnerLosersAndRemovedSeats) {
-    TablePlayer winner = seat(1, true);
-    TablePlayer loser = seat(2, false);
+    const ResultSeat winner = seat(1, true);
+    ResultSeat loser = seat(2, false);
     loser.mRoundPoints = 30;
-    TablePlayer removed = seat(3, false);
+    ResultSeat removed = seat(3, false);
     removed.mRoundPoints = 12; // removed seats always pay the full 80
     removed.mDropped = true;
 

@@ -3,14 +3,13 @@
 // and closing.
 #include "UiTestSupport.h"
 
-#include "cards/JokerContext.h"
 #include "engine/App.h"
 #include "engine/Image.h"
 #include "engine/TextLabel.h"
 #include "profile/GameContext.h"
-#include "table/TablePlayer.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "ui/ResultScreen.h"
+#include "ui/ResultSeat.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -75,21 +74,22 @@ struct ResultScene {
         app.step();
     }
 
-    TablePlayer& addSeat(int id, const char* name, bool local, int points) {
-        auto seat = std::make_unique<TablePlayer>(jokers, !local);
-        seat->mID = seat->mSeatID = id;
+    // Seats are kept by pointer so a reference handed out stays valid as more are added.
+    ResultSeat& addSeat(int id, const char* name, bool local, int points) {
+        auto seat = std::make_unique<ResultSeat>();
+        seat->mID = id;
         seat->mName = name;
-        seat->mNetPlayer.mIsLocal = local;
+        seat->mIsLocal = local;
         seat->mRoundPoints = points;
-        seat->mProfPicId = id + 1;
+        seat->mPicture = "avatar" + std::to_string(id + 1);
         seats.push_back(std::move(seat));
         return *seats.back();
     }
 
-    std::vector<TablePlayer*> seatList() const {
-        std::vector<TablePlayer*> list;
+    std::vector<ResultSeat> seatList() const {
+        std::vector<ResultSeat> list;
         for (const auto& seat : seats) {
-            list.push_back(seat.get());
+            list.push_back(*seat);
         }
         return list;
     }
@@ -120,8 +120,7 @@ struct ResultScene {
     engine::SceneObject& row(std::size_t index) const { return *screen->mPlayerRows.at(index).get(); }
 
     engine::App app;
-    JokerContext jokers;
-    std::vector<std::unique_ptr<TablePlayer>> seats;
+    std::vector<std::unique_ptr<ResultSeat>> seats;
     std::vector<std::unique_ptr<Card>> cards;
     engine::SceneObject* panel = nullptr;
     engine::SceneObject* view = nullptr;
@@ -144,8 +143,7 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
 
     EXPECT_TRUE(scene.screen->isShowing);
     EXPECT_TRUE(scene.panel->activeSelf());
-    EXPECT_EQ(scene.seats[0]->mChips, 1042);
-    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds", "setChips"));
+    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds", "saveLocalChips 1042"));
     ASSERT_EQ(scene.screen->mPlayerRows.size(), 3u);
     EXPECT_EQ(textAt(scene.row(0), "localPlayer/namebg/name"), "You");
     EXPECT_EQ(textAt(scene.row(0), "chipsInfo/chips"), "+$42");
@@ -164,19 +162,22 @@ TEST(ResultScreenTest, ALocalWinnerIsListedFirstAndCreditedOnce) {
         EXPECT_EQ(scene.row(i).parent(), scene.view);
     }
 
+    scene.table->mCalls.clear();
     scene.screen->setPlayers(scene.seatList()); // the table never does; still no second credit
-    EXPECT_EQ(scene.seats[0]->mChips, 1042);
+    EXPECT_THAT(scene.table->mCalls, IsEmpty());
     EXPECT_EQ(scene.screen->mPlayerRows.size(), 3u);
 }
 
 TEST(ResultScreenTest, AWinNearTheLargestBalanceStopsThere) {
     ResultScene scene;
-    TablePlayer& local = scene.addSeat(1, "You", true, 0);
+    ResultSeat& local = scene.addSeat(1, "You", true, 0);
     local.mChips = std::numeric_limits<std::int64_t>::max() - 10;
     scene.addSeat(2, "Lily", false, 42);
     scene.finishGame(1, 42);
     scene.screen->setPlayers(scene.seatList());
-    EXPECT_EQ(local.mChips, std::numeric_limits<std::int64_t>::max());
+    EXPECT_THAT(scene.table->mCalls,
+                ElementsAre("hideAds", "saveLocalChips " +
+                                           std::to_string(std::numeric_limits<std::int64_t>::max())));
 }
 
 TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {
@@ -189,11 +190,10 @@ TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {
 
     scene.screen->setPlayers(scene.seatList());
 
-    EXPECT_EQ(scene.seats[0]->mChips, 1000) << "only a local winner is credited here";
-    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds"));
+    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds")) << "only a local winner is credited here";
     std::vector<int> order;
-    for (TablePlayer* seat : scene.screen->mPlayers) {
-        order.push_back(seat->mID);
+    for (const ResultSeat& seat : scene.screen->mPlayers) {
+        order.push_back(seat.mID);
     }
     EXPECT_THAT(order, ElementsAre(3, 1, 2, 4));
     EXPECT_EQ(textAt(scene.row(0), "localPlayer/namebg/name"), "Thomas");
@@ -207,7 +207,6 @@ TEST(ResultScreenTest, AComputerWinnerComesFirstThenTheLocalSeat) {
                   ->getComponent<engine::Image>()
                   ->mSprite,
               "avatar5");
-    EXPECT_EQ(scene.seatList()[0]->mID, 1) << "the table's own list is left as it was";
 }
 
 TEST(ResultScreenTest, WithoutALocalSeatNobodyIsCreditedOrCalledYou) {
@@ -216,7 +215,6 @@ TEST(ResultScreenTest, WithoutALocalSeatNobodyIsCreditedOrCalledYou) {
     scene.addSeat(2, "Lily", false, 20);
     scene.finishGame(1, 20);
     scene.screen->setPlayers(scene.seatList());
-    EXPECT_EQ(scene.seats[0]->mChips, 500);
     EXPECT_EQ(textAt(scene.row(0), "localPlayer/namebg/name"), "You") << "its own name";
     EXPECT_EQ(textAt(scene.row(1), "localPlayer/namebg/name"), "Lily");
     EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds"));
@@ -224,7 +222,7 @@ TEST(ResultScreenTest, WithoutALocalSeatNobodyIsCreditedOrCalledYou) {
 
 TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
     ResultScene scene;
-    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
+    ResultSeat& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& joker = scene.addCard(FaceCards::Seven, CardSymbols::Club);
     scene.table->mJoker = &joker;
@@ -252,7 +250,7 @@ TEST(ResultScreenTest, DeclaredCardsAreLaidOutFaceUpInTheirRow) {
         EXPECT_EQ(object.find("cardFace/jokerIcon")->activeSelf(), laid[i] == &wild);
     }
     EXPECT_THAT(scene.table->mCalls,
-                ElementsAre("hideAds", "setChips", "turnFaceUp H2, 0", "settleCard H2, 0",
+                ElementsAre("hideAds", "saveLocalChips 10", "turnFaceUp H2, 0", "settleCard H2, 0",
                             "turnFaceUp H3, 0", "settleCard H3, 0", "turnFaceUp S7, 0",
                             "settleCard S7, 0", "turnFaceUp D13, 0", "settleCard D13, 0"));
     EXPECT_FALSE(scene.context().mCardsSelectable) << "unselectable again afterwards";
@@ -345,7 +343,7 @@ TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
     scene.app.runFor(120.0);
     EXPECT_TRUE(scene.screen->isShowing);
     EXPECT_EQ(scene.screen->mCountDown, 15);
-    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds", "setChips"));
+    EXPECT_THAT(scene.table->mCalls, ElementsAre("hideAds", "saveLocalChips 0"));
 
     scene.screen->prepareTable(GameMode::MULTIPLAYER); // a new countdown starts afresh
     EXPECT_EQ(scene.screen->mCountDown, 20);
@@ -355,7 +353,7 @@ TEST(ResultScreenTest, AStoppedCountdownKeepsTheScreenOpen) {
 
 TEST(ResultScreenTest, ClosingDropsTheRowsAndHandsTheCardsBack) {
     ResultScene scene;
-    TablePlayer& winner = scene.addSeat(1, "You", true, 0);
+    ResultSeat& winner = scene.addSeat(1, "You", true, 0);
     scene.addSeat(2, "Lily", false, 10);
     Card& card = scene.addCard(FaceCards::Ace, CardSymbols::Spade);
     winner.mPlayerMelds.push_back(Meld(CardList{&card}));

@@ -5,7 +5,7 @@
 #include "TitleTestSupport.h"
 
 #include "LocalHttpServer.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 
 #include <gtest/gtest.h>
 

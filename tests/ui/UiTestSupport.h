@@ -2,7 +2,6 @@
 #pragma once
 
 #include "cards/Card.h"
-#include "table/TablePlayer.h"
 #include "engine/App.h"
 #include "engine/Component.h"
 #include "engine/SceneObject.h"
@@ -19,7 +18,9 @@ public:
     engine::SceneObject* dialogBackground() override { return mDialogBG.get(); }
     void quitApp() override { mCalls.push_back("quitApp"); }
     void onHideInfoDialog() override { mCalls.push_back("onHideInfoDialog"); }
-    void setChips() override { mCalls.push_back("setChips"); }
+    void saveLocalChips(std::int64_t balance) override {
+        mCalls.push_back("saveLocalChips " + std::to_string(balance));
+    }
     void resetUIForNextGame() override { mCalls.push_back("resetUIForNextGame"); }
     void startNextGame() override { mCalls.push_back("startNextGame"); }
     void startRematch() override { mCalls.push_back("startRematch"); }
@@ -37,9 +38,6 @@ public:
         mCalls.push_back("settleCard " + card.toString());
     }
     const Card* jokerCard() const override { return mJoker; }
-    std::string pictureOf(const TablePlayer& seat) const override {
-        return "avatar" + std::to_string(seat.mProfPicId);
-    }
 
     engine::ObjectHandle mDialogBG;
     bool mMaster = true;

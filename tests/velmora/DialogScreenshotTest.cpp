@@ -10,7 +10,7 @@
 #include "engine/TextMetrics.h"
 #include "scenes/art/GameArt.h"
 #include "scenes/art/TextColours.h"
-#include "table/model/GameMode.h"
+#include "core/GameMode.h"
 #include "ui/JoinRoomDialog.h"
 #include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"

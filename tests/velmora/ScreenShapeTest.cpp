@@ -11,7 +11,7 @@
 #include "scenes/GameScene4P.h"
 #include "scenes/art/GameArt.h"
 #include "table/GameManager.h"
-#include "ui/Button.h"
+#include "engine/Button.h"
 
 #include <cstdlib>
 #include <gtest/gtest.h>
@@ -133,7 +133,7 @@ TEST_P(ScreenShapeTest, TheTableFillsTheScreenWithEverythingInsideAndReadable) {
     ASSERT_NE(felt, nullptr);
     int buttons = 0;
     for (const auto& child : felt->children()) {
-        if (child->getComponent<Button>() == nullptr) {
+        if (child->getComponent<engine::Button>() == nullptr) {
             continue;
         }
         ++buttons;

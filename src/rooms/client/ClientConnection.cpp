@@ -142,7 +142,8 @@ void ClientConnection::onRead(std::uint64_t, beast::error_code error) {
     readNext();
 }
 
-// {"op":"redirect","url":"ws://HOST:PORT/PATH","room":...,"ticket":...}
+// {"op":"redirect","url":"ws://HOST:PORT/PATH","room":...,"ticket":...}, or with the
+// "token" of a rejoin instead of the ticket
 std::optional<ClientConnection::Redirect> ClientConnection::readRedirect(
     const std::string& text) const {
     if (text.find("\"redirect\"") == std::string::npos) {
@@ -156,6 +157,7 @@ std::optional<ClientConnection::Redirect> ClientConnection::readRedirect(
     std::string url = frame.value("url", "");
     redirect.room = frame.value("room", "");
     redirect.ticket = frame.value("ticket", "");
+    redirect.token = frame.value("token", "");
     const std::string scheme = "ws://";
     if (url.rfind(scheme, 0) != 0 || redirect.room.empty()) {
         return std::nullopt; // reported as an unreadable frame by the decoder
@@ -193,7 +195,9 @@ void ClientConnection::follow(Redirect redirect) {
     auto waiting = std::make_shared<Frames>();
     waiting->push_back(helloFrame());
     waiting->push_back(writeFrame(
-        {{"op", "joinRoom"}, {"room", redirect.room}, {"ticket", redirect.ticket}}));
+        redirect.token.empty()
+            ? json{{"op", "joinRoom"}, {"room", redirect.room}, {"ticket", redirect.ticket}}
+            : json{{"op", "rejoinRoom"}, {"room", redirect.room}, {"token", redirect.token}}));
     // The frame being written belongs to the old node; the rest was never sent.
     for (std::size_t i = mWriting ? 1 : 0; i < mQueue->size(); ++i) {
         waiting->push_back(std::move((*mQueue)[i]));

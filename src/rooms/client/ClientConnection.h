@@ -51,6 +51,7 @@ private:
         std::string path;
         std::string room;
         std::string ticket;
+        std::string token; // a rejoin's: rejoinRoom is asked again there, not joinRoom
     };
 
     // Each connection of this client (the first, then one per redirect) is a leg;

@@ -29,7 +29,8 @@ json objectOf(const json& frame, const char* key) {
 }
 
 RoomPlayer playerOf(const json& frame) {
-    return {numberOf(frame, "actor"), textOf(frame, "nick"), objectOf(frame, "props")};
+    return {numberOf(frame, "actor"), textOf(frame, "nick"), objectOf(frame, "props"),
+            flagOf(frame, "dropped", false)};
 }
 
 RoomEvent failure(RoomEventKind kind, const json& frame) {
@@ -45,6 +46,7 @@ RoomEvent joined(const json& frame) {
     RoomEvent event;
     event.kind = RoomEventKind::Joined;
     event.created = flagOf(frame, "created", false);
+    event.rejoined = flagOf(frame, "rejoined", false);
     RoomState& room = event.room;
     room.name = textOf(frame, "room");
     room.localActor = numberOf(frame, "actor");
@@ -53,6 +55,10 @@ RoomEvent joined(const json& frame) {
     room.open = flagOf(frame, "open", true);
     room.visible = flagOf(frame, "visible", true);
     room.props = objectOf(frame, "props");
+    room.rejoinToken = textOf(frame, "token");
+    if (auto seconds = frame.find("rejoinSeconds"); seconds != frame.end() && seconds->is_number()) {
+        room.rejoinSeconds = std::max(0.0, seconds->get<double>());
+    }
     if (auto players = frame.find("players"); players != frame.end() && players->is_array()) {
         for (const json& player : *players) {
             if (player.is_object()) {
@@ -112,6 +118,10 @@ RoomEvent decodeServerFrame(std::string_view text) {
         event.kind = RoomEventKind::PlayerLeft;
         event.player = playerOf(frame);
         event.reason = textOf(frame, "reason");
+    } else if (op == "playerDropped" || op == "playerReturned") {
+        event.kind = op == "playerDropped" ? RoomEventKind::PlayerDropped
+                                           : RoomEventKind::PlayerReturned;
+        event.actor = numberOf(frame, "actor");
     } else if (op == "roomChanged") {
         event.kind = RoomEventKind::RoomChanged;
         event.room.open = flagOf(frame, "open", true);
@@ -150,6 +160,8 @@ const char* roomEventKindName(RoomEventKind kind) {
     case RoomEventKind::Left: return "left";
     case RoomEventKind::PlayerJoined: return "playerJoined";
     case RoomEventKind::PlayerLeft: return "playerLeft";
+    case RoomEventKind::PlayerDropped: return "playerDropped";
+    case RoomEventKind::PlayerReturned: return "playerReturned";
     case RoomEventKind::PlayerChanged: return "playerChanged";
     case RoomEventKind::RoomChanged: return "roomChanged";
     case RoomEventKind::MasterChanged: return "masterChanged";

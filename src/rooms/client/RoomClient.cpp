@@ -15,13 +15,17 @@ double steadySeconds() {
 }
 
 json describe(const CreateOptions& options) {
-    return {{"room", options.room},
-            {"maxPlayers", options.maxPlayers},
-            {"open", options.open},
-            {"visible", options.visible},
-            {"props", options.props},
-            {"lobbyProps", options.lobbyProps},
-            {"cleanupOnLeave", options.cleanupOnLeave}};
+    json frame = {{"room", options.room},
+                  {"maxPlayers", options.maxPlayers},
+                  {"open", options.open},
+                  {"visible", options.visible},
+                  {"props", options.props},
+                  {"lobbyProps", options.lobbyProps},
+                  {"cleanupOnLeave", options.cleanupOnLeave}};
+    if (options.rejoinSeconds > 0) {
+        frame["rejoinSeconds"] = options.rejoinSeconds;
+    }
+    return frame;
 }
 
 } // namespace
@@ -117,6 +121,10 @@ bool RoomClient::joinOrCreate(const CreateOptions& options) {
     json frame = describe(options);
     frame["op"] = "joinOrCreate";
     return send(frame, false);
+}
+
+bool RoomClient::rejoinRoom(const std::string& room, const std::string& token) {
+    return send({{"op", "rejoinRoom"}, {"room", room}, {"token", token}}, false);
 }
 
 bool RoomClient::leaveRoom() {
@@ -234,6 +242,14 @@ void RoomClient::apply(const RoomEvent& event) {
     case RoomEventKind::PlayerLeft:
         std::erase_if(mRoom.players,
                       [&event](const RoomPlayer& p) { return p.actor == event.player.actor; });
+        break;
+    case RoomEventKind::PlayerDropped:
+    case RoomEventKind::PlayerReturned:
+        for (RoomPlayer& player : mRoom.players) {
+            if (player.actor == event.actor) {
+                player.dropped = event.kind == RoomEventKind::PlayerDropped;
+            }
+        }
         break;
     case RoomEventKind::PlayerChanged:
         for (RoomPlayer& player : mRoom.players) {

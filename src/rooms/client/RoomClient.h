@@ -45,6 +45,8 @@ struct CreateOptions {
     nlohmann::json props = nlohmann::json::object();
     std::vector<std::string> lobbyProps;
     bool cleanupOnLeave = false;
+    // Seconds a member whose connection ends keeps its place (capped by the server).
+    double rejoinSeconds = 0;
 };
 
 struct RoomChange {
@@ -81,6 +83,9 @@ public:
     bool createRoom(const CreateOptions& options);
     bool joinRoom(const std::string& room);
     bool joinOrCreate(const CreateOptions& options);
+    // Back to the place kept for this client's token (RoomState::rejoinToken of the
+    // room it was in); Joined with `rejoined`, or JoinFailed with code "badToken".
+    bool rejoinRoom(const std::string& room, const std::string& token);
     bool leaveRoom();
     bool setRoom(const RoomChange& change);
     bool setProps(const nlohmann::json& props);

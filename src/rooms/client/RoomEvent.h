@@ -13,6 +13,7 @@ struct RoomPlayer {
     long long actor = 0;
     std::string nick;
     nlohmann::json props = nlohmann::json::object();
+    bool dropped = false; // its connection ended; the room keeps its place for a rejoin
 };
 
 // The client's picture of the room it is in.
@@ -25,6 +26,10 @@ struct RoomState {
     bool visible = true;
     nlohmann::json props = nlohmann::json::object();
     std::vector<RoomPlayer> players; // ascending actor numbers
+    // When the room keeps places (rejoinSeconds > 0): what brings this client back to
+    // its own place on a new connection, and for how long after a drop.
+    std::string rejoinToken;
+    double rejoinSeconds = 0;
 
     const RoomPlayer* player(long long actor) const;
 };
@@ -33,13 +38,15 @@ enum class RoomEventKind {
     Connected,        // the server welcomed us; we are in the lobby
     ConnectFailed,    // message says why
     Disconnected,     // code: "local", "backgroundTimeout", "closed" (by the server), "lost"
-    Joined,           // room: the whole room; created
+    Joined,           // room: the whole room; created; rejoined (back in a kept place)
     JoinRandomFailed, // code: "noMatch"
     CreateFailed,     // code: "exists"
     JoinFailed,       // code: "notFound", "full" or "closed"
     Left,             // back in the lobby
     PlayerJoined,     // player
     PlayerLeft,       // player (props: its last properties), reason
+    PlayerDropped,    // actor: its connection ended; the room keeps its place
+    PlayerReturned,   // actor: back in its kept place on a new connection
     PlayerChanged,    // player.actor, player.props (all of them, after the change)
     RoomChanged,      // room.open, room.visible, room.props
     MasterChanged,    // actor
@@ -57,6 +64,7 @@ struct RoomEvent {
     std::string request;
     RoomState room;
     bool created = false;
+    bool rejoined = false;
     RoomPlayer player;
     std::string reason;
     long long actor = 0;

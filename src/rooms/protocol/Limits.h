@@ -19,6 +19,7 @@ struct Limits {
     std::chrono::milliseconds timeout{10000};    // silence before a connection is closed
     std::chrono::milliseconds helloTimeout{5000}; // from the upgrade to hello
     std::chrono::milliseconds closeGrace{1000};  // for the peer to answer a close frame
+    double maxRejoinSeconds = 120;               // a room asking for a longer window gets this
     // 0 means no limit for the three below.
     std::size_t maxConnections = 100000;         // open connections in total
     std::size_t maxConnectionsPerAddress = 1000; // from one IP address

@@ -39,6 +39,8 @@ inline constexpr const char* full = "full";
 inline constexpr const char* closed = "closed";
 inline constexpr const char* tooManyRooms = "tooManyRooms";
 inline constexpr const char* badTicket = "badTicket";                   // joinRoom after a redirect
+inline constexpr const char* badToken = "badToken";                     // rejoinRoom
+inline constexpr const char* replaced = "replaced"; // the seat went to a rejoining connection
 inline constexpr const char* clusterUnavailable = "clusterUnavailable"; // Redis cannot be reached
 } // namespace code
 

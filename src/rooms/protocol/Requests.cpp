@@ -4,6 +4,8 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace velmora::rooms {
@@ -160,6 +162,20 @@ public:
         return value->get<long long>();
     }
 
+    // A non-negative number of seconds, at most `cap` (a larger one is taken as `cap`).
+    double seconds(std::string_view key, double cap) {
+        const json* value = find(key);
+        if (!value) {
+            return 0;
+        }
+        if (!value->is_number() || !std::isfinite(value->get<double>()) ||
+            value->get<double>() < 0) {
+            fail(badField(key, "a number of seconds, 0 or more"));
+            return 0;
+        }
+        return std::min(value->get<double>(), cap);
+    }
+
     int maxPlayers(long long minimum, long long fallback) {
         long long count = integer("maxPlayers", false, fallback);
         if (!mProblem && (count < minimum || count > mLimits.maxPlayersLimit)) {
@@ -225,6 +241,7 @@ RoomSettings readSettings(Fields& fields, bool allowEmptyName) {
         it = it->is_null() ? settings.props.erase(it) : std::next(it);
     }
     settings.cleanupOnLeave = fields.flag("cleanupOnLeave", false);
+    settings.rejoinSeconds = fields.seconds("rejoinSeconds", fields.limits().maxRejoinSeconds);
     if (const json* names = fields.find("lobbyProps")) {
         bool fine = names->is_array() && names->size() <= fields.limits().maxProperties;
         for (const json& name : fine ? *names : json::array()) {
@@ -263,6 +280,11 @@ Result<Request> readRequest(const std::string& op, Fields& fields) {
         join.name = fields.roomName(false);
         join.ticket = fields.text("ticket", 0, limits.maxNameLength, code::badField);
         request = std::move(join);
+    } else if (op == "rejoinRoom") {
+        request::RejoinRoom rejoin;
+        rejoin.name = fields.roomName(false);
+        rejoin.token = fields.text("token", 1, limits.maxNameLength, code::badField);
+        request = std::move(rejoin);
     } else if (op == "joinOrCreate") {
         request = request::JoinOrCreate{readSettings(fields, false)};
     } else if (op == "leaveRoom") {

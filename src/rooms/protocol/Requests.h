@@ -25,6 +25,9 @@ struct RoomSettings {
     nlohmann::json props = nlohmann::json::object();
     std::vector<std::string> lobbyProps; // the properties matchmaking may read
     bool cleanupOnLeave = false;
+    // How long a member whose connection ends keeps its place, in seconds; 0: not at
+    // all. Already capped by the server's limit when parsed.
+    double rejoinSeconds = 0;
 };
 
 enum class CallTarget { Others, Master };
@@ -52,6 +55,10 @@ struct JoinRoom {
 struct JoinOrCreate {
     RoomSettings settings;
 };
+struct RejoinRoom {
+    std::string name;
+    std::string token; // from the answer to the earlier join
+};
 struct LeaveRoom {};
 struct SetRoom {
     std::optional<bool> open;
@@ -77,7 +84,8 @@ struct Ping {
 using Request = std::variant<request::Hello, request::SetNick, request::JoinRandom,
                              request::CreateRoom, request::JoinRoom, request::JoinOrCreate,
                              request::LeaveRoom, request::SetRoom, request::SetProps,
-                             request::SetMaster, request::Rpc, request::Ping>;
+                             request::SetMaster, request::Rpc, request::Ping,
+                             request::RejoinRoom>;
 
 struct ParsedRequest {
     std::string op; // as sent, when it could be read; echoed in errors

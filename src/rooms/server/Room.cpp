@@ -1,5 +1,6 @@
 #include "rooms/server/Room.h"
 
+#include "rooms/server/RandomHex.h"
 #include "rooms/server/Session.h"
 
 #include <boost/asio/post.hpp>
@@ -91,7 +92,8 @@ const char* Room::refusal(const JoinTicket& ticket) const {
 }
 
 void Room::seat(const std::shared_ptr<Session>& session, std::string nick, bool created) {
-    Member joining{mNextActor++, std::move(nick), json::object(), session};
+    Member joining{mNextActor++, std::move(nick), json::object(), session,
+                   keepsPlaces() ? randomHex(16) : std::string(), nullptr};
     if (mMaster == 0) {
         mMaster = joining.actor;
     }
@@ -101,49 +103,72 @@ void Room::seat(const std::shared_ptr<Session>& session, std::string nick, bool 
                          {"props", joining.props}}));
     mMembers.push_back(std::move(joining));
     const Member& seated = mMembers.back();
+    settleMaster(seated.actor); // everyone else's place may only be kept
+    session->onJoined(shared_from_this(), seated.actor, makeFrame(joinedFrame(seated, created)));
+    publish();
+}
+
+json Room::joinedFrame(const Member& member, bool created) const {
     json joined = state("joined");
     joined["room"] = mSettings.name;
-    joined["actor"] = seated.actor;
+    joined["actor"] = member.actor;
     joined["master"] = mMaster;
     joined["created"] = created;
     joined["maxPlayers"] = mSettings.maxPlayers;
     json players = json::array();
-    for (const Member& member : mMembers) {
-        players.push_back(describe(member));
+    for (const Member& other : mMembers) {
+        players.push_back(describe(other));
     }
     joined["players"] = std::move(players);
-    session->onJoined(shared_from_this(), seated.actor, makeFrame(joined));
+    addRejoinFields(joined, member);
+    return joined;
+}
+
+void Room::leave(long long actor, std::string reason, bool answer, const Session* from) {
+    onLoop([actor, reason = std::move(reason), answer, from](Room& room) {
+        room.remove(actor, reason, answer, from);
+    });
+}
+
+void Room::remove(long long actor, const std::string& reason, bool answer, const Session* from) {
+    auto it = std::find_if(mMembers.begin(), mMembers.end(),
+                           [actor](const Member& member) { return member.actor == actor; });
+    if (it == mMembers.end() || (from && it->session.get() != from)) {
+        return;
+    }
+    Member leaving = std::move(*it);
+    mMembers.erase(it);
+    if (leaving.window) {
+        leaving.window->cancel();
+    }
+    mLobby.releaseSeat(*this);
+    if (answer && leaving.session) {
+        leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", mSettings.name}}));
+    }
+    broadcast(makeFrame({{"op", "playerLeft"},
+                         {"actor", actor},
+                         {"props", leaving.props},
+                         {"reason", reason}}));
+    if (mMembers.empty()) {
+        mGone = true;
+        mLobby.removeRoom(*this);
+        return;
+    }
+    settleMaster();
     publish();
 }
 
-void Room::leave(long long actor, std::string reason, bool answer) {
-    onLoop([actor, reason = std::move(reason), answer](Room& room) {
-        auto it = std::find_if(room.mMembers.begin(), room.mMembers.end(),
-                               [actor](const Member& member) { return member.actor == actor; });
-        if (it == room.mMembers.end()) {
-            return;
-        }
-        Member leaving = std::move(*it);
-        room.mMembers.erase(it);
-        room.mLobby.releaseSeat(room);
-        if (answer) {
-            leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", room.mSettings.name}}));
-        }
-        room.broadcast(makeFrame({{"op", "playerLeft"},
-                                  {"actor", actor},
-                                  {"props", leaving.props},
-                                  {"reason", reason}}));
-        if (room.mMembers.empty()) {
-            room.mGone = true;
-            room.mLobby.removeRoom(room);
-            return;
-        }
-        if (room.mMaster == actor) {
-            room.mMaster = room.mMembers.front().actor; // lowest actor number
-            room.broadcast(makeFrame({{"op", "masterChanged"}, {"actor", room.mMaster}}));
-        }
-        room.publish();
-    });
+void Room::settleMaster(long long except) {
+    if (const Member* current = member(mMaster); current && current->session) {
+        return;
+    }
+    auto next = std::find_if(mMembers.begin(), mMembers.end(),
+                             [](const Member& member) { return member.session != nullptr; });
+    if (next == mMembers.end()) {
+        return; // nobody to hand it to: the first to come back takes it
+    }
+    mMaster = next->actor; // the lowest actor number with a connection
+    broadcast(makeFrame({{"op", "masterChanged"}, {"actor", mMaster}}), except);
 }
 
 void Room::setNick(long long actor, std::string nick) {
@@ -187,9 +212,11 @@ void Room::setMaster(long long actor, long long target) {
                         "setMaster");
             return;
         }
-        if (!room.member(target)) {
+        if (Member* next = room.member(target); !next || !next->session) {
             room.refuse(actor, code::noSuchActor,
-                        fmt::format("actor {} is not in the room", target), "setMaster");
+                        fmt::format("actor {} is not in the room, or its place is only kept",
+                                    target),
+                        "setMaster");
             return;
         }
         room.mMaster = target;
@@ -205,7 +232,7 @@ void Room::call(long long actor, request::Rpc call) {
         Frame frame = callFrame(actor, call.name, call.args);
         if (call.target == CallTarget::Others) {
             room.broadcast(frame, actor);
-        } else if (Member* master = room.member(room.mMaster)) {
+        } else if (Member* master = room.member(room.mMaster); master && master->session) {
             // Resolved now, at delivery: a sender that became master meanwhile gets its
             // own call, since it did not handle it when sending.
             master->session->deliver(frame);
@@ -215,7 +242,7 @@ void Room::call(long long actor, request::Rpc call) {
 
 void Room::reply(long long actor, Frame frame) {
     onLoopInline([actor, frame = std::move(frame)](Room& room) mutable {
-        if (Member* sender = room.member(actor)) {
+        if (Member* sender = room.member(actor); sender && sender->session) {
             sender->session->deliver(std::move(frame));
         }
     });
@@ -246,20 +273,24 @@ Room::Member* Room::member(long long actor) {
 
 void Room::broadcast(const Frame& frame, long long except) const {
     for (const Member& member : mMembers) {
-        if (member.actor != except) {
+        if (member.actor != except && member.session) { // nothing waits for a kept place
             member.session->deliver(frame);
         }
     }
 }
 
 void Room::refuse(long long actor, const char* code, std::string message, const char* request) {
-    if (Member* sender = member(actor)) {
+    if (Member* sender = member(actor); sender && sender->session) {
         sender->session->deliver(errorFrame(code, message, request));
     }
 }
 
 json Room::describe(const Member& member) const {
-    return {{"actor", member.actor}, {"nick", member.nick}, {"props", member.props}};
+    json described = {{"actor", member.actor}, {"nick", member.nick}, {"props", member.props}};
+    if (!member.session) {
+        described["dropped"] = true; // its place is kept for a rejoin
+    }
+    return described;
 }
 
 json Room::state(const char* op) const {

@@ -2,7 +2,9 @@
 // change runs on the room's loop (its creator's, run by one thread), so "is there a seat" and "take the seat" are
 // one step however many connections join at once, and calls from one member keep their
 // order on the way to each receiver. Members are told of changes through their
-// sessions' write queues.
+// sessions' write queues. A room with a rejoin window keeps the place of a member whose
+// connection ends until the window is over or a new connection shows the member's
+// token (RoomRejoin.cpp).
 #pragma once
 
 #include "rooms/protocol/Requests.h"
@@ -10,6 +12,7 @@
 #include "rooms/server/Lobby.h"
 
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <nlohmann/json.hpp>
 
 #include <memory>
@@ -47,7 +50,15 @@ public:
     // All of these run on the room's loop.
     void seatCreator(std::shared_ptr<Session> session, std::string nick);
     void join(std::shared_ptr<Session> session, JoinTicket ticket);
-    void leave(long long actor, std::string reason, bool answer);
+    // `from` the member's session: a leave from a connection the seat has been handed on
+    // from (a rejoin) is ignored.
+    void leave(long long actor, std::string reason, bool answer, const Session* from = nullptr);
+    // The member's connection ended without leaveRoom: its place is kept for the room's
+    // window (playerDropped to the others), or it leaves at once when there is none.
+    void drop(long long actor, const Session* from, std::string reason);
+    // A new connection claims the place of the member holding `token`: joined for it,
+    // playerReturned for the others, or badToken.
+    void rejoin(std::shared_ptr<Session> session, std::string token);
     void setNick(long long actor, std::string nick);
     void setRoom(long long actor, request::SetRoom change);
     void setProps(long long actor, nlohmann::json props);
@@ -65,7 +76,9 @@ private:
         long long actor = 0;
         std::string nick;
         nlohmann::json props = nlohmann::json::object();
-        std::shared_ptr<Session> session;
+        std::shared_ptr<Session> session; // null while its place is kept for a rejoin
+        std::string token;                // empty when the room has no rejoin window
+        std::shared_ptr<boost::asio::steady_timer> window; // runs while the place is kept
     };
 
     // Posted to the room's loop. Joins and leaves always go this way: they call back
@@ -79,6 +92,16 @@ private:
     void onLoopInline(Work work);
 
     void seat(const std::shared_ptr<Session>& session, std::string nick, bool created);
+    void remove(long long actor, const std::string& reason, bool answer, const Session* from);
+    // Rejoining (RoomRejoin.cpp).
+    bool keepsPlaces() const { return mSettings.rejoinSeconds > 0; }
+    void keepPlace(Member& member);
+    void windowEnded(long long actor, const boost::asio::steady_timer* window);
+    void addRejoinFields(nlohmann::json& joined, const Member& member) const;
+    // The master is a member with a connection when there is one: the lowest actor
+    // number takes the role from a master that is gone or whose place is only kept.
+    // Tells the members with connections (all but `except`) when the role moves.
+    void settleMaster(long long except = 0);
     const char* refusal(const JoinTicket& ticket) const;
     Member* member(long long actor);
     // Applies a property change unless the table would grow past the limit (the
@@ -88,6 +111,7 @@ private:
     void broadcast(const Frame& frame, long long except = 0) const;
     void refuse(long long actor, const char* code, std::string message, const char* request);
     nlohmann::json describe(const Member& member) const;
+    nlohmann::json joinedFrame(const Member& member, bool created) const;
     nlohmann::json state(const char* op) const;
     void publish() const;
 

@@ -211,8 +211,10 @@ void Session::handleEvent(const ReadEvent& event) {
             }
             return; // else onCloseSent() ends it
         }
-        // The peer's own close: answered with its code, after what is queued.
-        closeGracefully(event.code == CloseCode::NoStatus ? CloseCode::Normal : event.code);
+        // The peer's own close: answered with its code, after what is queued. Without a
+        // leaveRoom first, the room may keep its place.
+        closeGracefully(event.code == CloseCode::NoStatus ? CloseCode::Normal : event.code,
+                        true);
         return;
     case ReadEvent::Kind::Failure:
         if (mClosing) {
@@ -401,14 +403,14 @@ void Session::shutdown() {
 
 // Sends what is queued (an error saying why, say), then the close frame. The seat goes
 // at once: the others must not wait for a peer that may never answer the close.
-void Session::closeGracefully(CloseCode code) {
+void Session::closeGracefully(CloseCode code, bool keepPlace) {
     if (mFinished || mClosing) {
         return;
     }
     mClosing = true;
     mCloseCode = code;
     cancelDeadline();
-    giveUpSeat("closed");
+    giveUpSeat("closed", keepPlace);
     websocket::appendFrame(mPending, Opcode::Close, websocket::closePayload(code));
     ++mPendingCount;
     mCloseQueued = true;
@@ -428,9 +430,13 @@ void Session::onCloseSent() {
     armDeadline(mContext.limits.closeGrace, Deadline::CloseAnswer);
 }
 
-void Session::giveUpSeat(const char* reason) {
+void Session::giveUpSeat(const char* reason, bool keepPlace) {
     if (mRoom && mStage == Stage::InRoom) {
-        mRoom->leave(mActor, reason, false);
+        if (keepPlace) {
+            mRoom->drop(mActor, this, reason);
+        } else {
+            mRoom->leave(mActor, reason, false, this);
+        }
         mRoom.reset();
         mActor = 0;
         mStage = Stage::Lobby;
@@ -457,7 +463,7 @@ void Session::finish(const char* reason) {
     mClosing = true;
     cancelDeadline();
     mSilenceTimer.cancel();
-    giveUpSeat(reason);
+    giveUpSeat(reason, true); // the peer went silent or away without leaveRoom
     mRoom.reset();
     mCandidates.clear();
     beast::error_code ignored;

@@ -57,6 +57,9 @@ public:
     void onJoined(std::shared_ptr<Room> room, long long actor, Frame joined);
     void onJoinRefused(JoinTicket ticket, const char* code);
     void onLeft(Frame left);
+    // The seat went to a connection that rejoined with this one's token: this one is
+    // told so and closed, and gives up nothing when it ends.
+    void onReplaced(std::shared_ptr<Room> room, long long actor);
 
 private:
     enum class Stage { Greeting, Lobby, Joining, InRoom, Leaving };
@@ -102,6 +105,7 @@ private:
     void handle(request::SetMaster& change);
     void handle(request::Rpc& call);
     void handle(request::Ping& ping);
+    void handle(request::RejoinRoom& rejoin); // SessionRejoin.cpp
     bool mayJoin(const char* op);
     bool inRoom(const char* op);
     void awaitSeat(const Seating& seating, JoinTicket ticket, const char* failureOp);
@@ -126,10 +130,13 @@ private:
     void flushSoon(); // one write after the handler that is running, not one per frame
     void flush();
     void onWritten();
-    // The server ends the connection: seat given up at once, queue written, close frame.
-    void closeGracefully(websocket::CloseCode code);
+    // The server ends the connection: seat given up at once (or kept, for the peer's own
+    // close, when the room keeps places), queue written, close frame.
+    void closeGracefully(websocket::CloseCode code, bool keepPlace = false);
     void onCloseSent();
-    void giveUpSeat(const char* reason);
+    // keepPlace: the connection ended without leaveRoom, so a room with a rejoin window
+    // keeps the member's place; otherwise it leaves at once.
+    void giveUpSeat(const char* reason, bool keepPlace);
     void abort(const char* why);
     void finish(const char* reason); // and close the socket
 

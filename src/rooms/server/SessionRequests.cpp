@@ -161,7 +161,7 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
                                                    room = std::move(room), actor,
                                                    joined = std::move(joined)]() mutable {
         if (self->mClosing) {
-            room->leave(actor, "closed", false); // it went away while the seat was taken
+            room->drop(actor, self.get(), "closed"); // it went away while the seat was taken
             return;
         }
         self->mCandidates.clear();
@@ -194,9 +194,11 @@ void Session::onJoinRefused(JoinTicket ticket, const char* refusal) {
                             std::move(ticket), "joinFailed");
             return;
         }
-        const char* message = refusal == std::string_view(code::full)     ? "the room is full"
-                              : refusal == std::string_view(code::closed) ? "the room is closed"
-                                                                          : "the room is gone";
+        const char* message =
+            refusal == std::string_view(code::full)       ? "the room is full"
+            : refusal == std::string_view(code::closed)   ? "the room is closed"
+            : refusal == std::string_view(code::badToken) ? "no place is kept for that token"
+                                                          : "the room is gone";
         self->queue(failureFrame("joinFailed", refusal, message));
         self->resumeReading();
     });
@@ -208,7 +210,7 @@ void Session::handle(request::LeaveRoom&) {
     }
     mStage = Stage::Leaving;
     holdReading();
-    mRoom->leave(mActor, "left", true);
+    mRoom->leave(mActor, "left", true, this);
 }
 
 void Session::onLeft(Frame left) {

@@ -1,6 +1,7 @@
 // One move of one seat, as the table applies it: from a person's gesture, the turn timer,
 // a computer seat, the local bot or a table message of another client. Every move names
-// the seat that makes it, so a remote move enters exactly like a local one.
+// the seat that makes it and where it came from, so a remote move enters exactly like a
+// local one and the events it causes say whether other clients still have to hear of it.
 #pragma once
 
 #include "cards/CardId.h"
@@ -23,12 +24,32 @@ enum class MoveKind {
 
 const char* toString(MoveKind kind);
 
+// Who made the move on this client. Only a Remote move was made on another client (and
+// arrived as a table message); every other origin is this client's own.
+enum class MoveOrigin {
+    LocalPerson, // a gesture or button of the person at this device
+    TimeOut,     // the local turn timer ran out and played the turn
+    Computer,    // a computer seat played by this client
+    LocalBot,    // the headless bot that plays the local seat through its gestures
+    Remote,      // a table message of another client
+};
+
+const char* toString(MoveOrigin origin);
+
 struct Move {
     MoveKind mKind = MoveKind::BeginTurn;
     int mSeat = 0;
     CardId mCard;
     std::vector<CardId> mCards;
     std::vector<std::vector<CardId>> mGroups;
+    MoveOrigin mOrigin = MoveOrigin::LocalPerson;
+
+    // The same move, made by `origin`: Move::discard(seat, card).from(MoveOrigin::Remote).
+    Move from(MoveOrigin origin) const {
+        Move move = *this;
+        move.mOrigin = origin;
+        return move;
+    }
 
     static Move beginTurn(int seat) { return {MoveKind::BeginTurn, seat, {}, {}, {}}; }
     static Move drawFromStock(int seat) { return {MoveKind::DrawFromStock, seat, {}, {}, {}}; }

@@ -17,6 +17,8 @@ namespace refusal {
 inline constexpr const char* noSuchSeat = "noSuchSeat";
 inline constexpr const char* seatLeft = "seatLeft";
 inline constexpr const char* notYourTurn = "notYourTurn";
+inline constexpr const char* turnNotOver = "turnNotOver";   // the turn holder has not discarded
+inline constexpr const char* notNextSeat = "notNextSeat";   // the turn goes to another seat
 inline constexpr const char* stillDealing = "stillDealing";
 inline constexpr const char* alreadyDrawn = "alreadyDrawn";
 inline constexpr const char* notDrawnYet = "notDrawnYet";

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "cards/CardId.h"
+#include "table/model/Move.h"
 
 namespace velmora {
 
@@ -13,8 +14,8 @@ enum class TableEventKind {
     StockRebuilt,   // the stock ran out: mCount cards under the pile's top became the stock
     Shown,          // mSeat showed, closing with mCard (invalid: with the whole hand)
     Grouped,        // mSeat made a group of mCount cards
-    Declared,       // mSeat declared its groups
-    GameOver,       // every seat still in the game has declared
+    Declared,       // mSeat declared its groups, losing mPoints
+    GameOver,       // every seat still in the game has declared; mSeat won (0: no valid show)
     SeatLeft,       // mSeat left the game
 };
 
@@ -24,6 +25,9 @@ struct TableEvent {
     CardId mCard;
     bool mFromStock = false;
     int mCount = 0;
+    int mPoints = 0;
+    // The origin of the move that caused the event (the deal's events: LocalPerson).
+    MoveOrigin mOrigin = MoveOrigin::LocalPerson;
 };
 
 } // namespace velmora

@@ -3,6 +3,8 @@
 // a refused move changes nothing.
 #include "table/model/TableModel.h"
 
+#include "ShuffledTable.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -51,18 +53,7 @@ struct Snapshot {
 
 class RandomGame {
 public:
-    RandomGame(int seats, unsigned seed) : mRandom(seed), mSeats(seats) {
-        std::vector<int> order(SHOE_SIZE);
-        std::iota(order.begin(), order.end(), 0);
-        std::shuffle(order.begin(), order.end(), mRandom);
-        std::vector<CardId> shoe;
-        for (const int index : order) {
-            shoe.push_back(CardId{index});
-        }
-        std::vector<int> ids(static_cast<std::size_t>(seats));
-        std::iota(ids.begin(), ids.end(), 1);
-        mTable.startGame(ids, shoe, order);
-    }
+    RandomGame(int seats, unsigned seed) : mRandom(seed), mSeats(seats), mTable(shuffledTable(seats, mRandom)) {}
 
     // A move that must be refused in the current state, or none.
     void tryAnIllegalMove() {

@@ -2,9 +2,13 @@
 // a refused move leaves the table as it was.
 #include "table/model/TableModel.h"
 
+#include "cards/CardNotation.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <numeric>
+#include <string>
 
 namespace velmora {
 namespace {
@@ -12,7 +16,7 @@ namespace {
 // The shoe in creation order dealt to seats 1 and 2 unless others are named: seat 1 holds
 // ids 0, 2, .. 24, seat 2 holds 1, 3, .. 25, the open card is 26, the joker card 27 and the
 // stock's next card 28.
-TableModel dealtTable(const std::vector<int>& seats = {1, 2}) {
+TableModel dealtTable(const std::vector<int>& seats = {1, 2}, int firstSeat = 0) {
     std::vector<CardId> shoe;
     std::vector<int> order(SHOE_SIZE);
     std::iota(order.begin(), order.end(), 0);
@@ -20,7 +24,7 @@ TableModel dealtTable(const std::vector<int>& seats = {1, 2}) {
         shoe.push_back(CardId{index});
     }
     TableModel table;
-    table.startGame(seats, shoe, order);
+    table.startGame(seats, shoe, order, firstSeat);
     return table;
 }
 
@@ -89,12 +93,22 @@ TEST(TableModelTest, MovesInEachPhaseAreAllowedOrRefusedWithTheirReason) {
         {"a turn after a show", {turn, draw, Move::show(1, SEAT1_CARD)}, Move::beginTurn(2), refusal::showMade},
         {"declare when everyone has", {turn, draw, Move::show(1, SEAT1_CARD), Move::declare(1, {}), Move::declare(2, {})}, Move::declare(2, {}), refusal::gameOver},
         {"a seat that does not exist", {turn}, Move::drawFromStock(7), refusal::noSuchSeat},
-        {"draw by a seat that left", {Move::leave(2), Move::beginTurn(2)}, Move::drawFromStock(2), refusal::seatLeft},
+        {"draw by a seat that left", {turn, Move::leave(2)}, Move::drawFromStock(2), refusal::seatLeft},
+        // The turn order is the table's: the first turn to its first seat, then to the next
+        // seat once the holder discarded, never to a seat that left.
+        {"the first turn to another seat", {}, Move::beginTurn(2), refusal::notNextSeat},
+        {"the first turn given twice", {turn}, turn, refusal::turnNotOver},
+        {"a turn while the holder has not drawn", {turn}, Move::beginTurn(2), refusal::turnNotOver},
+        {"a turn while the holder holds 14 cards", {turn, draw}, Move::beginTurn(2), refusal::turnNotOver},
+        {"the discarder gives itself the turn", {turn, draw, Move::discard(1, SEAT1_CARD)}, turn, refusal::notNextSeat},
+        {"a turn for a seat that left", {Move::leave(2)}, Move::beginTurn(2), refusal::seatLeft},
+        {"the turn passes from a holder that left", {turn, draw, Move::leave(1)}, Move::beginTurn(2), nullptr},
+        {"the first turn passes over a first seat that left", {Move::leave(1)}, Move::beginTurn(2), nullptr},
         {"leave twice", {Move::leave(2)}, Move::leave(2), refusal::seatLeft},
     };
     for (const MoveCase& moveCase : cases) {
         SCOPED_TRACE(moveCase.name);
-        TableModel table = dealtTable();
+        TableModel table = dealtTable({1, 2}, 1);
         for (const Move& move : moveCase.before) {
             ASSERT_TRUE(table.apply(move)) << toString(move.mKind);
         }
@@ -159,6 +173,112 @@ TEST(TableModelTest, ASeatLeavingInItsTurnIsPassedOverAndTheOthersPlayTheGameOut
     ASSERT_EQ(last.events().size(), 2u);
     EXPECT_EQ(last.events()[1].mKind, TableEventKind::GameOver);
     EXPECT_EQ(table.phase(), TurnPhase::Finished);
+}
+
+// Online ids are actor numbers with gaps. Whoever gives the turns (a hostile master client
+// too) can only give it to the next seat in ascending id order that has not left.
+TEST(TableModelTest, TheTurnGoesRoundInAscendingIdsSkippingSeatsThatLeft) {
+    TableModel table = dealtTable({2, 5, 9}); // seat 2 holds 0, 3, 6 ..; seat 5 1, 4 ..; seat 9 2, 5 ..
+    EXPECT_EQ(table.nextSeat(0), 2);
+    EXPECT_EQ(table.nextSeat(3), 5);
+    EXPECT_EQ(table.nextSeat(9), 2);
+    EXPECT_EQ(table.seatDue(), 0) << "no first seat: the authority chooses the first turn";
+    ASSERT_TRUE(table.apply(Move::beginTurn(5)));
+    EXPECT_EQ(table.seatDue(), 0) << "the holder has not discarded";
+    auto playTurn = [&](int seat, CardId card) {
+        ASSERT_TRUE(table.apply(Move::drawFromStock(seat)));
+        ASSERT_TRUE(table.apply(Move::discard(seat, card)));
+    };
+    playTurn(5, CardId{1});
+    EXPECT_EQ(table.seatDue(), 9);
+    for (const int seat : {5, 2}) {
+        const MoveResult refused = table.apply(Move::beginTurn(seat));
+        ASSERT_FALSE(refused);
+        EXPECT_EQ(refused.refusal().mCode, refusal::notNextSeat);
+    }
+    ASSERT_TRUE(table.apply(Move::leave(9)));
+    EXPECT_EQ(table.seatDue(), 2) << "the seat that left is passed over";
+    ASSERT_TRUE(table.apply(Move::beginTurn(2)));
+    playTurn(2, CardId{0});
+    EXPECT_EQ(table.seatDue(), 5) << "and the order wraps to the lowest id";
+    ASSERT_TRUE(table.apply(Move::leave(5)));
+    EXPECT_EQ(table.seatDue(), 2) << "the last seat left plays on alone";
+}
+
+// Each declaration is scored by the rules engine: a wrong first show costs the full 80, a
+// valid one wins the game, a seat that left costs 80, and the game-over event names the
+// winner.
+TEST(TableModelTest, DeclarationsAreScoredAndTheValidShowWins) {
+    // A stacked shoe, dealt one card at a time round the seats: seat 1 gets `seat1`, seat 2
+    // `seat2`, seat 3 any 13 others; the rest of the shoe follows in creation order.
+    auto ids = [](const std::vector<std::string>& texts) {
+        std::vector<CardId> cards;
+        for (const std::string& text : texts) {
+            cards.push_back(cardIdOf(parseCardNotation(text).card.value()));
+        }
+        return cards;
+    };
+    const std::vector<CardId> seat1 = ids({"Ah", "2h", "3h", "4h", "5c", "6c", "7c", "9s", "9d", "9c", "Kd", "Kh", "Ks"});
+    const std::vector<CardId> seat2 = ids({"2c", "4d", "6s", "8h", "10c", "Qd", "3s", "5d", "7s", "9h", "Jc", "Ks:1", "2d"});
+    std::vector<CardId> others;
+    for (int index = 0; index < SHOE_SIZE; ++index) {
+        const CardId card{index};
+        if (std::find(seat1.begin(), seat1.end(), card) == seat1.end() &&
+            std::find(seat2.begin(), seat2.end(), card) == seat2.end()) {
+            others.push_back(card);
+        }
+    }
+    std::vector<CardId> shoe;
+    for (std::size_t i = 0; i < seat1.size(); ++i) {
+        shoe.insert(shoe.end(), {seat1[i], seat2[i], others[i]});
+    }
+    shoe.insert(shoe.end(), others.begin() + static_cast<std::ptrdiff_t>(seat1.size()), others.end());
+    std::vector<int> order(shoe.size());
+    std::iota(order.begin(), order.end(), 0);
+    const std::vector<std::vector<CardId>> validGroups = {
+        ids({"Ah", "2h", "3h", "4h"}), ids({"5c", "6c", "7c"}), ids({"9s", "9d", "9c"}), ids({"Kd", "Kh", "Ks"})};
+
+    struct DeclarationCase {
+        const char* name;
+        bool validShow;
+        int showerPoints;
+        int winner;
+    };
+    for (const DeclarationCase& declared : {DeclarationCase{"a valid show", true, 0, 1},
+                                            DeclarationCase{"a wrong show", false, 80, 0}}) {
+        SCOPED_TRACE(declared.name);
+        TableModel table;
+        table.startGame({1, 2, 3}, shoe, order, 1);
+        ASSERT_TRUE(table.apply(Move::leave(3)));
+        ASSERT_TRUE(table.apply(Move::beginTurn(1)));
+        ASSERT_TRUE(table.apply(Move::drawFromStock(1)));
+        const CardId drawn = table.seat(1)->mHand.back();
+        ASSERT_TRUE(table.apply(Move::show(1, drawn)));
+        const std::vector<std::vector<CardId>> groups =
+            declared.validShow ? validGroups : std::vector<std::vector<CardId>>{ids({"Ah", "5c", "9s"})};
+        const MoveResult shown = table.apply(Move::declare(1, groups));
+        ASSERT_TRUE(shown) << shown.refusal().mReason;
+        EXPECT_EQ(shown.events()[0].mPoints, declared.showerPoints);
+        EXPECT_EQ(table.seat(1)->mValidShow, declared.validShow);
+        EXPECT_EQ(table.seat(1)->mGroups, groups);
+        const MoveResult last = table.apply(Move::declare(2, {}));
+        ASSERT_TRUE(last);
+        EXPECT_EQ(table.seat(2)->mPoints, 80) << "no pure sequence";
+        EXPECT_EQ(table.seat(3)->mPoints, 80) << "the seat that left";
+        ASSERT_EQ(last.events().back().mKind, TableEventKind::GameOver);
+        EXPECT_EQ(last.events().back().mSeat, declared.winner);
+        EXPECT_EQ(table.winner(), declared.winner);
+    }
+}
+
+TEST(TableModelTest, EveryEventCarriesTheOriginOfItsMove) {
+    TableModel table = dealtTable();
+    const MoveResult turn = table.apply(Move::beginTurn(1).from(MoveOrigin::Remote));
+    ASSERT_TRUE(turn);
+    const MoveResult drawn = table.apply(Move::drawFromStock(1).from(MoveOrigin::TimeOut));
+    ASSERT_TRUE(drawn);
+    EXPECT_EQ(turn.events()[0].mOrigin, MoveOrigin::Remote);
+    EXPECT_EQ(drawn.events()[0].mOrigin, MoveOrigin::TimeOut);
 }
 
 TEST(TableModelTest, AcceptedMovesSayWhatHappened) {

@@ -2,25 +2,15 @@
 
 #include "rooms/protocol/Requests.h"
 #include "rooms/server/Lobby.h"
+#include "rooms/server/RandomHex.h"
 #include "rooms/server/cluster/ClusterScript.h"
 
 #include <fmt/format.h>
 
-#include <random>
 
 namespace velmora::rooms {
 
 namespace {
-
-std::string randomHex(std::size_t bytes) {
-    static thread_local std::random_device source; // the kernel's generator
-    std::string text;
-    for (std::size_t i = 0; i < bytes; i += 4) {
-        text += fmt::format("{:08x}", source());
-    }
-    text.resize(bytes * 2);
-    return text;
-}
 
 // App and version are free text: hex keeps every space's keys apart.
 std::string spaceId(const SpaceKey& space) {
@@ -158,6 +148,10 @@ Claim ClusterDirectory::create(const SpaceKey& space, const std::string& name,
 Claim ClusterDirectory::claimByName(const SpaceKey& space, const std::string& name) {
     return run({"claimName", spaceId(space), name, mNodeId, newTicket(),
                 std::to_string(mOptions.ticketTtl.count())});
+}
+
+Claim ClusterDirectory::locate(const SpaceKey& space, const std::string& name) {
+    return run({"locate", spaceId(space), name, mNodeId});
 }
 
 Claim ClusterDirectory::claimRandom(const SpaceKey& space, int maxPlayers,

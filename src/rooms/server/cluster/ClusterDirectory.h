@@ -70,6 +70,9 @@ public:
     Claim claimRandom(const SpaceKey& space, int maxPlayers, const nlohmann::json& expected);
     Claim joinOrCreate(const SpaceKey& space, const std::string& name,
                        const ClusterListing& listing);
+    // Where the room is (Local or Remote, with no ticket), taking no seat; Refused with
+    // notFound when no live node holds it.
+    Claim locate(const SpaceKey& space, const std::string& name);
     // The seat held for `ticket` in a room of this node, now taken; false when the
     // ticket is unknown, spent or expired.
     bool redeem(const SpaceKey& space, const std::string& name, const std::string& ticket);

@@ -144,6 +144,15 @@ elseif op == 'redeem' then
   redis.call('HINCRBY', key, 'members', 1)
   return 1
 
+elseif op == 'locate' then
+  -- locate SPACE NAME NODE: where a room is, taking no seat (its member comes back to
+  -- the place it kept)
+  local key = roomKey(ARGV[2], ARGV[3])
+  local fields = redis.call('HMGET', key, 'name', 'node', 'url')
+  if not fields[2] or not alive(fields[2]) then return {'refused', 'notFound'} end
+  if fields[2] == ARGV[4] then return {'local', fields[1]} end
+  return {'remote', fields[1], fields[3], ''}
+
 elseif op == 'release' then
   -- release SPACE NAME NODE
   local key = roomKey(ARGV[2], ARGV[3])

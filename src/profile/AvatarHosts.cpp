@@ -1,4 +1,4 @@
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 
 #include <algorithm>
 #include <cctype>

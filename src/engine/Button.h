@@ -8,15 +8,15 @@
 
 #include <functional>
 
-namespace velmora {
+namespace velmora::engine {
 
-class Button : public engine::Component, public engine::TapHandler {
+class Button : public Component, public TapHandler {
 public:
     Button() = default;
     explicit Button(std::function<void()> onClick) : mOnClick(std::move(onClick)) {}
 
     bool takesHits() const override { return true; }
-    void onTap(const engine::PointerEvent& event) override;
+    void onTap(const PointerEvent& event) override;
     // The same as a tap, for keys and tests.
     void click();
 
@@ -24,4 +24,4 @@ public:
     bool mInteractable = true;
 };
 
-} // namespace velmora
+} // namespace velmora::engine

@@ -1,8 +1,8 @@
-#include "ui/Button.h"
+#include "engine/Button.h"
 
-namespace velmora {
+namespace velmora::engine {
 
-void Button::onTap(const engine::PointerEvent& event) {
+void Button::onTap(const PointerEvent& event) {
     (void)event;
     click();
 }
@@ -15,4 +15,4 @@ void Button::click() {
     }
 }
 
-} // namespace velmora
+} // namespace velmora::engine

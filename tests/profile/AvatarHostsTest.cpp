@@ -1,6 +1,6 @@
 // Avatar addresses handed over by peers: only http(s) addresses on the listed hosts, by
 // default the profile service's own host.
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 
 #include <gtest/gtest.h>
 

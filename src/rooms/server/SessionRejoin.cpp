@@ -1,0 +1,65 @@
+// A connection coming back to the place its member kept (rejoinRoom), and the old
+// connection that place was taken from. In a cluster the room may live on another
+// node: the client is sent there with a redirect that carries its own token back, and
+// says rejoinRoom again on that node. No seat is claimed in the shared lobby on the
+// way: the kept place still counts as taken.
+#include "rooms/server/Session.h"
+
+#include "rooms/server/ServerContext.h"
+
+#include <boost/asio/dispatch.hpp>
+
+namespace velmora::rooms {
+
+namespace {
+constexpr const char* kNoPlace = "no place is kept for that token";
+} // namespace
+
+void Session::handle(request::RejoinRoom& rejoin) {
+    if (!mayJoin("rejoinRoom")) {
+        return;
+    }
+    if (mContext.cluster) {
+        Claim where = mContext.cluster->locate(mKey, rejoin.name);
+        if (where.kind == Claim::Kind::Remote) {
+            mContext.note("connection {}: room {} is at {}, redirecting the rejoin", mId,
+                          where.room, where.url);
+            queue(makeFrame({{"op", "redirect"},
+                             {"url", where.url},
+                             {"room", where.room},
+                             {"token", rejoin.token}}));
+            return;
+        }
+        if (where.refusal == code::clusterUnavailable) {
+            queue(failureFrame("joinFailed", code::clusterUnavailable,
+                               "the shared lobby cannot be reached; try again"));
+            return;
+        }
+    }
+    std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, rejoin.name);
+    if (!room) {
+        queue(failureFrame("joinFailed", code::badToken, kNoPlace));
+        return;
+    }
+    mStage = Stage::Joining;
+    holdReading();
+    room->rejoin(shared_from_this(), std::move(rejoin.token));
+}
+
+void Session::onReplaced(std::shared_ptr<Room> room, long long actor) {
+    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
+                                                   room = std::move(room), actor] {
+        if (self->mFinished || self->mRoom != room || self->mActor != actor) {
+            return;
+        }
+        self->mContext.note("connection {}: its place in room {} went to a rejoining connection",
+                            self->mId, room->name());
+        self->mRoom.reset();
+        self->mActor = 0;
+        self->mStage = Stage::Lobby;
+        self->queue(errorFrame(code::replaced, "a new connection rejoined this seat", ""));
+        self->closeGracefully(websocket::CloseCode::Normal);
+    });
+}
+
+} // namespace velmora::rooms
