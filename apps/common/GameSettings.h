@@ -3,7 +3,7 @@
 #pragma once
 
 #include "engine/Settings.h"
-#include "net/AvatarHosts.h"
+#include "profile/AvatarHosts.h"
 #include "net/RoomSettings.h"
 
 #include <utility>

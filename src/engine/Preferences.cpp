@@ -132,15 +132,13 @@ void Preferences::load() {
 void Preferences::moveAsideAsBackup(const std::string& reason) {
     std::filesystem::path backup = mFile;
     backup += ".corrupt";
-    for (int attempt = 1; std::filesystem::exists(backup); ++attempt) {
+    for (int attempt = 1; fileExists(backup); ++attempt) {
         backup = mFile;
         backup += ".corrupt." + std::to_string(attempt);
     }
-    std::error_code error;
-    std::filesystem::rename(mFile, backup, error);
-    if (error) {
+    if (const std::optional<std::string> problem = renameFile(mFile, backup)) {
         mLog.error("preferences: {} is {} and could not be moved aside ({}); starting empty",
-                   mFile.string(), reason, error.message());
+                   mFile.string(), reason, *problem);
         return;
     }
     mBackupFile = backup;

@@ -137,3 +137,18 @@ test("a browser storage that refuses is told to the player, and the game goes on
   assert.equal(await game.preferences(), null);
   await game.close();
 });
+
+test("a stored preferences entry that is not a store is kept aside, and the player starts afresh", async () => {
+  const corrupt = () => {
+    if (!window.sessionStorage.getItem("velmora-test-corrupted")) {
+      window.sessionStorage.setItem("velmora-test-corrupted", "1");
+      window.localStorage.setItem("velmora:/velmora/preferences.json", "{\"chips\": 12");
+    }
+  };
+  const game = await GamePage.open(browser, served.url, PHONE, corrupt);
+  assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
+  const kept = await game.page.evaluate(() => window.localStorage.getItem("velmora:/velmora/preferences.json.corrupt"));
+  assert.equal(kept, "{\"chips\": 12");
+  assert.equal((await game.preferences()).values.chips, String(STARTING_CHIPS));
+  await game.close();
+});

@@ -2,12 +2,11 @@
 // its test ends: the room service, the web services serving the page, and native headless
 // clients. Programs come from the native build (VELMORA_BINARY_DIR, default build/test);
 // the page from VELMORA_WEB_PAGE (default build/web/page).
-import { spawn, spawnSync } from "node:child_process";
-import { existsSync, mkdtempSync } from "node:fs";
+import { spawn } from "node:child_process";
+import { mkdtempSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { serveStatic } from "./staticServer.mjs";
 
 export const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
 export const BINARY_DIR = resolve(process.env.VELMORA_BINARY_DIR || join(SOURCE_DIR, "build/test"));
@@ -56,21 +55,15 @@ export async function startRooms() {
   return startListening(program("velmora-rooms"), ["--port", "0"]);
 }
 
-// The page under /play/ of a server on loopback: velmora-services itself once it serves a
-// page (--web), else a plain static server of the same MIME types. Resolves to { url, origin, stop }.
+// The page under /play/ of velmora-services on loopback, as a LAN serves it to phones.
+// Resolves to { url, origin, stop }.
 export async function servePage() {
-  const services = program("velmora-services");
-  const help = existsSync(services) ? spawnSync(services, ["--help"], { encoding: "utf8" }).stdout : "";
-  if (help.includes("--web")) {
-    const folder = temporaryFolder("services");
-    const started = await startListening(services, [
-      "--port", "0", "--db", join(folder, "profiles.db"), "--web", PAGE_DIR,
-    ]);
-    const origin = `http://127.0.0.1:${started.port}`;
-    return { url: `${origin}/play/`, origin, stop: started.stop };
-  }
-  const served = await serveStatic(PAGE_DIR);
-  return { url: served.url, origin: new URL(served.url).origin, stop: served.close };
+  const folder = temporaryFolder("services");
+  const started = await startListening(program("velmora-services"), [
+    "--port", "0", "--db", join(folder, "profiles.db"), "--web", PAGE_DIR,
+  ]);
+  const origin = `http://127.0.0.1:${started.port}`;
+  return { url: `${origin}/play/`, origin, stop: started.stop };
 }
 
 // A port nothing listens on (taken, then given back).

@@ -94,6 +94,23 @@ std::optional<std::string> checkWritable(const std::filesystem::path& target) {
                    browserStorageWrite(probe.c_str(), "", 1));
 }
 
+bool fileExists(const std::filesystem::path& path) {
+    return readWholeFile(path).has_value();
+}
+
+// The entry under its new key first, then the old key gone, so nothing is lost between.
+std::optional<std::string> renameFile(const std::filesystem::path& from,
+                                      const std::filesystem::path& to) {
+    const std::optional<std::string> content = readWholeFile(from);
+    if (!content) {
+        return "no entry " + from.string() + " in the browser's storage";
+    }
+    if (auto problem = writeFileAtomically(to, *content)) {
+        return problem;
+    }
+    return failure("cannot remove", from, browserStorageWrite(keyFor(from).c_str(), "", 1));
+}
+
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& target,
                                                std::string_view content) {
     const std::string text(content);
