@@ -32,9 +32,11 @@
 
 namespace {
 
-// The settings the page's address may give; anything else on the address is not read.
+// The settings the page's address may give, and the ad configuration (every "ads." key);
+// anything else on the address is not read.
 constexpr std::string_view PAGE_SETTINGS[] = {"rooms.address", "profiles.address",
                                               "probe.address", "log.verbose"};
+constexpr std::string_view AD_SETTINGS = "ads.";
 
 // Where the page keeps the player's data: its files are entries of the browser's storage.
 // (The build packs the fonts at the paths the desktop reads them from.)
@@ -148,7 +150,7 @@ void addProgramObjects(PageProgram& program, bool localBot, bool trace) {
 void applyPageSetting(velmora::engine::App& app, std::string_view argument) {
     const std::size_t equals = argument.find('=');
     const std::string_view key = argument.substr(0, equals);
-    bool known = false;
+    bool known = key.starts_with(AD_SETTINGS) && key.size() > AD_SETTINGS.size();
     for (std::string_view allowed : PAGE_SETTINGS) {
         known = known || key == allowed;
     }

@@ -5,7 +5,7 @@ import { spawnSync } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { after, before, test } from "node:test";
-import { DESKTOP, GamePage, launchBrowser } from "./support/browser.mjs";
+import { DESKTOP, GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
 import { comparePictures } from "./support/pictures.mjs";
 import { program, servePage, temporaryFolder } from "./support/servers.mjs";
 
@@ -48,4 +48,13 @@ test("the page draws the title scene close to the native headless screenshot", a
   // background, or a missing button, would differ over far more.
   assert.ok(compared.meanDifference < 2, JSON.stringify(compared));
   assert.ok(compared.farShare < 0.03, JSON.stringify(compared));
+});
+
+test("a phone held upright is asked to turn, and one held sideways is not", async () => {
+  const upright = { ...PHONE, viewport: { width: PHONE.viewport.height, height: PHONE.viewport.width } };
+  for (const [device, asked] of [[upright, true], [PHONE, false], [DESKTOP, false]]) {
+    const game = await GamePage.open(browser, served.url, device);
+    assert.equal(await game.page.locator("#turn").isVisible(), asked, JSON.stringify(device.viewport));
+    await game.close();
+  }
 });

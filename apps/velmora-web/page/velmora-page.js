@@ -13,6 +13,12 @@
     "profiles.address": query.get("profiles") || origin,
     "probe.address": query.get("probe") || window.location.href.split("#")[0],
   };
+  // The ad configuration as on the desktop's command line: ?ads.address=...&ads.primary.appId=...
+  for (const [key, value] of query) {
+    if (key.startsWith("ads.")) {
+      settings[key] = value;
+    }
+  }
   if (query.get("verbose") === "1") {
     settings["log.verbose"] = "true";
   }
