@@ -65,9 +65,17 @@ HttpClient::~HttpClient() {
 }
 
 void HttpClient::get(std::string url, Callback callback) {
+    enqueue(Request{std::move(url), std::move(callback), {}});
+}
+
+void HttpClient::downloadPicture(std::string url, Callback callback, RedirectCheck followable) {
+    enqueue(Request{std::move(url), std::move(callback), std::move(followable)});
+}
+
+void HttpClient::enqueue(Request request) {
     {
         std::lock_guard lock(mMutex);
-        mRequests.push_back(Request{std::move(url), std::move(callback)});
+        mRequests.push_back(std::move(request));
     }
     mWake.notify_one();
 }
@@ -84,7 +92,7 @@ void HttpClient::work() {
             request = std::move(mRequests.front());
             mRequests.pop_front();
         }
-        HttpResponse response = perform(request.url);
+        HttpResponse response = perform(request.url, request.followable);
         {
             std::lock_guard lock(mMutex);
             if (mStopping) {
@@ -102,7 +110,7 @@ void HttpClient::work() {
     }
 }
 
-HttpResponse HttpClient::perform(const std::string& url) {
+HttpResponse HttpClient::perform(const std::string& url, const RedirectCheck& followable) {
     HttpResponse response;
     CURL* curl = curl_easy_init();
     if (curl == nullptr) {
@@ -118,8 +126,9 @@ HttpResponse HttpClient::perform(const std::string& url) {
 
     curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
     curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 5L);
+    // With a check the redirects are followed here, one by one, so each target is asked first.
+    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, followable ? 0L : 1L);
+    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, static_cast<long>(MAX_REDIRECTS));
     curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeoutMs);
@@ -134,6 +143,24 @@ HttpResponse HttpClient::perform(const std::string& url) {
 
     CURLcode result = curl_easy_perform(curl);
     curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    for (int hop = 0; followable && result == CURLE_OK && response.status >= 300 && response.status < 400;
+         ++hop) {
+        char* location = nullptr;
+        curl_easy_getinfo(curl, CURLINFO_REDIRECT_URL, &location);
+        if (location == nullptr) {
+            break; // a 3xx without a place to go: answered as its status below
+        }
+        const std::string next(location);
+        if (hop == MAX_REDIRECTS || !followable(next)) {
+            curl_easy_cleanup(curl);
+            response.error = "redirect to " + next + " not followed";
+            return response;
+        }
+        transfer.body.clear();
+        curl_easy_setopt(curl, CURLOPT_URL, next.c_str());
+        result = curl_easy_perform(curl);
+        curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &response.status);
+    }
     curl_easy_cleanup(curl);
 
     if (result != CURLE_OK) {

@@ -35,6 +35,10 @@ struct HttpSettings {
 class HttpClient {
 public:
     using Callback = std::function<void(const HttpResponse&)>;
+    // Whether a redirect to that address may be followed; called on a worker thread, so it
+    // reads only what it holds.
+    using RedirectCheck = std::function<bool(const std::string& url)>;
+    static constexpr int MAX_REDIRECTS = 5;
 
     HttpClient(MainThreadQueue& mainThread, Log& log, HttpSettings settings = {});
     ~HttpClient(); // aborts requests in flight; their callbacks never run
@@ -44,8 +48,10 @@ public:
     // Text answer.
     void get(std::string url, Callback callback);
 
-    // Picture download: the same request; the body holds the picture file's bytes.
-    void downloadPicture(std::string url, Callback callback) { get(std::move(url), std::move(callback)); }
+    // Picture download: the same request; the body holds the picture file's bytes. With a
+    // check, a redirect is followed only to an address the check accepts; any other
+    // redirect ends the request as failed.
+    void downloadPicture(std::string url, Callback callback, RedirectCheck followable = {});
 
     const HttpSettings& settings() const { return mSettings; }
 
@@ -53,10 +59,12 @@ private:
     struct Request {
         std::string url;
         Callback callback;
+        RedirectCheck followable; // empty: every redirect within MAX_REDIRECTS is followed
     };
 
+    void enqueue(Request request);
     void work();
-    HttpResponse perform(const std::string& url);
+    HttpResponse perform(const std::string& url, const RedirectCheck& followable);
 
     MainThreadQueue& mMainThread;
     Log& mLog;

@@ -2,7 +2,6 @@
 
 #include "engine/App.h"
 #include "engine/PictureDecoder.h"
-#include "profile/AvatarHosts.h"
 #include "profile/AvatarAddress.h"
 
 namespace velmora {
@@ -21,7 +20,7 @@ std::string scriptAddress(std::string address) {
 WebClient::WebClient(engine::App& app)
     : mApp(app),
       mServerUrl(scriptAddress(app.settings().getString(PROFILES_ADDRESS_KEY, DEFAULT_PROFILES_ADDRESS))),
-      mAvatarHosts(allowedAvatarHosts(app.settings())) {}
+      mAvatarOrigins(allowedAvatarOrigins(app.settings())) {}
 
 WebClient& WebClient::of(engine::App& app) { return app.context<WebClient>(); }
 
@@ -46,19 +45,34 @@ void WebClient::fetchRandomProfiles(int localId, ProfilesCallback callback) {
     });
 }
 
-void WebClient::fetchAvatar(const std::string& avatarUrl, PictureCallback callback) {
+void WebClient::fetchAvatar(const std::string& avatarUrl, PictureCallback callback, long long requester) {
     const std::string request = avatarRequestUrl(avatarUrl);
     if (request.empty()) {
         callback(std::nullopt);
         return;
     }
-    if (!isAllowedAvatarAddress(request, mAvatarHosts)) {
-        mApp.log().warn("avatar: {} is not on an allowed host ({}); not fetched", request, AVATAR_HOSTS_KEY);
+    if (const std::optional<std::string> why = whyAvatarAddressRefused(request, mAvatarOrigins)) {
+        mApp.log().warn("avatar: {} not fetched: {}", request, *why);
         callback(std::nullopt);
         return;
     }
-    mApp.http().downloadPicture(request, [this, request, callback = std::move(callback)](
-                                             const engine::HttpResponse& response) {
+    switch (mAvatarFetches.request(request, requester, mApp.clock().time(), std::move(callback))) {
+    case AvatarFetches::Step::Answered:
+    case AvatarFetches::Step::Waiting:
+        return;
+    case AvatarFetches::Step::OverTheCap:
+        mApp.log().warn("avatar: {} not fetched: seat {} handed over more than {} new addresses in {} s",
+                        request, requester, AvatarFetches::NEW_ADDRESSES_PER_REQUESTER,
+                        AvatarFetches::REQUESTER_WINDOW_SECONDS);
+        return;
+    case AvatarFetches::Step::Download:
+        break;
+    }
+    // A copy of the origins for the worker thread that asks about redirects.
+    auto followable = [origins = mAvatarOrigins](const std::string& next) {
+        return !whyAvatarAddressRefused(next, origins).has_value();
+    };
+    mApp.http().downloadPicture(request, [this, request](const engine::HttpResponse& response) {
         const engine::PictureDecoder& decoder = mApp.context<engine::PictureDecoder>();
         std::optional<engine::Sprite> picture;
         if (!response.ok) {
@@ -68,8 +82,8 @@ void WebClient::fetchAvatar(const std::string& avatarUrl, PictureCallback callba
         } else if (!(picture = decoder.mDecode(response.body))) {
             mApp.log().warn("avatar: {} is not a picture", request);
         }
-        callback(std::move(picture));
-    });
+        mAvatarFetches.finish(request, picture);
+    }, std::move(followable));
 }
 
 } // namespace velmora

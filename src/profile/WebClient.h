@@ -6,11 +6,14 @@
 // guard themselves (a weak handle in the callback).
 //
 // Settings: "profiles.address", the service's address (default "http://127.0.0.1:7080";
-// empty: no service, every request answers as failed); avatars come only from the hosts
-// of "avatars.allowedHosts" (profile/AvatarHosts.h: by default the service's own host).
+// empty: no service, every request answers as failed); avatars come only from the avatar
+// paths of the origins of "avatars.allowedHosts" (profile/AvatarHosts.h: by default the
+// service's own), once per address, a few new addresses per seat (profile/AvatarFetches.h).
 #pragma once
 
 #include "engine/SpriteLibrary.h"
+#include "profile/AvatarFetches.h"
+#include "profile/AvatarHosts.h"
 #include "profile/ProfileAnswer.h"
 
 #include <functional>
@@ -51,16 +54,20 @@ public:
     void fetchRandomProfiles(int localId, ProfilesCallback callback);
 
     // The avatar at `avatarUrl`, requested at the seats' size (avatarRequestUrl) and decoded
-    // through the app's PictureDecoder. Nothing (no request at all for an empty address or a
-    // host that is not allowed) when it cannot be had; the reason is logged.
-    void fetchAvatar(const std::string& avatarUrl, PictureCallback callback);
+    // through the app's PictureDecoder. Nothing (no request at all for an empty address, one
+    // that is not an allowed avatar address, or a requester over its cap) when it cannot be
+    // had; the reason is logged. `requester` names who handed the address over (a seat id;
+    // 0 for the local player, never capped). An address asked before is answered from
+    // memory, or with the download already under way.
+    void fetchAvatar(const std::string& avatarUrl, PictureCallback callback, long long requester = 0);
 
-    const std::vector<std::string>& avatarHosts() const { return mAvatarHosts; }
+    const std::vector<AvatarOrigin>& avatarOrigins() const { return mAvatarOrigins; }
 
 private:
     engine::App& mApp;
     std::string mServerUrl;
-    std::vector<std::string> mAvatarHosts;
+    std::vector<AvatarOrigin> mAvatarOrigins;
+    AvatarFetches mAvatarFetches;
 };
 
 } // namespace velmora

@@ -312,24 +312,6 @@ void GameManager::settleCard(const Card& card) {
     }
 }
 
-std::vector<ResultSeat> GameManager::resultSeats() const {
-    std::vector<ResultSeat> seats;
-    seats.reserve(mPlayers.size());
-    for (const auto& player : mPlayers) {
-        ResultSeat seat;
-        seat.mID = player->mID;
-        seat.mName = player->mName;
-        seat.mPicture = player->mPicSprite;
-        seat.mIsLocal = player->mNetPlayer.mIsLocal;
-        seat.mDropped = player->mDropped;
-        seat.mRoundPoints = player->mRoundPoints;
-        seat.mChips = player->mChips;
-        seat.mPlayerMelds = player->mPlayerMelds;
-        seats.push_back(std::move(seat));
-    }
-    return seats;
-}
-
 CardView* GameManager::view(Card* card) const {
     return viewOf(card);
 }

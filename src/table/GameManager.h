@@ -10,6 +10,7 @@
 //                               timers, banners
 //   GameManagerComputer.cpp     computer turns
 //   GameManagerHand.cpp         selection, sorting, groups and their bars, draggability
+//   GameManagerHint.cpp         the HINT button: the hand grouped as its best declaration
 //   GameManagerShow.cpp         show and declarations
 //   GameManagerResults.cpp      results, chips, next game, resets, progress panel
 //   GameManagerPreferences.cpp  the table's preferences and sound setting

@@ -151,10 +151,14 @@ engine::Routine GameManager::loadImage(int playerID, std::string url) {
         std::optional<engine::Sprite> mPicture;
     };
     auto answer = std::make_shared<Answer>();
+    // Addresses handed over for another seat count against that seat's cap of downloads.
+    const TablePlayer* requester = getPlayer(playerID);
+    const long long requesterId =
+        requester != nullptr && requester->mNetPlayer.mIsLocal ? 0 : static_cast<long long>(playerID);
     WebClient::of(app()).fetchAvatar(url, [answer](std::optional<engine::Sprite> picture) {
         answer->mPicture = std::move(picture);
         answer->mArrived = true;
-    });
+    }, requesterId);
     // The condition reads the answer through a plain pointer: the frame's `answer` keeps it
     // alive (g++ 12 mishandles shared pointers copied into a co_await's temporaries).
     const Answer* arrived = answer.get();

@@ -45,9 +45,7 @@ void GameManager::announceResults() {
     if (animated) {
         return;
     }
-    for (const engine::ObjectHandle* handle : {&mTurnHint, &mDeckBG, &mDeck, &mDiscardArea, &mJokerTarget}) {
-        setActive(*handle, false);
-    }
+    hideDeckAndDiscardBG();
     stopAllTimers();
     mResultsAnnounced.emit();
     mResultsRoutine = startRoutine(animateWinnings());
@@ -133,6 +131,24 @@ void GameManager::declareResults() {
 engine::Routine GameManager::declareWinner(int playerID, double delay) {
     co_await engine::wait(delay);
     emergencyDeclaration(playerID);
+}
+
+std::vector<ResultSeat> GameManager::resultSeats() const {
+    std::vector<ResultSeat> seats;
+    seats.reserve(mPlayers.size());
+    for (const auto& player : mPlayers) {
+        ResultSeat seat;
+        seat.mID = player->mID;
+        seat.mName = player->mName;
+        seat.mPicture = player->mPicSprite;
+        seat.mIsLocal = player->mNetPlayer.mIsLocal;
+        seat.mDropped = player->mDropped;
+        seat.mRoundPoints = player->mRoundPoints;
+        seat.mChips = player->mChips;
+        seat.mPlayerMelds = player->mPlayerMelds;
+        seats.push_back(std::move(seat));
+    }
+    return seats;
 }
 
 void GameManager::setChips() {

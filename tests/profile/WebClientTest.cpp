@@ -2,7 +2,8 @@
 // plain web server for answers the service never gives): profiles in answer order, the
 // avatar at the seats' size even when its address carries a query, the previous list
 // kept on an empty list, a body that is not JSON or a service that is down, and avatars
-// never asked of a host that is not allowed.
+// asked only of the avatar paths of an allowed origin, redirects only followed there, one
+// download per address and a few new addresses per seat.
 #include "profile/WebClient.h"
 
 #include "profile/AvatarHosts.h"
@@ -19,6 +20,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <map>
+#include <mutex>
 #include <chrono>
 #include <thread>
 
@@ -169,7 +172,117 @@ TEST_F(WebClientTest, AvatarsAreNeverAskedOfAHostThatIsNotAllowed) {
 
     mApp.settings().set(AVATAR_HOSTS_KEY, "localhost");
     WebClient widened(mApp);
-    EXPECT_EQ(widened.avatarHosts(), std::vector<std::string>{"localhost"});
+    EXPECT_EQ(widened.avatarOrigins(), (std::vector<AvatarOrigin>{{"http", "localhost", site.port()}}));
+}
+
+TEST_F(WebClientTest, AvatarsComeOnlyFromTheAvatarPathOfTheServicesOwnPort) {
+    std::atomic<int> requests = 0;
+    testing::LocalHttpServer site;
+    site.get(R"(/.*)", [&](const httplib::Request&, httplib::Response& response) {
+        ++requests;
+        response.status = 404;
+    });
+    site.start();
+    useAddress(site.url(""));
+    const std::string otherPort = "http://127.0.0.1:" + std::to_string(site.port() + 1) + "/avatars/a.png";
+    for (const std::string& address : {site.url("/webserver/Rummy_Server.php"), site.url("/avatar.png"),
+                                       site.url("/avatars/../webserver/a.png"), otherPort}) {
+        EXPECT_FALSE(fetchAvatar(address)) << address;
+    }
+    EXPECT_EQ(requests.load(), 0);
+}
+
+class AvatarDownloadsTest : public WebClientTest {
+protected:
+    AvatarDownloadsTest() {
+        // The site answers "picture" for a picture: the test counts requests, not pixels.
+        mApp.context<engine::PictureDecoder>().mDecode = [](const std::string& bytes) -> std::optional<engine::Sprite> {
+            return bytes == "picture" ? std::optional(engine::Sprite::filled(1, 1, 9, 9, 9)) : std::nullopt;
+        };
+        mSite.get(R"(/avatars/(.*))", [this](const httplib::Request& request, httplib::Response& response) {
+            const std::string name = request.matches[1];
+            {
+                std::lock_guard lock(mMutex);
+                ++mRequests[name];
+            }
+            if (name == "away.png") {
+                response.set_redirect("http://localhost:" + std::to_string(mSite.port()) + "/avatars/a.png");
+            } else if (name == "near.png") {
+                response.set_redirect("/avatars/a.png");
+            } else if (name == "outside.png") {
+                response.set_redirect("/webserver/a.png");
+            } else {
+                response.set_content("picture", "image/png");
+            }
+        });
+        mSite.start();
+        useAddress(mSite.url(""));
+    }
+
+    int requestsOf(const std::string& name) {
+        std::lock_guard lock(mMutex);
+        return mRequests[name];
+    }
+
+    int allRequests() {
+        std::lock_guard lock(mMutex);
+        int total = 0;
+        for (const auto& [name, count] : mRequests) {
+            total += count;
+        }
+        return total;
+    }
+
+    testing::LocalHttpServer mSite;
+    std::mutex mMutex;
+    std::map<std::string, int> mRequests;
+};
+
+TEST_F(AvatarDownloadsTest, ARedirectIsFollowedOnlyToAnAllowedAvatarAddress) {
+    EXPECT_FALSE(fetchAvatar(mSite.url("/avatars/away.png"))) << "localhost is not on the list";
+    EXPECT_FALSE(fetchAvatar(mSite.url("/avatars/outside.png"))) << "not an avatar path";
+    EXPECT_EQ(requestsOf("a.png"), 0);
+    EXPECT_TRUE(fetchAvatar(mSite.url("/avatars/near.png")));
+    EXPECT_EQ(requestsOf("a.png"), 1);
+}
+
+TEST_F(AvatarDownloadsTest, OneDownloadPerAddressWhetherAnsweredOrUnderWay) {
+    WebClient& client = WebClient::of(mApp);
+    int answers = 0;
+    for (int i = 0; i < 3; ++i) {
+        client.fetchAvatar(mSite.url("/avatars/b.png"), [&](std::optional<engine::Sprite> picture) {
+            answers += picture ? 1 : 0;
+        }, 5);
+    }
+    runUntil([&] { return answers == 3; });
+    EXPECT_TRUE(fetchAvatar(mSite.url("/avatars/b.png?width=1"))) << "the same request, remembered";
+    EXPECT_EQ(requestsOf("b.png"), 1);
+}
+
+TEST_F(AvatarDownloadsTest, ASeatBringsOnlyAFewNewAddressesAMinute) {
+    WebClient& client = WebClient::of(mApp);
+    int answers = 0;
+    int pictures = 0;
+    const int asked = 3 * AvatarFetches::NEW_ADDRESSES_PER_REQUESTER;
+    for (int i = 0; i < asked; ++i) {
+        client.fetchAvatar(mSite.url("/avatars/p" + std::to_string(i) + ".png"),
+                           [&](std::optional<engine::Sprite> picture) {
+                               ++answers;
+                               pictures += picture ? 1 : 0;
+                           },
+                           7);
+    }
+    runUntil([&] { return answers == asked; });
+    EXPECT_EQ(pictures, AvatarFetches::NEW_ADDRESSES_PER_REQUESTER);
+    EXPECT_EQ(allRequests(), AvatarFetches::NEW_ADDRESSES_PER_REQUESTER);
+    // Another seat is served all the same, and the first one again a minute later.
+    bool other = false;
+    client.fetchAvatar(mSite.url("/avatars/q.png"), [&](std::optional<engine::Sprite> picture) { other = picture.has_value(); }, 8);
+    runUntil([&] { return other; });
+    mApp.runFor(AvatarFetches::REQUESTER_WINDOW_SECONDS);
+    bool later = false;
+    client.fetchAvatar(mSite.url("/avatars/r.png"), [&](std::optional<engine::Sprite> picture) { later = picture.has_value(); }, 7);
+    runUntil([&] { return later; });
 }
 
 } // namespace

@@ -3,6 +3,8 @@
 // the download, the decoder or the decoding fails. Served by a real HTTP server on loopback.
 #include "TableTestSupport.h"
 
+#include "profile/AvatarHosts.h"
+
 #include "LocalHttpServer.h"
 #include "engine/PictureDecoder.h"
 #include "engine/SpriteLibrary.h"
@@ -67,6 +69,8 @@ std::optional<engine::Sprite> fakeDecode(const std::string& bytes) {
 class Pictures : public ::testing::Test {
 protected:
     Pictures() {
+        // Avatars come only from an allowed origin: here the picture server's.
+        scenario.app().settings().set(AVATAR_HOSTS_KEY, server.url(""));
         // The deal shows every seat's built-in picture first.
         EXPECT_TRUE(scenario.runUntil(
             [this] { return scenario.table().mPlayers.size() == 2 && scenario.table().mGameBegun; }, 5.0));
