@@ -121,7 +121,19 @@ std::string labelText(const velmora::engine::SceneObject& object) {
     return {};
 }
 
+// A page cannot close itself: once the game quits, the frames stop and the page says so.
+EM_JS(void, announceQuit, (), {
+    if (Module.onQuit) {
+        Module.onQuit();
+    }
+});
+
 void frame() {
+    if (running->mApp->hasQuit()) {
+        emscripten_cancel_main_loop();
+        announceQuit();
+        return;
+    }
     running->mApp->step();
     if (!running->mFirstFrameShown) {
         running->mFirstFrameShown = true;

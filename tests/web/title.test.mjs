@@ -58,3 +58,17 @@ test("a phone held upright is asked to turn, and one held sideways is not", asyn
     await game.close();
   }
 });
+
+test("the browser's back button and Escape are the back key: the title asks whether to quit, and quitting ends the game", async () => {
+  for (const press of [(game) => game.page.goBack(), (game) => game.page.keyboard.press("Escape")]) {
+    const game = await GamePage.open(browser, served.url, DESKTOP);
+    await game.waitFor("PlayComputerButton");
+    await press(game);
+    const asked = await game.waitFor("quitDialog/question");
+    assert.equal(asked.text, "Do you want to quit the game?");
+    assert.ok(game.page.url().startsWith(served.url), "the page itself stays");
+    await game.tap("quitDialog/yesButton");
+    await game.page.locator("#ended").waitFor({ state: "visible" });
+    await game.close();
+  }
+});

@@ -77,6 +77,7 @@
     canvas: canvas,
     arguments: args,
     onFirstFrame: () => document.getElementById("loading").classList.add("done"),
+    onQuit: () => document.getElementById("ended").classList.add("shown"),
     print: (text) => console.log(text),
     printErr: (text) => console.warn(text),
   };
