@@ -21,6 +21,9 @@ namespace {
 // A frame longer than this (a tab that slept, a debugger stop) counts as this long, so the
 // game's timers do not leap.
 constexpr double LONGEST_FRAME = 0.25;
+// How often a hidden page steps (browsers slow the timers of hidden tabs to about once a
+// second anyway).
+constexpr int HIDDEN_STEP_MS = 250;
 
 // Copies the painter's ARGB pixels into R, G, B, A order and puts them on the canvas.
 EM_JS(void, putFrameOnCanvas, (const char* selector, const std::uint8_t* pixels, int width,
@@ -213,6 +216,10 @@ void WebBackend::visible(bool shown) {
     }
     mHidden = !shown;
     mPending.push_back(InputEvent{mHidden ? InputEventKind::Pause : InputEventKind::Resume, {}});
+    // A hidden tab gets no animation frames: steps on a timer keep the room connection
+    // served and the pause heard while it is away.
+    emscripten_set_main_loop_timing(mHidden ? EM_TIMING_SETTIMEOUT : EM_TIMING_RAF,
+                                    mHidden ? HIDDEN_STEP_MS : 1);
 }
 
 void WebBackend::pollEvents(Input& input) {

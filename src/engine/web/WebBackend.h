@@ -60,6 +60,7 @@ public:
     void pointer(InputEventKind kind, double cssX, double cssY);
     void touch(InputEventKind kind, long finger, double cssX, double cssY);
     void post(InputEvent event) { mPending.push_back(std::move(event)); }
+    // Also paces the page's frame loop: animation frames while shown, a timer while hidden.
     void visible(bool shown);
 
 private:
