@@ -153,6 +153,8 @@ const char* roomEventKindName(RoomEventKind kind) {
     case RoomEventKind::Connected: return "connected";
     case RoomEventKind::ConnectFailed: return "connectFailed";
     case RoomEventKind::Disconnected: return "disconnected";
+    case RoomEventKind::Reconnecting: return "reconnecting";
+    case RoomEventKind::Back: return "back";
     case RoomEventKind::Joined: return "joined";
     case RoomEventKind::JoinRandomFailed: return "joinRandomFailed";
     case RoomEventKind::CreateFailed: return "createFailed";

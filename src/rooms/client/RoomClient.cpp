@@ -47,26 +47,36 @@ void RoomClient::setEventHandler(EventHandler handler) {
 }
 
 void RoomClient::connect(ConnectOptions options) {
-    if (mConnection) {
+    if (mConnection || mState == ClientState::Reconnecting) {
         disconnect();
     }
-    std::uint64_t generation = ++mGeneration;
     mNick = options.nick;
+    mOptions = options;
+    mState = ClientState::Connecting;
+    open(std::move(options));
+}
+
+void RoomClient::open(ConnectOptions options) {
+    std::uint64_t generation = ++mGeneration;
     mConnection = mTransports->open(
         std::move(options), [this, generation](RoomEvent event) {
             std::lock_guard lock(mMutex);
             mArrivals.push_back({generation, std::move(event)});
         });
-    mState = ClientState::Connecting;
     mConnection->start();
 }
 
 void RoomClient::disconnect(const std::string& code) {
-    if (!mConnection) {
+    if (!mConnection && mState != ClientState::Reconnecting) {
         return;
     }
-    mConnection->close();
-    mConnection.reset();
+    if (mConnection) {
+        mConnection->close();
+        mConnection.reset();
+    }
+    if (mState == ClientState::Reconnecting) {
+        mState = ClientState::Disconnected; // what the game hears below is not an attempt's
+    }
     // Whatever the old connection still reports is dropped; the game hears only this.
     std::uint64_t generation = ++mGeneration;
     RoomEvent event;
@@ -79,7 +89,8 @@ void RoomClient::disconnect(const std::string& code) {
 }
 
 bool RoomClient::send(const json& frame, bool needsRoom) {
-    if (!mConnection || (needsRoom ? !inRoom() : mState == ClientState::Disconnected)) {
+    if (!mConnection || mState == ClientState::Reconnecting ||
+        (needsRoom ? !inRoom() : mState == ClientState::Disconnected)) {
         return false;
     }
     mConnection->send(frame.dump(-1, ' ', false, json::error_handler_t::replace));
@@ -195,9 +206,13 @@ std::size_t RoomClient::waitingEvents() const {
 }
 
 std::size_t RoomClient::poll() {
-    if (mPaused && mBackgroundTimeout >= 0 && mConnection &&
+    if (mPaused && mBackgroundTimeout >= 0 &&
+        (mConnection || mState == ClientState::Reconnecting) &&
         mClock() - mPausedAt >= mBackgroundTimeout) {
         disconnect("backgroundTimeout");
+    }
+    if (mState == ClientState::Reconnecting) {
+        stepReconnecting();
     }
     std::deque<Arrival> arrivals;
     {
@@ -210,9 +225,17 @@ std::size_t RoomClient::poll() {
         if (arrival.generation != mGeneration) {
             continue;
         }
+        ++handled;
+        if (mState == ClientState::Reconnecting) {
+            onReconnectEvent(arrival.event);
+            continue;
+        }
+        if (shouldReconnect(arrival.event)) {
+            beginReconnecting(arrival.event);
+            continue;
+        }
         apply(arrival.event);
         dispatch(arrival.event);
-        ++handled;
     }
     return handled;
 }
@@ -265,6 +288,13 @@ void RoomClient::apply(const RoomEvent& event) {
         break;
     case RoomEventKind::MasterChanged:
         mRoom.master = event.actor;
+        break;
+    case RoomEventKind::Error:
+        if (event.code == "replaced") {
+            // Another connection showed this seat's token: the place is not ours to
+            // come back to when the server closes this connection next.
+            mRoom.rejoinToken.clear();
+        }
         break;
     default:
         break;

@@ -12,12 +12,20 @@
 // The connection itself is a Transport (Transport.h): the platform's own unless the
 // caller brings another, so this header and its users never see the WebSocket library.
 //
+// Reconnection: in a room that keeps places (one created with rejoinSeconds), a
+// connection that ends unexpectedly is not reported as Disconnected. The client reports
+// Reconnecting, connects again with jittered exponential backoff and asks for its place
+// back; Back follows with the room as it is now. Only when the room's window has passed
+// (or the server no longer knows the token) does Disconnected come, with the code of the
+// original loss. Meanwhile the client is not in a room and sends nothing.
+//
 // Background timeout: while paused (setPaused(true), from the app's pause
 // notification) the connection is kept for backgroundTimeout seconds (negative: for
 // ever), then the client disconnects by itself. Time comes from the injected clock, in
 // seconds, and the deadline is checked by poll(), so tests run it in virtual time.
 #pragma once
 
+#include "rooms/client/Backoff.h"
 #include "rooms/client/ConnectOptions.h"
 #include "rooms/client/RoomEvent.h"
 #include "rooms/client/Transport.h"
@@ -55,7 +63,7 @@ struct RoomChange {
     nlohmann::json props = nlohmann::json::object(); // merged; null deletes
 };
 
-enum class ClientState { Disconnected, Connecting, Lobby, InRoom };
+enum class ClientState { Disconnected, Connecting, Lobby, InRoom, Reconnecting };
 
 class RoomClient {
 public:
@@ -94,6 +102,11 @@ public:
               const nlohmann::json& args = nlohmann::json::array());
     bool ping(const nlohmann::json& t);
 
+    // Whether to reconnect by itself (true by default), the waits between attempts, and
+    // the seed of their jitter (tests and simulations give one to repeat a run).
+    void setReconnection(bool enabled, BackoffPolicy policy = {}, std::uint32_t seed = 0);
+    bool isReconnecting() const { return mState == ClientState::Reconnecting; }
+
     void setBackgroundTimeout(double seconds);
     double backgroundTimeout() const { return mBackgroundTimeout; }
     void setPaused(bool paused);
@@ -117,9 +130,27 @@ private:
         RoomEvent event;
     };
 
+    // The one connection of the client's current generation; what it reports is queued.
+    void open(ConnectOptions options);
     bool send(const nlohmann::json& frame, bool needsRoom);
     void apply(const RoomEvent& event);
     void dispatch(const RoomEvent& event);
+
+    // Reconnection (RoomClientReconnect.cpp).
+    struct Reconnection {
+        std::string room;
+        std::string token;
+        std::string code;    // of the loss, for the Disconnected that ends a failed one
+        std::string message;
+        double deadline = 0; // the room's window, from when the loss was seen
+        double nextAttempt = 0;
+    };
+    // A loss (not the app's own disconnect) in a room that keeps this client's place.
+    bool shouldReconnect(const RoomEvent& event) const;
+    void beginReconnecting(const RoomEvent& lost);
+    void stepReconnecting(); // from poll(): the next attempt, or giving up
+    void onReconnectEvent(const RoomEvent& event);
+    void giveUpReconnecting(const std::string& why);
 
     Clock mClock;
     EventHandler mHandler;
@@ -134,6 +165,10 @@ private:
     ClientState mState = ClientState::Disconnected;
     RoomState mRoom;
     std::string mNick;
+    ConnectOptions mOptions; // of the last connect(), for reconnecting
+    bool mReconnects = true;
+    Backoff mBackoff{{}, std::random_device{}()};
+    Reconnection mReconnection;
     double mBackgroundTimeout = 60.0;
     bool mPaused = false;
     double mPausedAt = 0.0;

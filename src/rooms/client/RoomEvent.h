@@ -38,6 +38,8 @@ enum class RoomEventKind {
     Connected,        // the server welcomed us; we are in the lobby
     ConnectFailed,    // message says why
     Disconnected,     // code: "local", "backgroundTimeout", "closed" (by the server), "lost"
+    Reconnecting,     // code, message: why the connection ended; the client is getting back
+    Back,             // room: the whole room, back in the kept place after Reconnecting
     Joined,           // room: the whole room; created; rejoined (back in a kept place)
     JoinRandomFailed, // code: "noMatch"
     CreateFailed,     // code: "exists"
