@@ -198,7 +198,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["players"] = options.mPlayers;
         addGameOutcome(line, table, client.app().context<GameContext>());
         line["turns"] = table.mTurns;
-        line["reshuffles"] = table.mModel.reshuffles();
+        line["reshuffles"] = table.model().reshuffles();
         line["virtual_s"] = rounded(client.gameVirtualSeconds(), 1);
         line["wall_ms"] = rounded(client.gameWallMs(), 1);
         out << line.dump() << '\n';

@@ -133,7 +133,7 @@ int runSimulation(const SimOptions& options, std::ostream& out, std::ostream& er
         addGameOutcome(line, *table, shared);
         line["chips_before"] = chipsBefore;
         line["turns"] = table->mTurns;
-        line["reshuffles"] = table->mModel.reshuffles();
+        line["reshuffles"] = table->model().reshuffles();
         line["virtual_s"] = rounded(app.clock().time() - virtualStart, 1);
         line["wall_ms"] = rounded(wallMs, 1);
         out << line.dump() << '\n';

@@ -15,8 +15,8 @@ namespace velmora {
 
 namespace {
 
-// Keeps a hand position while a card is carried; it is a hand entry like a card, so the
-// hand's order counts it.
+// Keeps a slot of the hand row while a card is carried. It is a child of the row like the
+// cards (the row's layout counts it), but never an entry of the hand's list of cards.
 class HandPlaceholder final : public CardHolder {};
 
 int clampIndex(int index, int low, int high) {
@@ -168,14 +168,13 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
             break;
         }
     }
-    Card* entry = cardOf(holder);
     if (index >= 1 && index < NUM_OF_CARDS) {
-        manager->placeInHand(entry, index);
+        holdSlotInRow();
         holder->setSiblingIndex(static_cast<std::size_t>(index));
     } else {
-        manager->takeOutOfHand(entry);
+        mPlaceholderInRow = false;
         if (index <= 0) {
-            manager->placeInHand(entry, 0);
+            holdSlotInRow();
             holder->setAsFirstSibling();
             realignCards();
             return;
@@ -183,10 +182,17 @@ void Draggable::handleDiscardOrPlayerCardDrag() {
         if (index >= NUM_OF_CARDS && index < static_cast<int>(local->mCards.size())) {
             return;
         }
-        manager->placeInHand(entry, static_cast<int>(local->mCards.size()));
+        holdSlotInRow();
         holder->setAsLastSibling();
     }
     realignCards();
+}
+
+void Draggable::holdSlotInRow() {
+    mPlaceholderInRow = true;
+    if (GameManager* manager = table()) {
+        manager->dissolveHandGroups(); // the hand's order changes under its groups
+    }
 }
 
 void Draggable::realignCards() {
@@ -197,7 +203,8 @@ void Draggable::realignCards() {
     if (holderParent == nullptr || local == nullptr || hand == nullptr) {
         return;
     }
-    const std::size_t count = std::min(local->mCards.size(), hand->childCount());
+    const std::size_t slots = local->mCards.size() + (mPlaceholderInRow ? 1 : 0);
+    const std::size_t count = std::min(slots, hand->childCount());
     for (std::size_t k = 0; k < count; ++k) {
         app().tweens().moveLocal(hand->child(k), manager->handSlot(static_cast<int>(k)), 0.35);
     }
@@ -214,9 +221,7 @@ void Draggable::onEndDrag(const engine::PointerEvent& event) {
 void Draggable::handleEndDrag() {
     GameManager* manager = table();
     if (manager != nullptr) {
-        if (manager->getLocalPlayer() != nullptr) {
-            manager->takeOutOfHand(cardOf(placeholder.get()));
-        }
+        mPlaceholderInRow = false;
         Card& dragged = card();
         if (cardHolder().mIsPlayerCard) {
             handlePlayerCard(dragged);
@@ -241,9 +246,7 @@ void Draggable::cancelDrag() {
     if (manager == nullptr) {
         return;
     }
-    if (manager->getLocalPlayer() != nullptr) {
-        manager->takeOutOfHand(cardOf(placeholder.get()));
-    }
+    mPlaceholderInRow = false;
     Card& dragged = card();
     if (cardHolder().mIsPlayerCard) {
         // Back to the slot it was lifted from, not to where the pointer happens to be.
@@ -374,11 +377,7 @@ void Draggable::removePlaceHolder() {
         object().setSiblingIndex(holder->siblingIndex());
     }
     setCatchesHits(true);
-    if (GameManager* manager = table()) {
-        if (manager->getLocalPlayer() != nullptr) {
-            manager->takeOutOfHand(cardOf(holder));
-        }
-    }
+    mPlaceholderInRow = false;
     app().scene().destroyNow(*holder);
     placeholder.reset();
 }

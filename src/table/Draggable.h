@@ -1,7 +1,8 @@
 // Turns the pointer's drags on a card into the table's moves: rearranging the hand,
 // drawing the stock's top card or the open discard card into the hand, discarding a hand
 // card by dragging it out of the hand area. While a hand or discard card is carried, an
-// invisible placeholder keeps its place in the hand so the other cards make room.
+// invisible placeholder keeps its place in the hand row so the other cards make room; it
+// holds a slot of the row, never a place in the hand's list of cards.
 #pragma once
 
 #include "engine/Component.h"
@@ -59,6 +60,10 @@ private:
     void returnToHandAtPlaceholder();
     void returnToHandAt(int index);
     int placeholderIndex() const;
+    // The placeholder takes a slot of the hand row (the row's layout counts it).
+    void holdSlotInRow();
+
+    bool mPlaceholderInRow = false;
 
     engine::Vector2 mPointer;
 };

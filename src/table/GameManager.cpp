@@ -43,6 +43,19 @@ GameManager* GameManager::instance(engine::App& app) {
 }
 
 void GameManager::awake() {
+    mSession.setLog(app().log());
+    // In the background the master client's computer plays the local seat; a move made
+    // here meanwhile (a gesture or routine under way when the app left) would be refused
+    // by every other client, so it is not made here either.
+    mSession.setPlayedElsewhere([this](int seat) {
+        const TablePlayer* local = getLocalPlayer();
+        return local != nullptr && local->mID == seat && local->mIsAI && onlineTable();
+    });
+    mSessionEvents = mSession.events().connect([this](const TableEvent& event) {
+        if (event.mKind == TableEventKind::TurnBegun) {
+            ++mTurns;
+        }
+    });
     TableRegistry& registry = app().context<TableRegistry>();
     if (registry.mInstance == nullptr) {
         registry.mInstance = this;

@@ -45,6 +45,7 @@
 #include "table/TableCardFactory.h"
 #include "table/TablePlayer.h"
 #include "core/GameMode.h"
+#include "table/TableSession.h"
 #include "table/model/TableModel.h"
 #include "ui/PrivateTableLink.h"
 #include "ui/ResultSeat.h"
@@ -157,11 +158,13 @@ public:
     std::vector<int> mShoeOrder;
     // Cards of the rebuilt stock, next card first (empty while the shoe lasts).
     std::vector<engine::ObjectHandle> mStockPile;
-    int mTurns = 0;                  // turns given this game (for the simulator's report)
+    int mTurns = 0;                  // turns given this game (for the simulator's report),
+                                     // counted from the session's events
     NetManager* mNetMgr = nullptr;   // online play; absent offline
-    // The game's table as plain data. Every move of every seat enters through submit();
-    // the operations below then play its events on screen.
-    TableModel mModel;
+    // The game's table as plain data, owned by the session: every move of every seat enters
+    // through submit(); the operations below then play its events on screen.
+    TableSession mSession;
+    const TableModel& model() const { return mSession.model(); }
     // Times the model and the cards on the table disagreed (logged; 0 when all is well).
     int mModelDisagreements = 0;
     // The card the pointer carries, if any (set when a drag begins).
@@ -261,15 +264,13 @@ public:
     TablePlayer* getNextPlayer(int playerId) const;
     engine::Routine changeTurn(int playerID);
     // Applies a move of any seat to the table model; a refusal is logged with its reason.
-    // Moves made while a table message of another client is applied are stamped Remote.
+    // The move through the session (TableSession.h): refused with its reason, or applied.
     MoveResult submit(const Move& move);
     // The local player's draw and discard; false when the table refuses the move.
     bool addToPlayerCard(Card* card);
-    // The order of the local hand as the drag handler arranges it (a card or the
-    // placeholder that keeps a carried card's place): moves the entry to position `index`
-    // (clamped to the hand) and returns the position it took; takes an entry out.
-    int placeInHand(Card* entry, int index);
-    void takeOutOfHand(Card* entry);
+    // The order of the local hand as the drag handler arranges it: moves the card to
+    // position `index` (clamped to the hand) and returns the position it took.
+    int placeInHand(Card* card, int index);
     // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
     bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);
@@ -410,8 +411,6 @@ public:
 
     // ---- Online tables (GameManagerOnline.cpp; NetManager sees them as OnlineTable) ----------
     bool mRematchRequested = false;
-    // True while a move another client made is applied: it is not reported back.
-    bool mApplyingRemoteMove = false;
     // A seat no person of the room sits at (its identity was made up on this device).
     static bool isComputerSeat(const TablePlayer& player);
     // A networked mode with its NetManager.
@@ -447,7 +446,8 @@ public:
     // this table, perhaps) are settled at once, so the winner's chips are credited, and
     // the table is cleared for the new seating.
     void settleLastGameBeforeSeating();
-    // Local moves told to the other clients (nothing offline, nothing for a remote move).
+    // Local moves told to the other clients (nothing offline, nothing while a table message
+    // of another client is applied: TableSession::remote()).
     void reportDraw(int playerID, bool fromStock);
     void reportDiscard(int playerID, const Card& card);
     void reportDealComplete();
@@ -574,6 +574,7 @@ private:
     void clearSelection();
 
     std::vector<engine::Subscription> mSubscriptions;
+    engine::Subscription mSessionEvents; // the table's own subscription to its session
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;

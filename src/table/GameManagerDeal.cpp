@@ -53,7 +53,7 @@ engine::Routine GameManager::dealCardsEx() {
     setAllProfiles();
     // The flights follow the model's deal: round the seats it dealt to, a seat that leaves
     // meanwhile too.
-    const std::vector<SeatState> dealtSeats = mModel.seats();
+    const std::vector<SeatState> dealtSeats = model().seats();
     int count = 0;
     const int total = static_cast<int>(dealtSeats.size()) * NUM_OF_CARDS;
     while (count < total) {
@@ -336,7 +336,7 @@ void GameManager::startModelGame() {
     // client gives the first turn (and the room service may replace it during the deal).
     const TablePlayer* local = getLocalPlayer();
     const int firstSeat = !isNetworked(gameMode()) && local != nullptr ? local->mID : 0;
-    mModel.startGame(seats, shoe, mShoeOrder, firstSeat);
+    mSession.startGame(seats, shoe, mShoeOrder, firstSeat);
 }
 
 void GameManager::dealTopCard() {
@@ -366,7 +366,7 @@ void GameManager::dealTopCard() {
     object->setActive(true);
     face->turnFaceDown();
     mTopCard = card;
-    if (mModel.stock().empty() || mModel.stock().back() != cardIdOf(*card)) {
+    if (model().stock().empty() || model().stock().back() != cardIdOf(*card)) {
         reportDisagreement("dealTopCard: the stock's next card differs");
     }
 }
@@ -385,7 +385,7 @@ const engine::SceneObject* topmostOf(const engine::SceneObject& object) {
 
 bool GameManager::reshuffleDiscardPile() {
     engine::SceneObject* stock = mDeck.get();
-    const std::vector<CardId>& order = mModel.stock();
+    const std::vector<CardId>& order = model().stock();
     if (stock == nullptr || order.empty()) {
         return false; // only the open card: nothing to rebuild the stock from
     }

@@ -291,12 +291,6 @@ int GameManager::placeInHand(Card* entry, int index) {
     return index;
 }
 
-void GameManager::takeOutOfHand(Card* entry) {
-    if (TablePlayer* local = getLocalPlayer(); local != nullptr && entry != nullptr) {
-        local->mCards.remove(entry);
-    }
-}
-
 void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
     if (mDiscardCard != nullptr) {
         holderOf(*mDiscardCard).mIsDraggable = state;

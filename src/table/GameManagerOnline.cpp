@@ -32,21 +32,6 @@ constexpr const char* COMPUTER_SEAT_PROPERTY = "computerSeat";
 // The leaving reason of a seat whose wrong first show ends its part in the game.
 constexpr const char* REASON_WRONG_SHOW = "wrongshow";
 
-CardId cardIdOfWire(int faceValue, int symbol, int deckNumber) {
-    for (int index = 0; index < SHOE_SIZE; ++index) {
-        const Card card = cardOf(CardId{index});
-        if (card.mFaceValue == faceValue && static_cast<int>(card.mSymbol) == symbol &&
-            card.mDeck == deckNumber) {
-            return CardId{index};
-        }
-    }
-    return {};
-}
-
-CardId cardIdOfWire(const WireCard& card) {
-    return cardIdOfWire(card.faceValue, card.symbol, card.deckNumber);
-}
-
 Card* heldCard(TablePlayer& player, CardId id) {
     for (Card* card : player.mCards) {
         if (cardIdOf(*card) == id) {
@@ -199,14 +184,14 @@ void GameManager::onDisconnectedFromServer(int, const InfoText& text) {
 
 std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& message) const {
     const auto trial = [this](const Move& move) -> std::optional<std::string> {
-        if (const std::optional<Refusal> refused = mModel.check(move)) {
+        if (const std::optional<Refusal> refused = model().check(move)) {
             return refused->mReason;
         }
         return std::nullopt;
     };
     const auto acknowledged = [this](int seat, bool discard) -> std::optional<std::string> {
-        const TurnPhase phase = mModel.phase();
-        if (mModel.turn() != seat) {
+        const TurnPhase phase = model().phase();
+        if (model().turn() != seat) {
             return "seat " + std::to_string(seat) + " does not hold the turn";
         }
         if (discard ? phase != TurnPhase::Passing : phase == TurnPhase::Drawing) {
@@ -221,20 +206,20 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
             if constexpr (std::is_same_v<T, OnNewCardTaken>) {
                 return trial(Move::drawFromStock(m.playerID));
             } else if constexpr (std::is_same_v<T, OnDiscardCardTaken>) {
-                const std::optional<CardId> open = mModel.openCard();
+                const std::optional<CardId> open = model().openCard();
                 if (!open) {
                     return std::string("there is no open card");
                 }
                 return trial(Move::takeOpenCard(m.playerID, *open));
             } else if constexpr (std::is_same_v<T, OnCardDroppedByOtherPlayer>) {
-                return trial(Move::discard(m.playerId, cardIdOfWire(m.card)));
+                return trial(Move::discard(m.playerId, cardIdOf(m.card)));
             } else if constexpr (std::is_same_v<T, CardAddedAck>) {
                 return acknowledged(m.playerID, false);
             } else if constexpr (std::is_same_v<T, CardDiscardedAck>) {
                 return acknowledged(m.playerID, true);
             } else if constexpr (std::is_same_v<T, DeclarePlayer>) {
                 // The first declaration is the show of the seat holding the turn.
-                const bool shows = mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                const bool shows = model().turn() == m.playerID && model().phase() == TurnPhase::Discarding;
                 if (!declaring && !shows) {
                     return std::string("no show has been made");
                 }
@@ -244,7 +229,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // The melds of a wrong first show come from the seat holding the turn,
                 // right before it leaves; nobody else has declared then.
                 const bool mayShow =
-                    mModel.turn() == m.playerID && mModel.phase() == TurnPhase::Discarding;
+                    model().turn() == m.playerID && model().phase() == TurnPhase::Discarding;
                 if (!declaring && !mayShow && (player == nullptr || !player->mDeclared)) {
                     return std::string("the seat is not declaring");
                 }
@@ -279,7 +264,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
 }
 
 void GameManager::dropACard(int playerID, const WireCard& card) {
-    const CardId id = cardIdOfWire(card);
+    const CardId id = cardIdOf(card);
     if (!id.valid()) {
         app().log().warn("online table: a discard names no card of the shoe");
         return;
@@ -298,7 +283,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber));
+            Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}));
             if (card == nullptr || std::find(named.begin(), named.end(), card) != named.end()) {
                 app().log().warn("online table: seat {} declared a card it does not hold, or one card "
                                  "twice; ignored", playerID);
@@ -310,7 +295,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         declared.push_back(meld);
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0 && mModel.shower() == 0;
+    const bool first = mNoOfPlayersDeclared == 0 && model().shower() == 0;
     if (first) {
         // The hand card in no group is the one the seat closed its show with.
         Card* closing = nullptr;
@@ -369,7 +354,7 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            if (Card* card = heldCard(*player, cardIdOfWire(wire.faceValue, wire.symbol, wire.deckNumber))) {
+            if (Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}))) {
                 meld.mCards.push_back(card);
             }
         }
@@ -526,17 +511,17 @@ void GameManager::setPlayerState(bool isPaused) {
 // ---- Local moves told to the others ---------------------------------------------------------
 
 void GameManager::reportDraw(int playerID, bool fromStock) {
-    if (!onlineTable() || mApplyingRemoteMove) {
+    if (!onlineTable() || mSession.remote()) {
         return;
     }
     fromStock ? mNetMgr->onDeckCardTaken(playerID) : mNetMgr->discardCardTaken(playerID);
 }
 
 void GameManager::reportDiscard(int playerID, const Card& card) {
-    if (!onlineTable() || mApplyingRemoteMove) {
+    if (!onlineTable() || mSession.remote()) {
         return;
     }
-    mNetMgr->onCardDrop(playerID, wireOf(card));
+    mNetMgr->onCardDrop(playerID, wireCardOf(cardIdOf(card)));
 }
 
 void GameManager::reportDealComplete() {
@@ -549,7 +534,7 @@ bool GameManager::reportDeclaration(TablePlayer& player) {
     if (!onlineTable()) {
         return false;
     }
-    if (!mApplyingRemoteMove) {
+    if (!mSession.remote()) {
         mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
         mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
         announceIfAllDeclared();

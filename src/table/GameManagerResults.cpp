@@ -312,7 +312,7 @@ void GameManager::resetAndDestroyAll() {
     mSelectedCards.clear();
     mTurnTimedOut = false;
     // The game is torn down: the table holds none until the next deal.
-    mModel = TableModel{};
+    mSession.clear();
 }
 
 void GameManager::resetUIForNextGame() {

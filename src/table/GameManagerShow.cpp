@@ -41,7 +41,7 @@ void GameManager::markDeclared(TablePlayer& player) {
     }
     // A seat that left the game makes no more moves: the master client lays its cards down
     // for the results only.
-    const SeatState* seat = mModel.seat(player.mID);
+    const SeatState* seat = model().seat(player.mID);
     const bool left = seat != nullptr && seat->mLeft;
     if (!left && !submit(Move::declare(player.mID, std::move(groups)))) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +

@@ -54,26 +54,8 @@ void GameManager::clearSelection() {
     mSelectedCards.clear();
 }
 
-MoveResult GameManager::submit(const Move& requested) {
-    const Move move = mApplyingRemoteMove ? requested.from(MoveOrigin::Remote) : requested;
-    if (const TablePlayer* local = getLocalPlayer();
-        local != nullptr && local->mID == move.mSeat && local->mIsAI && move.mOrigin != MoveOrigin::Remote &&
-        onlineTable() &&
-        (move.mKind == MoveKind::DrawFromStock || move.mKind == MoveKind::TakeOpenCard ||
-         move.mKind == MoveKind::Discard || move.mKind == MoveKind::Show)) {
-        // In the background the master client's computer plays this seat; a move made here
-        // meanwhile (a gesture or routine under way when the app left) would be refused by
-        // every other client, so it is not made here either.
-        const Refusal refused{refusal::playedByMaster, "the seat is played by the master client meanwhile"};
-        app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat, refused.mReason);
-        return MoveResult(refused);
-    }
-    MoveResult result = mModel.apply(move);
-    if (!result) {
-        app().log().info("table: {} by seat {} refused: {}", toString(move.mKind), move.mSeat,
-                         result.refusal().mReason);
-    }
-    return result;
+MoveResult GameManager::submit(const Move& move) {
+    return mSession.submit(move);
 }
 
 void GameManager::reportDisagreement(const std::string& what) {
@@ -89,26 +71,26 @@ void GameManager::expectSameCard(const MoveResult& result, const Card* card, con
 
 bool GameManager::dealing() const {
     // Before the first deal and once the table is cleared the model holds no seats.
-    return !mModel.seats().empty() && mModel.phase() == TurnPhase::Dealing;
+    return !model().seats().empty() && model().phase() == TurnPhase::Dealing;
 }
 
 bool GameManager::holdsTurn(int seatId) const {
-    if (mModel.turn() == 0 || mModel.turn() != seatId) {
+    if (model().turn() == 0 || model().turn() != seatId) {
         return false;
     }
-    const TurnPhase phase = mModel.phase();
+    const TurnPhase phase = model().phase();
     if (phase == TurnPhase::Declaring || phase == TurnPhase::Finished) {
-        return mModel.shower() == seatId;
+        return model().shower() == seatId;
     }
     return phase == TurnPhase::Drawing || phase == TurnPhase::Discarding;
 }
 
 bool GameManager::hasDrawn(int seatId) const {
-    return holdsTurn(seatId) && mModel.phase() != TurnPhase::Drawing;
+    return holdsTurn(seatId) && model().phase() != TurnPhase::Drawing;
 }
 
 bool GameManager::inShowMode() const {
-    return mModel.phase() == TurnPhase::Declaring || mModel.phase() == TurnPhase::Finished;
+    return model().phase() == TurnPhase::Declaring || model().phase() == TurnPhase::Finished;
 }
 
 bool GameManager::gameOver() const {
@@ -116,7 +98,7 @@ bool GameManager::gameOver() const {
         return true;
     }
     const TablePlayer* local = getLocalPlayer();
-    const SeatState* seat = local == nullptr ? nullptr : mModel.seat(local->mID);
+    const SeatState* seat = local == nullptr ? nullptr : model().seat(local->mID);
     return seat != nullptr && seat->mDeclared;
 }
 
@@ -145,7 +127,6 @@ void GameManager::setPlayerTurn(int playerID) {
         // rebuild it; this turn's draw finds it empty, so try again now.
         dealTopCard();
     }
-    ++mTurns;
     const bool local = player->mNetPlayer.mIsLocal;
     if (local) {
         // A time-out left from an earlier turn, when no drag was running to take it, must
@@ -168,7 +149,7 @@ void GameManager::setPlayerTurn(int playerID) {
 }
 
 TablePlayer* GameManager::getNextPlayer(int playerId) const {
-    return getPlayer(mModel.nextSeat(playerId));
+    return getPlayer(model().nextSeat(playerId));
 }
 
 engine::Routine GameManager::changeTurn(int playerID) {
@@ -176,7 +157,7 @@ engine::Routine GameManager::changeTurn(int playerID) {
     if (player != nullptr && !player->mNetPlayer.mIsLocal) {
         co_await engine::wait(0.6);
     }
-    const int next = mModel.nextSeat(playerID);
+    const int next = model().nextSeat(playerID);
     TablePlayer* nextPlayer = getPlayer(next);
     if (nextPlayer != nullptr && nextPlayer->mNetPlayer.mIsLocal) {
         co_await engine::wait(0.7);

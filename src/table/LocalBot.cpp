@@ -110,8 +110,10 @@ void LocalBot::groupMelds(TablePlayer& local) {
 
 engine::Routine LocalBot::playTurn() {
     co_await engine::wait(mThinkSeconds);
-    GameManager* table = GameManager::instance(app());
-    TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
+    // Nothing of the table is kept across a wait: the table the turn began on, by handle
+    // (null once that table is gone), and its seat looked up again after every wait.
+    const engine::Handle<GameManager> table(GameManager::instance(app()));
+    TablePlayer* local = table ? table->getLocalPlayer() : nullptr;
     if (local == nullptr || !table->localPlayerMayDraw()) {
         co_return;
     }
@@ -127,11 +129,17 @@ engine::Routine LocalBot::playTurn() {
     }
     drag(*source, true);
     co_await engine::wait(mThinkSeconds);
-    while (table == GameManager::instance(app()) && !tablesAtRest(*table, *local)) {
+    for (;;) {
+        local = table ? table->getLocalPlayer() : nullptr;
+        if (local == nullptr) {
+            co_return;
+        }
+        if (tablesAtRest(*table, *local)) {
+            break;
+        }
         co_await engine::nextFrame();
     }
-    local = table->getLocalPlayer();
-    if (local == nullptr || !table->holdsTurn(local->mID) || local->mCards.size() <= NUM_OF_CARDS) {
+    if (!table->holdsTurn(local->mID) || local->mCards.size() <= NUM_OF_CARDS) {
         co_return;
     }
     if (Card* closing = closingCard(*local)) {
@@ -139,11 +147,9 @@ engine::Routine LocalBot::playTurn() {
             table->selectCard(*object);
             table->onShow();
             co_await engine::wait(mThinkSeconds);
-            if (table == GameManager::instance(app())) {
-                if (TablePlayer* shown = table->getLocalPlayer()) {
-                    groupMelds(*shown);
-                    table->onDeclare();
-                }
+            if (TablePlayer* shown = table ? table->getLocalPlayer() : nullptr) {
+                groupMelds(*shown);
+                table->onDeclare();
             }
             co_return;
         }
@@ -155,7 +161,7 @@ engine::Routine LocalBot::playTurn() {
 
 engine::Routine LocalBot::groupAndDeclare() {
     co_await engine::wait(mThinkSeconds * 2.0);
-    GameManager* table = GameManager::instance(app());
+    GameManager* table = GameManager::instance(app()); // looked up after the wait
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     if (local == nullptr || local->mDeclared || !table->inShowMode()) {
         co_return;

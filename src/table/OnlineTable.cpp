@@ -10,9 +10,8 @@ namespace velmora {
 
 template <typename Operation>
 void OnlineTable::applyRemote(Operation&& operation) {
-    const bool wasRemote = std::exchange(mTable.mApplyingRemoteMove, true);
+    const TableSession::RemoteScope remote = mTable.mSession.applyingRemote();
     std::forward<Operation>(operation)();
-    mTable.mApplyingRemoteMove = wasRemote;
 }
 
 GameMode OnlineTable::gameMode() const {
@@ -33,7 +32,7 @@ std::string OnlineTable::localPlayerName() const {
 
 std::vector<TableSeat> OnlineTable::seats() const {
     std::vector<TableSeat> seats;
-    const TableModel& model = mTable.mModel;
+    const TableModel& model = mTable.model();
     for (const auto& player : mTable.mPlayers) {
         TableSeat seat;
         seat.id = player->mID;
@@ -61,7 +60,7 @@ int OnlineTable::getNextPlayer(int playerId) const {
 }
 
 int OnlineTable::currentPlayerTurn() const {
-    return mTable.mModel.turn();
+    return mTable.model().turn();
 }
 
 bool OnlineTable::gameBegun() const {

@@ -1,8 +1,8 @@
 // The table as the network layer sees it: what NetManager reads from GameManager, and
 // the table operations every incoming table message ends in. It only forwards; the
 // online operations themselves are GameManager's (GameManagerOnline.cpp). Moves other
-// clients made are applied with GameManager::mApplyingRemoteMove set, so they take the
-// same door as local moves without being reported back.
+// clients made are applied inside the table session's RemoteScope, so they take the same
+// door as local moves, stamped MoveOrigin::Remote, without being reported back.
 #pragma once
 
 #include "net/NetTable.h"

@@ -2,16 +2,12 @@
 
 namespace velmora {
 
-WireCard wireOf(const Card& card) {
-    return {card.mFaceValue, static_cast<int>(card.mSymbol), card.mDeck};
-}
-
 WireMelds wireMeldsOf(const MeldList& melds) {
     WireMelds wire;
     for (const Meld& meld : melds) {
         WireMeld& group = wire.emplace_back();
         for (const Card* card : meld.mCards) {
-            group.push_back(wireMeldCard(wireOf(*card)));
+            group.push_back(wireMeldCard(wireCardOf(cardIdOf(*card))));
         }
     }
     return wire;

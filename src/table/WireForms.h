@@ -1,4 +1,5 @@
-// The table's cards and meld lists in the form table messages carry them.
+// The table's meld lists in the form table messages carry them (a single card: wireCardOf
+// and cardIdOf in net/WireCards.h, the one conversion between the wire and the shoe).
 #pragma once
 
 #include "cards/Card.h"
@@ -6,8 +7,6 @@
 #include "rules/Meld.h"
 
 namespace velmora {
-
-WireCard wireOf(const Card& card);
 
 WireMelds wireMeldsOf(const MeldList& melds);
 

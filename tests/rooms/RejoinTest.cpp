@@ -87,6 +87,8 @@ TEST(RejoinTest, APlaceIsKeptWithinTheWindowAndGivenBackToTheToken) {
     ASSERT_TRUE(refused);
     EXPECT_EQ(refused->code, "full");
     host->call(CallTargets::Others, "missed", {1}); // nobody is there to hear it
+    host->ping(1); // answered behind the call: once the pong is here, the room has had it
+    ASSERT_TRUE(host.next(RoomEventKind::Pong));
 
     json answer;
     auto back = rejoinRaw(server, "table", guest.token(), answer);

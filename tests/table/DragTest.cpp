@@ -58,6 +58,28 @@ TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
     EXPECT_EQ(scenario.trace("draw").at(0).json["from"], "discard");
 }
 
+// The carried card's placeholder makes room in the hand row, but the hand's list keeps the
+// seat's own cards only (a time-out in the middle of the drag discards from that list).
+TEST_F(Drags, ThePlaceholderHoldsASlotOfTheRowButNeverEntersTheHand) {
+    Card* open = table().mDiscardCard;
+    scenario.backend().pointerDown(scenario.cardPoint(open));
+    for (const int slot : {2, 7, 12, 0, 5}) {
+        SCOPED_TRACE(slot);
+        scenario.backend().pointerMove(scenario.handPoint(slot));
+        scenario.app().step();
+        ASSERT_NE(table().mPlayerTarget->find("placeholder"), nullptr);
+        EXPECT_EQ(local().mCards.size(), 13u);
+        for (const Card* card : local().mCards) {
+            EXPECT_TRUE(table().model().holds(local().mID, cardIdOf(*card)));
+        }
+    }
+    scenario.backend().pointerUp(scenario.handPoint(5));
+    scenario.app().step();
+    EXPECT_EQ(local().mCards.size(), 14u);
+    EXPECT_EQ(indexOf(open), 5);
+    EXPECT_EQ(table().mPlayerTarget->find("placeholder"), nullptr);
+}
+
 TEST_F(Drags, DrawsAreRefusedAfterDrawingAndFlyBack) {
     Card* top = table().mTopCard;
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));

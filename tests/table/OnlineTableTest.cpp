@@ -587,6 +587,27 @@ TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
     expectTracesAgree(true);
 }
 
+// Ann is the last person at a random table (Ben's app went away, his seat is played by the
+// computer) and shows wrongly: the computer seat declares for itself and the results follow
+// without anyone else to judge the show: Ben's seat wins, Ann pays 80.
+TEST_F(OnlineTableTest, AWrongShowOfTheLastPersonAtTheTableStillEndsWithResults) {
+    OnlineClient& ann = join("Ann", 2, false); // Ann's moves are made by hand below
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ben.traced("turn"); }));
+    const int benSeat = ben.local()->mID;
+    mClients[slotOf(ben)].reset();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("takeover"); }));
+    ASSERT_NO_FATAL_FAILURE(showInItsNextTurn(ann));
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("results"); }));
+    const json results = ann.trace("results").at(0);
+    EXPECT_EQ(results["winner"], benSeat);
+    EXPECT_EQ(results["points"][std::to_string(ann.local()->mID)], 80);
+    const std::vector<json> declarations = ann.trace("declare");
+    ASSERT_EQ(declarations.size(), 2u);
+    EXPECT_EQ(declarations[1]["seat"], benSeat);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+}
+
 // A wrong first show at a table of three people: the shower sees "WRONG SHOW", sends its
 // melds, hands the master client's role on first when it holds it, and leaves the room a
 // second later; the other two see the seat leave ("wrongshow"), take it off the table with

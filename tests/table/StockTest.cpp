@@ -68,7 +68,7 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
     // The next draw finds the stock empty: the pile under the open card becomes the stock.
     ASSERT_EQ(scenario.trace("reshuffle").size(), 1u);
     EXPECT_EQ(scenario.trace("reshuffle")[0].json["cards"], 1);
-    EXPECT_EQ(table.mModel.reshuffles(), 1);
+    EXPECT_EQ(table.model().reshuffles(), 1);
     ASSERT_NE(table.mTopCard, nullptr);
     EXPECT_TRUE(holderOf(*table.mTopCard).mIsDeckCard);
     EXPECT_FALSE(holderOf(*table.mTopCard).mIsDiscardCard);
@@ -94,7 +94,7 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
         scenario.drag(scenario.cardPoint(scenario.local().mCards[0]), scenario.outsideHand());
         EXPECT_EQ(cardsOnTheTable(table).size(), onTable);
     }
-    EXPECT_GE(table.mModel.reshuffles(), 2);
+    EXPECT_GE(table.model().reshuffles(), 2);
     EXPECT_EQ(table.mModelDisagreements, 0);
 }
 

@@ -1,0 +1,75 @@
+// The one way in to the running game's table model, and the one way out: every move of
+// every seat (a gesture, the turn timer, a computer seat, the local bot, a table message
+// of another client) is submitted here; an accepted move's events go, in order, to the
+// subscribers of events(). GameManager holds one session per scene run.
+//
+// A table message of another client is applied inside a RemoteScope: every move made
+// while it runs is that client's (or follows from it on every client alike), so it is
+// stamped MoveOrigin::Remote and is not told to the other clients again.
+#pragma once
+
+#include "engine/Signal.h"
+#include "table/model/TableModel.h"
+
+#include <functional>
+
+namespace velmora {
+
+namespace engine {
+class Log;
+}
+
+class TableSession {
+public:
+    // Where refusals are logged (none before the table is in a scene).
+    void setLog(engine::Log& log) { mLog = &log; }
+
+    const TableModel& model() const { return mModel; }
+
+    // A new game on the table (TableModel::startGame); its deal is not delivered as events.
+    TableEvents startGame(const std::vector<int>& seatIds, const std::vector<CardId>& shoe,
+                          std::vector<int> shoeOrder, int firstSeat);
+    // No game on the table any more (between games, and when the table is cleared).
+    void clear();
+
+    // Applies the move: a refusal is logged with its reason and changes nothing; the events
+    // of an accepted move reach every subscriber before submit returns.
+    MoveResult submit(const Move& move);
+
+    engine::Signal<const TableEvent&>& events() { return mEvents; }
+
+    // Online, while the master client's computer plays the local seat (its app was in the
+    // background), this client's own draws, discards and shows for it are refused: every
+    // other client would refuse them. The predicate names such a seat.
+    void setPlayedElsewhere(std::function<bool(int seat)> playedElsewhere) {
+        mPlayedElsewhere = std::move(playedElsewhere);
+    }
+
+    class [[nodiscard]] RemoteScope {
+    public:
+        explicit RemoteScope(TableSession& session) : mSession(session), mOuter(session.mApplyingRemote) {
+            session.mApplyingRemote = true;
+        }
+        ~RemoteScope() { mSession.mApplyingRemote = mOuter; }
+        RemoteScope(const RemoteScope&) = delete;
+        RemoteScope& operator=(const RemoteScope&) = delete;
+
+    private:
+        TableSession& mSession;
+        bool mOuter;
+    };
+    RemoteScope applyingRemote() { return RemoteScope(*this); }
+    // A table message of another client is being applied.
+    bool remote() const { return mApplyingRemote; }
+
+private:
+    void logRefusal(const Move& move, const Refusal& refused) const;
+
+    engine::Log* mLog = nullptr;
+    TableModel mModel;
+    engine::Signal<const TableEvent&> mEvents;
+    std::function<bool(int)> mPlayedElsewhere;
+    bool mApplyingRemote = false;
+};
+
+} // namespace velmora

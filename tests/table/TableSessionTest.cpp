@@ -1,0 +1,75 @@
+// The session is the one way in and out of the table model: accepted moves' events reach
+// every subscriber in order, refused ones reach none; inside a RemoteScope every move is
+// stamped as another client's; a seat played elsewhere makes no plays of its own here.
+#include "table/TableSession.h"
+
+#include "engine/Log.h"
+
+#include <gtest/gtest.h>
+
+#include <numeric>
+
+namespace velmora {
+namespace {
+
+class Sessions : public ::testing::Test {
+protected:
+    Sessions() {
+        log.setEnabled(false);
+        session.setLog(log);
+        std::vector<int> order(SHOE_SIZE);
+        std::iota(order.begin(), order.end(), 0);
+        std::vector<CardId> shoe;
+        for (const int index : order) {
+            shoe.push_back(CardId{index});
+        }
+        session.startGame({1, 2}, shoe, order, 1);
+    }
+    engine::Log log;
+    TableSession session;
+};
+
+TEST_F(Sessions, EveryAcceptedEventReachesEverySubscriberInOrder) {
+    std::vector<TableEventKind> first, second;
+    const engine::Subscription a = session.events().connect([&](const TableEvent& e) { first.push_back(e.mKind); });
+    const engine::Subscription b = session.events().connect([&](const TableEvent& e) { second.push_back(e.mKind); });
+    ASSERT_TRUE(session.submit(Move::beginTurn(1)));
+    EXPECT_FALSE(session.submit(Move::beginTurn(2))) << "the holder has not discarded";
+    ASSERT_TRUE(session.submit(Move::drawFromStock(1)));
+    ASSERT_TRUE(session.submit(Move::discard(1, CardId{0})));
+    const std::vector<TableEventKind> expected{TableEventKind::TurnBegun, TableEventKind::CardDrawn,
+                                               TableEventKind::CardDiscarded};
+    EXPECT_EQ(first, expected);
+    EXPECT_EQ(second, expected);
+    EXPECT_EQ(session.model().seatDue(), 2);
+}
+
+TEST_F(Sessions, MovesInsideARemoteScopeAreAnotherClientsAndTheScopeNests) {
+    std::vector<MoveOrigin> origins;
+    const engine::Subscription s = session.events().connect([&](const TableEvent& e) { origins.push_back(e.mOrigin); });
+    {
+        const TableSession::RemoteScope outer = session.applyingRemote();
+        {
+            const TableSession::RemoteScope inner = session.applyingRemote();
+            ASSERT_TRUE(session.submit(Move::beginTurn(1)));
+        }
+        EXPECT_TRUE(session.remote()) << "the outer scope still runs";
+        ASSERT_TRUE(session.submit(Move::drawFromStock(1)));
+    }
+    EXPECT_FALSE(session.remote());
+    ASSERT_TRUE(session.submit(Move::discard(1, CardId{0}).from(MoveOrigin::TimeOut)));
+    EXPECT_EQ(origins, (std::vector<MoveOrigin>{MoveOrigin::Remote, MoveOrigin::Remote, MoveOrigin::TimeOut}));
+}
+
+TEST_F(Sessions, ASeatPlayedElsewhereMakesNoPlayOfItsOwnButTakesRemoteOnes) {
+    session.setPlayedElsewhere([](int seat) { return seat == 1; });
+    ASSERT_TRUE(session.submit(Move::beginTurn(1))) << "turns are given to it all the same";
+    const MoveResult own = session.submit(Move::drawFromStock(1));
+    ASSERT_FALSE(own);
+    EXPECT_EQ(own.refusal().mCode, refusal::playedByMaster);
+    EXPECT_EQ(session.model().phase(), TurnPhase::Drawing);
+    EXPECT_TRUE(session.submit(Move::drawFromStock(1).from(MoveOrigin::Remote)));
+}
+
+} // namespace
+} // namespace velmora
