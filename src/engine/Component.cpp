@@ -3,10 +3,36 @@
 #include "engine/App.h"
 #include "engine/SceneObject.h"
 
+#include <cxxabi.h>
+
+#include <cstdlib>
 #include <exception>
+#include <memory>
+#include <string>
+#include <typeinfo>
 #include <utility>
 
 namespace velmora::engine {
+
+namespace {
+
+// The component's class as a reader knows it ("GameManager", "Timer"), for a log line.
+std::string className(const Component& component) {
+    const char* mangled = typeid(component).name();
+    int status = 0;
+    const std::unique_ptr<char, void (*)(void*)> demangled(
+        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), std::free);
+    std::string name = status == 0 && demangled ? std::string(demangled.get()) : std::string(mangled);
+    for (const std::string_view prefix : {"velmora::engine::", "velmora::"}) {
+        if (name.rfind(prefix, 0) == 0) {
+            name.erase(0, prefix.size());
+            break;
+        }
+    }
+    return name;
+}
+
+} // namespace
 
 Component::~Component() {
     releaseHandles();
@@ -115,10 +141,12 @@ void Component::callHook(void (Component::*hook)(), const char* name) {
     try {
         (this->*hook)();
     } catch (const std::exception& error) {
-        app().log().error("{} of a component on '{}' threw: {}", name, mObject->name(),
+        // Caught at the frame boundary: one component's fault must not stop the others, nor
+        // the table they make up.
+        app().log().error("{} of {} on '{}' threw: {}", name, className(*this), mObject->name(),
                           error.what());
     } catch (...) {
-        app().log().error("{} of a component on '{}' threw", name, mObject->name());
+        app().log().error("{} of {} on '{}' threw", name, className(*this), mObject->name());
     }
 }
 

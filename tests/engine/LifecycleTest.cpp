@@ -192,10 +192,11 @@ TEST_F(LifecycleTest, UnknownSceneIsRefusedAndLogged) {
     EXPECT_EQ(lines[0], "error: no scene named 'Nowhere'");
 }
 
+struct Faulty : Component {
+    void update() override { throw std::runtime_error("bad card"); }
+};
+
 TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
-    struct Faulty : Component {
-        void update() override { throw std::runtime_error("bad card"); }
-    };
     std::vector<std::string> lines;
     testing::captureLog(mApp, lines);
     mApp.createObject("faulty").addComponent<Faulty>();
@@ -204,7 +205,7 @@ TEST_F(LifecycleTest, AThrowingHookIsLoggedAndTheFrameGoesOn) {
     EXPECT_THAT(take(),
                 ElementsAre("after:awake", "after:onEnable", "after:start", "after:update"));
     ASSERT_EQ(lines.size(), 1u);
-    EXPECT_EQ(lines[0], "error: update of a component on 'faulty' threw: bad card");
+    EXPECT_EQ(lines[0], "error: update of (anonymous namespace)::Faulty on 'faulty' threw: bad card");
 }
 
 TEST_F(LifecycleTest, DestroyingTheAppRunsTheRemainingHooks) {
