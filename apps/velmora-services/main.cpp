@@ -13,12 +13,25 @@
 
 namespace {
 
+// A database the failed import made itself, with its write-ahead files, so a failure
+// leaves the folder as it was.
+void removeNewDatabase(const std::filesystem::path& database) {
+    std::error_code ignored;
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+        std::filesystem::remove(database.string() + suffix, ignored);
+    }
+}
+
 int importCommand(const std::filesystem::path& database, const std::filesystem::path& csvFile,
                   velmora::engine::Log& log) {
+    const bool existed = std::filesystem::exists(database);
     std::string problem;
     auto store = velmora::profilesvc::ProfileStore::openForWriting(database, problem);
     if (!store) {
         log.error("{}", problem);
+        if (!existed) {
+            removeNewDatabase(database);
+        }
         return 1;
     }
     const velmora::profilesvc::ImportReport report = velmora::profilesvc::importProfiles(*store, csvFile);
@@ -27,6 +40,10 @@ int importCommand(const std::filesystem::path& database, const std::filesystem::
     }
     if (!report.ok()) {
         log.error("nothing imported from {}", csvFile.string());
+        store.reset();
+        if (!existed) {
+            removeNewDatabase(database);
+        }
         return 1;
     }
     store->checkpoint();
@@ -44,7 +61,7 @@ int main(int argc, char** argv) {
         ->capture_default_str();
     app.add_option("--port", options.mPort, "TCP port to listen on (0: any free port)")->capture_default_str();
     app.add_option("--bind", options.mBindAddress, "address to listen on")->capture_default_str();
-    app.add_option("--threads", options.mThreads, "request threads")->check(CLI::Range(1, 512))->capture_default_str();
+    app.add_option("--threads", options.mThreads, "event-loop threads")->check(CLI::Range(1, 64))->capture_default_str();
     app.add_option("--public-url", options.mPublicAddress,
                    "how clients reach this service, the start of the picture addresses it hands out "
                    "(default http://<bind>:<port>)");
@@ -56,6 +73,17 @@ int main(int argc, char** argv) {
     app.add_option("--creatives", options.mCreativesFolder, "folder of extra creatives, listed in its creatives.csv")
         ->check(CLI::ExistingDirectory);
     app.add_option("--house-click-url", options.mHouseClickAddress, "where a click on a house promotion leads")
+        ->capture_default_str();
+    app.add_option("--ads-retention-days", options.mAds.mEventLog.mRetentionDays,
+                   "days fills and events are kept in the ad log (0: for ever)")
+        ->check(CLI::Range(0, 36500))
+        ->capture_default_str();
+    app.add_option("--ads-rate", options.mAds.mRateLimit.mPerSecond,
+                   "ad fills and events a client address may ask per second (0: no limit)")
+        ->check(CLI::Range(0.0, 1e6))
+        ->capture_default_str();
+    app.add_option("--ads-burst", options.mAds.mRateLimit.mBurst, "ad fills and events a client address may ask at once")
+        ->check(CLI::Range(1.0, 1e6))
         ->capture_default_str();
     app.add_option("--fill-rate", options.mAds.mFillRate, "share of ad requests that get a creative")
         ->check(CLI::Range(0.0, 1.0))

@@ -75,6 +75,12 @@ std::vector<std::string> AdCatalogue::addFolder(const std::filesystem::path& fol
             problems.push_back(where + "test must be 0 or 1");
             continue;
         }
+        // Only a regular file of the folder itself: a link could lead anywhere.
+        std::error_code error;
+        if (std::filesystem::symlink_status(folder / file, error).type() != std::filesystem::file_type::regular) {
+            problems.push_back(where + file + " is not a regular file in " + folder.string());
+            continue;
+        }
         std::ifstream pictureIn(folder / file, std::ios::binary);
         const Bytes png((std::istreambuf_iterator<char>(pictureIn)), std::istreambuf_iterator<char>());
         const auto picture = decodePicture(png, problem);

@@ -49,7 +49,9 @@ AdService::AdService(AdCatalogue catalogue, AdEventLog events, const std::string
                     const Creative* creative = mCatalogue.find(name);
                     return creative ? std::optional<Bytes>(creative->mPng) : std::nullopt;
                 },
-                mOptions.mPictureCacheBytes) {}
+                mOptions.mPictureCacheBytes,
+                mOptions.mScalings ? mOptions.mScalings : std::make_shared<ScalingSlots>(2)),
+      mRateLimit(mOptions.mRateLimit) {}
 
 void AdService::addRoutes(Router& router) {
     const std::string base = ADS_PATH;
@@ -64,7 +66,19 @@ void AdService::addRoutes(Router& router) {
     });
 }
 
+bool AdService::withinRate(const HttpRequest& request, HttpAnswer& answer) {
+    if (mRateLimit.allow(request.mClientAddress)) {
+        return true;
+    }
+    replyError(answer, "too many requests", 429);
+    answer.mHeaders.emplace_back("Retry-After", "1");
+    return false;
+}
+
 void AdService::answerFill(const HttpRequest& request, HttpAnswer& answer) {
+    if (!withinRate(request, answer)) {
+        return;
+    }
     const auto network = required(request, answer, "network");
     if (!network) {
         return;
@@ -123,6 +137,9 @@ void AdService::answerCreative(const HttpRequest& request, HttpAnswer& answer) {
 }
 
 void AdService::answerEvent(const HttpRequest& request, HttpAnswer& answer) {
+    if (!withinRate(request, answer)) {
+        return;
+    }
     const auto fillId = required(request, answer, "fillId");
     if (!fillId) {
         return;
@@ -138,6 +155,9 @@ void AdService::answerEvent(const HttpRequest& request, HttpAnswer& answer) {
     switch (mEvents.recordEvent(*fillId, *kind, problem)) {
     case AdEventLog::EventOutcome::Recorded: return replyJson(answer, R"({"ok":true})");
     case AdEventLog::EventOutcome::UnknownFill: return replyError(answer, "unknown fillId");
+    case AdEventLog::EventOutcome::Repeated: return replyError(answer, "this event is already recorded for the fill");
+    case AdEventLog::EventOutcome::BeforeImpression: return replyError(answer, "no impression recorded for the fill yet");
+    case AdEventLog::EventOutcome::NotForFormat: return replyError(answer, "the fill's format has no complete");
     case AdEventLog::EventOutcome::Failed:
         writeTo(mOptions.mLog, engine::LogLevel::Warning, "event not recorded: " + problem);
         return replyError(answer, "the event could not be recorded", 503);

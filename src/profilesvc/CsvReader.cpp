@@ -3,6 +3,10 @@
 namespace velmora::profilesvc {
 
 std::optional<std::vector<CsvRow>> readCsv(std::string_view text, std::string& problem) {
+    // Spreadsheet programs often start a UTF-8 file with a byte order mark.
+    if (text.starts_with("\xEF\xBB\xBF")) {
+        text.remove_prefix(3);
+    }
     std::vector<CsvRow> rows;
     CsvRow row{1, {}};
     std::string field;

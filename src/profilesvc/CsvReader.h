@@ -1,6 +1,6 @@
 // Comma-separated text as rows of fields: fields may be quoted ("a, b" and "say ""hi""",
 // also across line breaks); lines end in LF or CRLF; blank lines are skipped. Each row
-// keeps the line it started on, for messages.
+// keeps the line it started on, for messages. A UTF-8 byte order mark at the start is skipped.
 #pragma once
 
 #include <optional>

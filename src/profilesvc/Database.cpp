@@ -146,6 +146,8 @@ std::string Database::lastError() const {
 
 std::int64_t Database::lastInsertId() const { return sqlite3_last_insert_rowid(mConnection); }
 
+std::int64_t Database::changes() const { return sqlite3_changes(mConnection); }
+
 std::optional<std::string> Database::checkpoint() {
     return execute("PRAGMA wal_checkpoint(TRUNCATE);");
 }

@@ -79,6 +79,8 @@ public:
     std::string lastError() const;
 
     std::int64_t lastInsertId() const;
+    // Rows changed by the last INSERT, UPDATE or DELETE.
+    std::int64_t changes() const;
 
     // Moves the write-ahead log into the main file, so copying the file copies everything.
     std::optional<std::string> checkpoint();

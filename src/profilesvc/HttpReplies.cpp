@@ -29,6 +29,10 @@ void replyPicture(HttpAnswer& answer, const SizedPictures::Result& result) {
         return;
     case SizedPictures::Outcome::NotFound: replyError(answer, "no such picture", 404); return;
     case SizedPictures::Outcome::Broken: replyError(answer, "the picture cannot be served", 500); return;
+    case SizedPictures::Outcome::Busy:
+        replyError(answer, "too many pictures are being scaled, try again", 503);
+        answer.mHeaders.emplace_back("Retry-After", "1");
+        return;
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "profilesvc/Addresses.h"
 #include "profilesvc/CsvReader.h"
+#include "profilesvc/FolderPaths.h"
 
 #include <algorithm>
 #include <charconv>
@@ -83,8 +84,8 @@ std::optional<PendingProfile> readRow(const CsvRow& row, const Columns& columns,
                                       const std::filesystem::path& folder, std::string& problem) {
     PendingProfile pending;
     pending.mProfile.mName = fieldAt(row, columns.mName);
-    if (pending.mProfile.mName.empty() || pending.mProfile.mName.size() > MAX_NAME_LENGTH) {
-        problem = "name must have 1 to " + std::to_string(MAX_NAME_LENGTH) + " characters";
+    if (auto refused = nameProblem(pending.mProfile.mName)) {
+        problem = *refused;
         return std::nullopt;
     }
     const std::string score = fieldAt(row, columns.mScore);
@@ -107,16 +108,27 @@ std::optional<PendingProfile> readRow(const CsvRow& row, const Columns& columns,
         pending.mProfile.mAvatar = avatar;
         return pending;
     }
+    // Resolved with its links, so neither "../", an absolute path nor a link can reach a
+    // file outside the folder (it would be stored and served to everyone).
+    const auto file = regularFileInside(folder, avatar);
+    if (!file) {
+        problem = "the picture " + avatar + " is not a file inside the folder of the CSV file";
+        return std::nullopt;
+    }
     std::string contents;
-    const std::filesystem::path file = folder / avatar;
-    if (!readFile(file, contents)) {
-        problem = "cannot read the picture " + file.string();
+    if (!readFile(*file, contents)) {
+        problem = "cannot read the picture " + file->string();
         return std::nullopt;
     }
     pending.mPicture.assign(contents.begin(), contents.end());
+    const std::string type = pictureMimeType(pending.mPicture);
+    if (type != "image/png" && type != "image/jpeg") {
+        problem = file->string() + ": not a PNG or JPEG file";
+        return std::nullopt;
+    }
     std::string pictureProblem;
     if (!decodePicture(pending.mPicture, pictureProblem)) {
-        problem = file.string() + ": " + pictureProblem;
+        problem = file->string() + ": " + pictureProblem;
         return std::nullopt;
     }
     pending.mPictureName = pictureNameFor(pending.mPicture);

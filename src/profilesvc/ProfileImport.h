@@ -1,10 +1,11 @@
 // Adds profiles from a CSV file to a profile database. The first row names the columns:
-// "name" (required), "score" (a whole number, 0 when empty) and "avatar" (empty, an http or
-// https address, or a PNG or JPEG file, relative to the CSV file's folder, which is stored
-// in the database). Every row is checked first; one bad row and nothing is added, so an
+// "name" (required, see NameText.h), "score" (a whole number, 0 when empty) and "avatar"
+// (empty, an http or https address, or a PNG or JPEG file inside the CSV file's folder,
+// which is stored in the database). Every row is checked first; one bad row and nothing is added, so an
 // import never leaves half a file behind.
 #pragma once
 
+#include "profilesvc/NameText.h"
 #include "profilesvc/ProfileStore.h"
 
 #include <filesystem>
@@ -13,7 +14,6 @@
 
 namespace velmora::profilesvc {
 
-inline constexpr std::size_t MAX_NAME_LENGTH = 64;
 inline constexpr std::size_t MAX_ADDRESS_LENGTH = 512;
 
 struct ImportReport {

@@ -29,7 +29,8 @@ ProfileService::ProfileService(ProfileStore store, const std::vector<ProfileReco
                     std::lock_guard lock(mStoreMutex);
                     return mStore.picture(name, problem);
                 },
-                mOptions.mPictureCacheBytes) {}
+                mOptions.mPictureCacheBytes,
+                mOptions.mScalings ? mOptions.mScalings : std::make_shared<ScalingSlots>(2)) {}
 
 void ProfileService::addRoutes(Router& router) {
     // The base path holds only letters, digits, '/', '-' and '_' (isBasePath), so it is

@@ -19,6 +19,7 @@ inline constexpr const char* AVATAR_PATH = "/avatars/";
 struct ProfileServiceOptions {
     std::string mBasePath;           // put before the script path: "" or "/game" (see isBasePath)
     std::size_t mProfilesPerAnswer = 3;
+    std::shared_ptr<ScalingSlots> mScalings; // empty: two of its own
     std::size_t mPictureCacheBytes = 64u << 20;
 };
 

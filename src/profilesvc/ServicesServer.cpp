@@ -2,10 +2,7 @@
 
 #include "profilesvc/Addresses.h"
 #include "profilesvc/HouseCreatives.h"
-#include "profilesvc/HttpReplies.h"
 #include "profilesvc/ProfileSeed.h"
-
-#include <chrono>
 
 namespace velmora::profilesvc {
 
@@ -37,68 +34,28 @@ std::optional<std::string> ServicesServer::start() {
     if (!mOptions.mWebFolder.empty() && !(mWeb = WebFolder::open(mOptions.mWebFolder, problem))) {
         return problem;
     }
-    configureServer();
+    mRouter = Router(mOptions.mLog);
+    mHttp = std::make_unique<HttpServer>(mOptions.mLimits, [this](HttpRequest& request) { return mRouter.answer(request); });
     if (auto failed = bind()) {
+        mHttp.reset();
         return failed;
     }
+    const auto scalings = std::make_shared<ScalingSlots>(mOptions.mScalings);
+    ProfileServiceOptions profileOptions = mOptions.mProfiles;
+    profileOptions.mScalings = scalings;
     mProfiles = std::make_unique<ProfileService>(std::move(profiles->mStore), profiles->mProfiles, mPublicAddress,
-                                                 mOptions.mProfiles);
+                                                 profileOptions);
     AdServiceOptions adOptions = mOptions.mAds;
     adOptions.mLog = mOptions.mLog;
+    adOptions.mScalings = scalings;
     mAds = std::make_unique<AdService>(std::move(ads->mCatalogue), std::move(ads->mEvents), mPublicAddress, adOptions);
-    mRouter = Router(mOptions.mLog);
     mProfiles->addRoutes(mRouter);
     mAds->addRoutes(mRouter);
     if (mWeb) {
         addWebRoutes();
     }
-    mServer.Get(".*", [this](const httplib::Request& request, httplib::Response& response) {
-        HttpRequest routed{request.method, request.target, request.path,
-                           {request.params.begin(), request.params.end()},
-                           {request.headers.begin(), request.headers.end()}, {}, request.remote_addr};
-        HttpAnswer answer = mRouter.answer(routed);
-        response.status = answer.mStatus;
-        for (const auto& [name, value] : answer.mHeaders) {
-            response.set_header(name, value);
-        }
-        if (!answer.mContentType.empty()) {
-            response.set_content(std::move(answer.mBody), answer.mContentType);
-        }
-    });
-    mThread = std::thread([this] { mServer.listen_after_bind(); });
-    while (!mServer.is_running()) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    mHttp->run(mOptions.mThreads);
     return std::nullopt;
-}
-
-void ServicesServer::configureServer() {
-    mServer.new_task_queue = [threads = mOptions.mThreads] { return new httplib::ThreadPool(static_cast<std::size_t>(threads)); };
-    // Address reuse only: the library's default also sets SO_REUSEPORT, which would let a
-    // second instance quietly share a port that is in use instead of failing to start.
-    mServer.set_socket_options([](socket_t socket) {
-        int yes = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof(yes));
-    });
-    mServer.set_keep_alive_max_count(10000);
-    mServer.set_keep_alive_timeout(2);
-    mServer.set_tcp_nodelay(true);
-    mServer.set_payload_max_length(64 * 1024);
-    mServer.set_error_handler([](const httplib::Request&, httplib::Response& response) {
-        // The library refuses a target beyond its own limit before routing; it is the
-        // same fault as one beyond ours.
-        HttpAnswer answer;
-        if (response.status == 414) {
-            replyError(answer, "request too long");
-        } else if (response.body.empty()) {
-            replyError(answer, response.status == 404 ? "not found" : "request refused", response.status);
-        } else {
-            return;
-        }
-        response.status = answer.mStatus;
-        response.set_content(answer.mBody, answer.mContentType);
-    });
-
 }
 
 void ServicesServer::addWebRoutes() {
@@ -112,15 +69,10 @@ void ServicesServer::addWebRoutes() {
 }
 
 std::optional<std::string> ServicesServer::bind() {
-    // Port 0 asks for any free port; the one chosen is read back from the socket.
-    if (mOptions.mPort == 0) {
-        mPort = mServer.bind_to_any_port(mOptions.mBindAddress);
-    } else if (mServer.bind_to_port(mOptions.mBindAddress, mOptions.mPort)) {
-        mPort = mOptions.mPort;
+    if (auto failed = mHttp->listen(mOptions.mBindAddress, mOptions.mPort)) {
+        return failed;
     }
-    if (mPort <= 0) {
-        return "cannot listen on " + mOptions.mBindAddress + ":" + std::to_string(mOptions.mPort);
-    }
+    mPort = mHttp->port();
     mPublicAddress = mOptions.mPublicAddress.empty()
                          ? "http://" + mOptions.mBindAddress + ":" + std::to_string(mPort)
                          : mOptions.mPublicAddress;
@@ -165,7 +117,9 @@ auto ServicesServer::loadProfiles(std::string& problem) const -> std::optional<L
 auto ServicesServer::loadAds(std::string& problem) const -> std::optional<LoadedAds> {
     const std::filesystem::path file =
         mOptions.mAdDatabase.empty() ? defaultAdDatabase(mOptions.mDatabase) : mOptions.mAdDatabase;
-    auto events = AdEventLog::open(file, problem);
+    AdLogOptions logOptions = mOptions.mAds.mEventLog;
+    logOptions.mReport = mOptions.mLog;
+    auto events = AdEventLog::open(file, problem, logOptions);
     if (!events) {
         return std::nullopt;
     }
@@ -182,14 +136,16 @@ auto ServicesServer::loadAds(std::string& problem) const -> std::optional<Loaded
             writeTo(mOptions.mLog, engine::LogLevel::Warning, "creative skipped: " + skipped);
         }
     }
-    note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string());
+    const AdLogSize size = events->size();
+    note("serving " + std::to_string(catalogue.size()) + " creatives; ad events go to " + file.string() + " (" +
+         std::to_string(size.mFills) + " fills, " + std::to_string(size.mEvents) + " events, " +
+         std::to_string(size.mFileBytes / 1024) + " KiB)");
     return LoadedAds{std::move(catalogue), std::move(*events)};
 }
 
 void ServicesServer::stop() {
-    if (mThread.joinable()) {
-        mServer.stop();
-        mThread.join();
+    if (mHttp) {
+        mHttp->stop(mOptions.mStopDeadline);
     }
 }
 

@@ -1,18 +1,18 @@
-// The maker's web services in one HTTP server (cpp-httplib on a thread pool): the profile
-// service and the house-ad service. start() prepares everything (seeds a new profile
-// database, paints the house creatives, binds the port) and serves on its own thread;
-// stop() lets requests in progress finish and returns once the server is down.
+// The maker's web services in one HTTP server: the profile service, the house-ad service
+// and the browser page. start() prepares everything (seeds a new profile database, paints
+// the house creatives, binds the port) and serves on a few event-loop threads; stop()
+// lets requests in progress finish within a deadline and returns once the server is down.
 #pragma once
 
 #include "profilesvc/AdService.h"
+#include "profilesvc/HttpServer.h"
 #include "profilesvc/ProfileService.h"
 #include "profilesvc/Router.h"
 #include "profilesvc/ServiceLog.h"
 #include "profilesvc/TextPainter.h"
 #include "profilesvc/WebFolder.h"
 
-#include <httplib.h>
-
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -26,9 +26,14 @@ namespace velmora::profilesvc {
 struct ServicesOptions {
     std::string mBindAddress = "127.0.0.1";
     int mPort = 7080;                        // 0: any free port
-    // Each open keep-alive connection holds a thread while it waits (up to the 2 s
-    // keep-alive time), so there are many more threads than cores.
-    int mThreads = 64;
+    // Event-loop threads: connections only hold a thread while a request is answered.
+    int mThreads = 4;
+    HttpLimits mLimits;
+    // Picture scalings at once, for avatars and creatives together; kept below mThreads so
+    // scalings never hold every thread.
+    int mScalings = 2;
+    // On stop, how long requests under way may take before their connections are closed.
+    std::chrono::milliseconds mStopDeadline{5000};
     std::filesystem::path mDatabase = "profiles.db";
     std::filesystem::path mAdDatabase;       // empty: beside mDatabase, "<stem>-ads.db"
     std::filesystem::path mCreativesFolder;  // empty: only the house creatives
@@ -65,7 +70,6 @@ private:
         AdEventLog mEvents;
     };
 
-    void configureServer();
     void addWebRoutes();
     // Everything that can fail before the port is taken, so a failed start holds no port.
     std::optional<LoadedProfiles> loadProfiles(std::string& problem) const;
@@ -74,13 +78,13 @@ private:
     void note(std::string_view line) const { writeTo(mOptions.mLog, engine::LogLevel::Info, line); }
 
     ServicesOptions mOptions;
-    httplib::Server mServer;
     int mPort = 0;
     std::string mPublicAddress;
     std::unique_ptr<ProfileService> mProfiles;
     std::unique_ptr<AdService> mAds;
     std::optional<WebFolder> mWeb;
     Router mRouter;
+    std::unique_ptr<HttpServer> mHttp; // last: its connections use everything above
     std::thread mThread;
 };
 

@@ -50,8 +50,8 @@ std::optional<RequestedSize> parseRequestedSize(std::optional<std::string_view> 
     return size;
 }
 
-SizedPictures::SizedPictures(Loader loader, std::size_t budgetBytes)
-    : mLoader(std::move(loader)), mBudget(budgetBytes) {}
+SizedPictures::SizedPictures(Loader loader, std::size_t budgetBytes, std::shared_ptr<ScalingSlots> scalings)
+    : mLoader(std::move(loader)), mBudget(budgetBytes), mScalings(std::move(scalings)) {}
 
 SizedPictures::Result SizedPictures::get(const std::string& name, const RequestedSize& size) {
     const std::string key = name + "@" + std::to_string(size.mWidth.value_or(0)) + "x" +
@@ -64,6 +64,11 @@ SizedPictures::Result SizedPictures::get(const std::string& name, const Requeste
     if (!original) {
         return {problem.empty() ? Outcome::NotFound : Outcome::Broken, nullptr, problem};
     }
+    if (!mScalings->tryTake()) {
+        return {Outcome::Busy, nullptr, {}};
+    }
+    const std::unique_ptr<ScalingSlots, void (*)(ScalingSlots*)> slot(mScalings.get(),
+                                                                      [](ScalingSlots* slots) { slots->giveBack(); });
     const std::optional<Picture> picture = decodePicture(*original, problem);
     if (!picture) {
         return {Outcome::Broken, nullptr, name + ": " + problem};

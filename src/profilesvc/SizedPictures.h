@@ -1,6 +1,8 @@
 // Pictures served at the size a request asks for ("?width=&height="), always as PNG.
 // Scaled files are kept in a cache bounded by bytes (least recently used go first), so
-// the usual sizes are encoded once; the originals come from a loader.
+// the usual sizes are encoded once; the originals come from a loader. A scaling of a
+// large size takes tens of MiB while it runs, so only a few run at once: a request
+// beyond them is told to come back (Busy) rather than queued on a server thread.
 #pragma once
 
 #include "profilesvc/Picture.h"
@@ -28,19 +30,37 @@ std::optional<RequestedSize> parseRequestedSize(std::optional<std::string_view> 
                                                 std::optional<std::string_view> height,
                                                 std::string& problem);
 
+// How many scalings may run at once, shared by every picture cache of a server.
+class ScalingSlots {
+public:
+    explicit ScalingSlots(int count) : mFree(count) {}
+    bool tryTake() {
+        std::lock_guard lock(mMutex);
+        return mFree > 0 ? (--mFree, true) : false;
+    }
+    void giveBack() {
+        std::lock_guard lock(mMutex);
+        ++mFree;
+    }
+
+private:
+    std::mutex mMutex;
+    int mFree;
+};
+
 class SizedPictures {
 public:
     // The original file of a picture; nothing (and no problem) when there is no such picture.
     using Loader = std::function<std::optional<Bytes>(const std::string& name, std::string& problem)>;
 
-    enum class Outcome { Found, NotFound, Broken };
+    enum class Outcome { Found, NotFound, Broken, Busy };
     struct Result {
         Outcome mOutcome = Outcome::NotFound;
         std::shared_ptr<const Bytes> mPng;
         std::string mProblem; // Broken: why
     };
 
-    SizedPictures(Loader loader, std::size_t budgetBytes);
+    SizedPictures(Loader loader, std::size_t budgetBytes, std::shared_ptr<ScalingSlots> scalings);
 
     Result get(const std::string& name, const RequestedSize& size);
 
@@ -50,6 +70,7 @@ private:
 
     Loader mLoader;
     std::size_t mBudget;
+    std::shared_ptr<ScalingSlots> mScalings;
 
     std::mutex mMutex;
     std::size_t mBytes = 0;

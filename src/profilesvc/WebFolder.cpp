@@ -1,5 +1,6 @@
 #include "profilesvc/WebFolder.h"
 
+#include "profilesvc/FolderPaths.h"
 #include "profilesvc/HttpReplies.h"
 
 #include <algorithm>
@@ -63,11 +64,6 @@ bool isSafeRelativePath(std::string_view path) {
     return !path.starts_with('/');
 }
 
-bool isInside(const std::filesystem::path& file, const std::filesystem::path& folder) {
-    const auto [end, ignored] = std::mismatch(folder.begin(), folder.end(), file.begin(), file.end());
-    return end == folder.end();
-}
-
 // Size and modification time: a new build of a file gets a new tag.
 std::string entityTag(const std::filesystem::path& file, std::uintmax_t size) {
     std::error_code error;
@@ -112,7 +108,7 @@ HttpAnswer WebFolder::answer(std::string_view relativePath, std::optional<std::s
     // Resolving links is what keeps a link inside the folder from pointing out of it.
     std::error_code error;
     const std::filesystem::path file = std::filesystem::canonical(mFolder / wanted, error);
-    if (error || !isInside(file, mFolder) || !std::filesystem::is_regular_file(file, error)) {
+    if (error || !isInsideFolder(file, mFolder) || !std::filesystem::is_regular_file(file, error)) {
         replyError(answer, "not found", 404);
         return answer;
     }

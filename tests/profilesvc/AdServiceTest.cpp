@@ -1,12 +1,15 @@
 // The house-ad service against a real server on loopback: fills for every placement of
-// both networks, the creatives' pictures, recorded events, test fills, no fill, and the
-// bad requests (each a 400 with a JSON error, the server serving on afterwards).
+// both networks, the creatives' pictures, recorded events and their order, test fills, no
+// fill, the bad requests (each a 400 with a JSON error, the server serving on afterwards),
+// the budget per client address; and the ad log's retention.
 #include "ServicesFixture.h"
 
+#include "TemporaryFolder.h"
 #include "profilesvc/Picture.h"
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <thread>
 
 namespace velmora::testing {
@@ -92,22 +95,125 @@ TEST_F(AdServiceTest, WithoutAReadableFontTheCreativesAreStillServed) {
     }));
 }
 
-TEST_F(AdServiceTest, EventsOfAFillAreRecorded) {
+TEST_F(AdServiceTest, EachEventOfAFillIsRecordedOnceAndInAnOrderItCanHappen) {
     startServer();
-    const std::string fillId = get(fillTarget("primary", "rewarded")).json()["fillId"];
-    for (const char* kind : {"impression", "click", "click", "complete"}) {
-        const Answer answer = get("/ads/v1/event?fillId=" + fillId + "&kind=" + kind);
-        EXPECT_EQ(answer.mStatus, 200);
-        EXPECT_EQ(answer.json(), json({{"ok", true}}));
-    }
+    struct Step {
+        const char* mKind;
+        int mStatus; // 200 recorded, 400 refused
+    };
+    struct Case {
+        const char* mNetwork;
+        const char* mFormat;
+        std::vector<Step> mSteps;
+    };
+    const Case cases[] = {
+        {"primary", "rewarded", {{"click", 400}, {"complete", 400}, {"impression", 200}, {"click", 200},
+                                 {"click", 400}, {"complete", 200}, {"complete", 400}, {"impression", 400}}},
+        {"secondary", "video", {{"impression", 200}, {"complete", 200}}},
+        {"primary", "banner", {{"impression", 200}, {"complete", 400}, {"click", 200}}},
+        {"secondary", "banner", {{"complete", 400}, {"impression", 200}, {"complete", 400}}},
+    };
     auto& events = server().ads()->events();
-    EXPECT_EQ(events.eventCount(fillId, "impression"), 1);
-    EXPECT_EQ(events.eventCount(fillId, "click"), 2);
-    EXPECT_EQ(events.eventCount(fillId, "complete"), 1);
+    for (const Case& placement : cases) {
+        const std::string fillId = get(fillTarget(placement.mNetwork, placement.mFormat)).json()["fillId"];
+        std::map<std::string, int> recorded;
+        for (const Step& step : placement.mSteps) {
+            SCOPED_TRACE(std::string(placement.mNetwork) + " " + placement.mFormat + " " + step.mKind);
+            const Answer answer = get("/ads/v1/event?fillId=" + fillId + "&kind=" + step.mKind);
+            if (step.mStatus == 200) {
+                EXPECT_EQ(answer.mStatus, 200);
+                EXPECT_EQ(answer.json(), json({{"ok", true}}));
+                ++recorded[step.mKind];
+            } else {
+                expectJsonError(answer, step.mStatus);
+            }
+        }
+        for (const char* kind : {"impression", "click", "complete"}) {
+            EXPECT_EQ(events.eventCount(fillId, kind), recorded[kind]) << placement.mFormat << " " << kind;
+        }
+    }
+}
+
+TEST_F(AdServiceTest, AnAddressOverItsBudgetGets429ForFillsAndEventsAndTheRestIsServed) {
+    auto options = defaultOptions();
+    options.mAds.mRateLimit = {0.001, 4}; // four at once, then next to nothing
+    startServer(options);
+    const std::string fillId = get(fillTarget("primary", "banner")).json()["fillId"];
+    EXPECT_EQ(get("/ads/v1/event?fillId=" + fillId + "&kind=impression").mStatus, 200);
+    EXPECT_EQ(get(fillTarget("primary", "banner")).mStatus, 200);
+    EXPECT_EQ(get("/ads/v1/event?fillId=" + fillId + "&kind=click").mStatus, 200);
+    for (const std::string& target : {fillTarget("primary", "banner"), "/ads/v1/event?fillId=" + fillId + "&kind=impression"}) {
+        SCOPED_TRACE(target);
+        const Answer refused = get(target);
+        expectJsonError(refused, 429);
+        EXPECT_EQ(refused.header("Retry-After"), "1");
+    }
+    // Pictures and profiles are not part of the budget.
+    EXPECT_EQ(get("/ads/v1/creatives/friends-banner.png").mStatus, 200);
+    EXPECT_EQ(get("/webserver/Rummy_Server.php?command=getRandomPlayers&id=1").mStatus, 200);
+}
+
+TEST(AddressRateLimit, EachAddressHasItsOwnBucketThatRefillsWithTime) {
+    using Clock = profilesvc::AddressRateLimit::Clock;
+    profilesvc::AddressRateLimit limit({2.0, 3.0});
+    const Clock::time_point start{};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(limit.allow("10.0.0.1", start));
+    }
+    EXPECT_FALSE(limit.allow("10.0.0.1", start));
+    EXPECT_TRUE(limit.allow("10.0.0.2", start)); // another address is not charged
+    EXPECT_FALSE(limit.allow("10.0.0.1", start + std::chrono::milliseconds(400)));
+    EXPECT_TRUE(limit.allow("10.0.0.1", start + std::chrono::milliseconds(500))); // one token back
+    EXPECT_FALSE(limit.allow("10.0.0.1", start + std::chrono::milliseconds(500)));
+    for (int i = 0; i < 3; ++i) { // a long pause refills to the burst, no more
+        EXPECT_TRUE(limit.allow("10.0.0.1", start + std::chrono::hours(1)));
+    }
+    EXPECT_FALSE(limit.allow("10.0.0.1", start + std::chrono::hours(1)));
+    profilesvc::AddressRateLimit off({0.0, 1.0});
+    for (int i = 0; i < 100; ++i) {
+        EXPECT_TRUE(off.allow("10.0.0.1", start));
+    }
+}
+
+TEST(AdEventLog, RowsOlderThanTheRetentionAreRemovedWithTheirEventsAndTheSizeFollows) {
+    TemporaryFolder folder("velmora-ad-log-");
+    std::int64_t now = 1'000'000'000;
+    std::vector<std::string> reports;
+    profilesvc::AdLogOptions options;
+    options.mRetentionDays = 30;
+    options.mClock = [&] { return now; };
+    options.mReport = [&](engine::LogLevel, std::string_view line) { reports.emplace_back(line); };
+    std::string problem;
+    auto log = profilesvc::AdEventLog::open(folder.path() / "ads.db", problem, options);
+    ASSERT_TRUE(log) << problem;
+    const auto fill = [&](const std::string& id) {
+        ASSERT_FALSE(log->recordFill({id, "primary", "rewarded", "a", "u", "friends-rewarded", false}));
+        ASSERT_EQ(log->recordEvent(id, "impression", problem), profilesvc::AdEventLog::EventOutcome::Recorded);
+    };
+    constexpr std::int64_t DAY = 24 * 60 * 60;
+    fill("old");
+    now += 20 * DAY;
+    fill("newer");
+    EXPECT_EQ(log->size().mFills, 2);
+    EXPECT_EQ(log->size().mEvents, 2);
+    EXPECT_GT(log->size().mFileBytes, 0u);
+
+    now += 15 * DAY; // "old" is 35 days old, "newer" 15
+    fill("newest"); // the first fill an hour or more after the last removal removes what has expired
+    EXPECT_EQ(log->size().mFills, 2);
+    EXPECT_EQ(log->size().mEvents, 2);
+    EXPECT_EQ(log->eventCount("old", "impression"), 0);
+    EXPECT_EQ(log->recordEvent("old", "click", problem), profilesvc::AdEventLog::EventOutcome::UnknownFill);
+    EXPECT_EQ(log->eventCount("newer", "impression"), 1);
+    ASSERT_FALSE(reports.empty());
+    EXPECT_NE(reports.back().find("1 fills older than 30 days removed; 1 fills, 1 events"), std::string::npos)
+        << reports.back();
 }
 
 TEST_F(AdServiceTest, EventsFromManyClientsAtOnceAreAllRecorded) {
-    startServer();
+    auto options = defaultOptions();
+    options.mAds.mRateLimit.mPerSecond = 0; // the clients share the loopback address
+    startServer(options);
     constexpr int CLIENTS = 4;
     constexpr int FILLS = 15;
     std::vector<std::vector<std::string>> fillIds(CLIENTS);

@@ -101,6 +101,83 @@ TEST_F(ProfileImportTest, AFileWithABadRowImportsNothingAndNamesTheLine) {
     EXPECT_FALSE(profilesvc::importProfiles(store, folder() / "absent.csv").ok());
 }
 
+TEST_F(ProfileImportTest, NamesAreCountedInCharactersAndABomIsNoPartOfTheHeader) {
+    std::string eAcute;
+    for (int i = 0; i < 64; ++i) {
+        eAcute += "\u00e9"; // two bytes each: 128 bytes, 64 characters
+    }
+    std::string devanagari;
+    for (int i = 0; i < 30; ++i) {
+        devanagari += "\u0915"; // three bytes each
+    }
+    const auto csv = writeFile("names.csv", "\xEF\xBB\xBFname,score\n" + eAcute + ",1\n" + devanagari +
+                                                ",2\n\"Ruiz \u00c1lvarez\",3\n");
+    ProfileStore store = openStore();
+    const profilesvc::ImportReport report = profilesvc::importProfiles(store, csv);
+    ASSERT_TRUE(report.ok()) << report.mProblems.front();
+    std::string problem;
+    const auto profiles = store.allProfiles(problem);
+    ASSERT_EQ(profiles.size(), 3u);
+    EXPECT_EQ(profiles[0].mName, eAcute);
+    EXPECT_EQ(profiles[1].mName, devanagari);
+    EXPECT_EQ(profiles[1].mScore, 2);
+}
+
+TEST_F(ProfileImportTest, NamesWithControlOrDirectionCharactersAndPicturesFromElsewhereAreRefusedByLine) {
+    writePicture("good.png", 10, 10);
+    std::filesystem::create_directories(folder() / "people");
+    const std::filesystem::path outside = folder() / "outside.png";
+    std::filesystem::copy_file(folder() / "good.png", outside);
+    std::filesystem::copy_file(folder() / "good.png", folder() / "people" / "inside.png");
+    std::filesystem::create_symlink(outside, folder() / "people" / "link.png");
+    // A 1 x 1 GIF and a 2 x 2 BMP: pictures the decoder reads, but not PNG or JPEG.
+    const std::string gif("GIF89a\x01\x00\x01\x00\x80\x00\x00\xff\xff\xff\x00\x00\x00!\xf9\x04\x01\x00\x00\x00\x00"
+                          ",\x00\x00\x00\x00\x01\x00\x01\x00\x00\x02\x02D\x01\x00;", 43);
+    std::ofstream(folder() / "people" / "still.gif", std::ios::binary) << gif;
+    std::string bmp("BM", 2);
+    const std::uint32_t header[] = {70, 0, 54, 40, 2, 2, 0x00180001, 0, 16, 2835, 2835, 0, 0};
+    bmp.append(reinterpret_cast<const char*>(header), sizeof header);
+    bmp.append(16, '\x7f');
+    std::ofstream(folder() / "people" / "flat.bmp", std::ios::binary) << bmp;
+
+    std::string sixtyFive;
+    for (int i = 0; i < 65; ++i) {
+        sixtyFive += "\u00e9";
+    }
+    struct Case {
+        std::string mRow;
+        const char* mProblem;
+    };
+    const Case cases[] = {
+        {sixtyFive + ",1,", "1 to 64 characters"},
+        {"\"Asha\x1b[31m\",1,", "control character U+001B"},
+        {"\"Asha\nBela\",1,", "control character U+000A"},
+        {"\"Asha\tBela\",1,", "control character U+0009"},
+        {"\"Asha\u0085\",1,", "control character U+0085"},
+        {"\"gpj.\u202eAsha\",1,", "direction character U+202E"},
+        {"\"Asha\u2066x\u2069\",1,", "direction character U+2066"},
+        {"Asha\xff\xfe,1,", "not valid UTF-8"},
+        {"Asha\xc0\xaf,1,", "not valid UTF-8"},
+        {"Asha,1,../outside.png", "not a file inside the folder"},
+        {"Asha,1," + outside.string(), "not a file inside the folder"},
+        {"Asha,1,link.png", "not a file inside the folder"},
+        {"Asha,1,.", "not a file inside the folder"},
+        {"Asha,1,still.gif", "not a PNG or JPEG file"},
+        {"Asha,1,flat.bmp", "not a PNG or JPEG file"},
+    };
+    for (const Case& bad : cases) {
+        SCOPED_TRACE(bad.mRow);
+        const std::filesystem::path csv = folder() / "people" / "bad.csv";
+        std::ofstream(csv, std::ios::binary) << "name,score,avatar\nBela,2,inside.png\n" + bad.mRow + "\n";
+        ProfileStore store = openStore();
+        const profilesvc::ImportReport report = profilesvc::importProfiles(store, csv);
+        ASSERT_EQ(report.mProblems.size(), 1u);
+        EXPECT_EQ(report.mProblems.front().rfind("line 3: ", 0), 0u) << report.mProblems.front();
+        EXPECT_NE(report.mProblems.front().find(bad.mProblem), std::string::npos) << report.mProblems.front();
+        EXPECT_EQ(store.profileCount(), 0);
+    }
+}
+
 TEST(CsvReaderTest, KeepsTheLineEachRowStartsOn) {
     std::string problem;
     const auto rows = profilesvc::readCsv("a,b\n\n\"multi\nline\",c\nlast", problem);

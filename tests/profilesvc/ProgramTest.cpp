@@ -2,6 +2,7 @@
 // files (refusing a bad one with the line at fault), and fails with a message when it
 // cannot listen.
 #include "ListeningProcess.h"
+#include "RawConnection.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -52,6 +53,25 @@ TEST_F(ProgramTest, ServesUntilSigtermThenExitsCleanly) {
     EXPECT_NE(readFile(errors()).find("SIGTERM"), std::string::npos);
 }
 
+TEST_F(ProgramTest, SigtermEndsTheProgramWhileAClientIsStillDrippingItsRequest) {
+    ServicesProcess program({"--port", "0", "--db", database(), "--quiet"}, errors());
+    const int port = program.waitForPort();
+    ASSERT_GT(port, 0) << readFile(errors());
+    // One answer first, so the connection is surely accepted; then half of the next request.
+    RawConnection dripping(port);
+    ASSERT_TRUE(dripping.send("GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"));
+    ASSERT_EQ(RawConnection::statuses(dripping.receive(std::chrono::seconds(5), 1)), std::vector<int>{404});
+    ASSERT_TRUE(dripping.send("GET /webserver/Rummy_Server.php HTTP/1.1\r\nX-Slow: a"));
+    const auto start = std::chrono::steady_clock::now();
+    program.signal(SIGTERM);
+    // A request under way has the stop deadline of 5 s to finish (this one never does);
+    // its own head deadline of 10 s must not hold the stop.
+    EXPECT_TRUE(dripping.closedWithin(std::chrono::seconds(8)));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::seconds(4));
+    EXPECT_EQ(program.wait(), 0);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(9));
+}
+
 TEST_F(ProgramTest, ImportsACsvFileAndRefusesABadOne) {
     std::ofstream(mFolder.path() / "good.csv") << "name,score\nAsha,10\nBela,20\n";
     std::ofstream(mFolder.path() / "bad.csv") << "name,score\nCaro,30\nDina,many\n";
@@ -64,6 +84,15 @@ TEST_F(ProgramTest, ImportsACsvFileAndRefusesABadOne) {
         ServicesProcess import({"import", (mFolder.path() / "bad.csv").string(), "--db", database()}, errors());
         EXPECT_EQ(import.wait(), 1);
         EXPECT_NE(readFile(errors()).find("line 3"), std::string::npos) << readFile(errors());
+    }
+    {
+        // A failed import into a file that did not exist leaves no database behind.
+        const std::string fresh = (mFolder.path() / "fresh.db").string();
+        ServicesProcess import({"import", (mFolder.path() / "bad.csv").string(), "--db", fresh}, errors());
+        EXPECT_EQ(import.wait(), 1);
+        for (const char* suffix : {"", "-wal", "-shm"}) {
+            EXPECT_FALSE(std::filesystem::exists(fresh + suffix)) << suffix;
+        }
     }
     ServicesProcess program({"--port", "0", "--db", database(), "--quiet"}, errors());
     const int port = program.waitForPort();

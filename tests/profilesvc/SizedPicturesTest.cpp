@@ -41,7 +41,8 @@ TEST(SizedPicturesTest, TheCacheKeepsToItsBudgetAndEveryAnswerToItsSize) {
         return original;
     };
     const std::size_t oneSmallPicture = encodePng({64, 32, std::vector<std::uint8_t>(64 * 32 * 4, 128)}).size();
-    SizedPictures pictures(loader, oneSmallPicture * 2 + oneSmallPicture / 2); // room for two
+    SizedPictures pictures(loader, oneSmallPicture * 2 + oneSmallPicture / 2, // room for two
+                           std::make_shared<ScalingSlots>(2));
 
     const RequestedSize a{64, 32};
     const RequestedSize b{32, 64};
@@ -62,6 +63,26 @@ TEST(SizedPicturesTest, TheCacheKeepsToItsBudgetAndEveryAnswerToItsSize) {
 
     EXPECT_EQ(pictures.get("absent", a).mOutcome, SizedPictures::Outcome::NotFound);
     EXPECT_EQ(pictures.get("broken", a).mOutcome, SizedPictures::Outcome::Broken);
+}
+
+TEST(SizedPicturesTest, WhileEveryScalingSlotIsTakenNewSizesAreBusyAndCachedOnesStillServed) {
+    const Bytes original = encodePng({100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 90)});
+    const auto loader = [&](const std::string& name, std::string&) -> std::optional<Bytes> {
+        return name == "square" ? std::optional<Bytes>(original) : std::nullopt;
+    };
+    const auto slots = std::make_shared<ScalingSlots>(1);
+    SizedPictures avatars(loader, 1u << 20, slots);
+    SizedPictures creatives(loader, 1u << 20, slots); // shares the one slot
+    ASSERT_EQ(avatars.get("square", {40, 40}).mOutcome, SizedPictures::Outcome::Found);
+
+    ASSERT_TRUE(slots->tryTake()); // a long scaling runs elsewhere
+    EXPECT_EQ(avatars.get("square", {50, 50}).mOutcome, SizedPictures::Outcome::Busy);
+    EXPECT_EQ(creatives.get("square", {40, 40}).mOutcome, SizedPictures::Outcome::Busy);
+    EXPECT_EQ(decoded(avatars.get("square", {40, 40})).mWidth, 40);
+    EXPECT_EQ(avatars.get("nobody", {50, 50}).mOutcome, SizedPictures::Outcome::NotFound);
+    slots->giveBack();
+    EXPECT_EQ(decoded(avatars.get("square", {50, 50})).mWidth, 50);
+    EXPECT_EQ(decoded(creatives.get("square", {40, 40})).mWidth, 40);
 }
 
 } // namespace
