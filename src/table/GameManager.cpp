@@ -1,6 +1,7 @@
 // The table controller's life in the scene: the single instance, event subscriptions,
 // start-up by game mode, seats and their places, the shoe, sounds.
 #include "table/GameManager.h"
+#include "table/OnlineSync.h"
 #include "table/TableTexts.h"
 
 #include "ads/AdHelper.h"
@@ -51,6 +52,7 @@ void GameManager::awake() {
         const TablePlayer* local = getLocalPlayer();
         return local != nullptr && local->mID == seat && local->mIsAI && onlineTable();
     });
+    mOnlineSync = std::make_unique<OnlineSync>(mSession, [this] { return onlineTable() ? mNetMgr : nullptr; });
     mSessionEvents = mSession.events().connect([this](const TableEvent& event) {
         if (event.mKind == TableEventKind::TurnBegun) {
             ++mTurns;

@@ -65,6 +65,7 @@ class CardView;
 class Dialog;
 class Draggable;
 class NetManager;
+class OnlineSync;
 class OnlineTable;
 class QuitDialog;
 class ResultDialog;
@@ -446,10 +447,9 @@ public:
     // this table, perhaps) are settled at once, so the winner's chips are credited, and
     // the table is cleared for the new seating.
     void settleLastGameBeforeSeating();
-    // Local moves told to the other clients (nothing offline, nothing while a table message
-    // of another client is applied: TableSession::remote()).
-    void reportDraw(int playerID, bool fromStock);
-    void reportDiscard(int playerID, const Card& card);
+    // Told to the other clients (nothing offline, nothing while a table message of another
+    // client is applied: TableSession::remote()). Draws and discards go by OnlineSync once
+    // the operation that made them settles the session.
     void reportDealComplete();
     // The declaration just marked; true when the network layer counts it (online).
     bool reportDeclaration(TablePlayer& player);
@@ -575,6 +575,7 @@ private:
 
     std::vector<engine::Subscription> mSubscriptions;
     engine::Subscription mSessionEvents; // the table's own subscription to its session
+    std::unique_ptr<OnlineSync> mOnlineSync;
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;

@@ -32,7 +32,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         traceDraw(playerID, false, card);
         startRoutine(dealCard(playerID, card, false));
         settleDiscardPile();
-        reportDraw(playerID, false);
+        mSession.settle();
         if (online) {
             co_return;
         }
@@ -51,7 +51,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         mTopCard = nullptr;
         startRoutine(dealCard(playerID, card, true));
         dealTopCard();
-        reportDraw(playerID, true);
+        mSession.settle();
         if (online) {
             co_return;
         }
@@ -107,7 +107,7 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(player.mID));
     }
-    reportDiscard(player.mID, *card);
+    mSession.settle();
 }
 
 } // namespace velmora

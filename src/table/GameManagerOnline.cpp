@@ -510,20 +510,6 @@ void GameManager::setPlayerState(bool isPaused) {
 
 // ---- Local moves told to the others ---------------------------------------------------------
 
-void GameManager::reportDraw(int playerID, bool fromStock) {
-    if (!onlineTable() || mSession.remote()) {
-        return;
-    }
-    fromStock ? mNetMgr->onDeckCardTaken(playerID) : mNetMgr->discardCardTaken(playerID);
-}
-
-void GameManager::reportDiscard(int playerID, const Card& card) {
-    if (!onlineTable() || mSession.remote()) {
-        return;
-    }
-    mNetMgr->onCardDrop(playerID, wireCardOf(cardIdOf(card)));
-}
-
 void GameManager::reportDealComplete() {
     if (onlineTable()) {
         mNetMgr->onDealComplete();

@@ -217,7 +217,7 @@ bool GameManager::addToPlayerCard(Card* card) {
             context().mCardsSelectable = true;
         }
         makeDiscardAndDeckCardsDraggable(false);
-        reportDraw(local->mID, wasDeckCard);
+        mSession.settle();
     }
     startRoutine(makeCardsDraggable(*local, true));
     return static_cast<bool>(drawn);
@@ -232,7 +232,7 @@ bool GameManager::takeOpenCardIntoHand(Card* card, int slot) {
     makeDiscardAndDeckCardsDraggable(false);
     playSound(CARD_DRAW_SOUND);
     onDiscardAdded(card);
-    reportDraw(local->mID, false);
+    mSession.settle();
     return true;
 }
 
@@ -272,7 +272,7 @@ bool GameManager::discardPlayerCard(Card* card) {
     }
     clearSelection();
     setActive(mSortBtn, true);
-    reportDiscard(local->mID, *card);
+    mSession.settle();
     return true;
 }
 
@@ -384,7 +384,7 @@ void GameManager::addDeckCard(int playerID) {
     mTopCard = nullptr;
     startRoutine(dealCard(playerID, card, true));
     dealTopCard();
-    reportDraw(playerID, true);
+    mSession.settle();
 }
 
 void GameManager::addDiscardCardToPlayer(int playerID) {
@@ -393,7 +393,7 @@ void GameManager::addDiscardCardToPlayer(int playerID) {
     }
     traceDraw(playerID, false, mDiscardCard);
     startRoutine(dealCard(playerID, mDiscardCard, false));
-    reportDraw(playerID, false);
+    mSession.settle();
 }
 
 void GameManager::dropACard(int playerID, const Card& card) {
@@ -412,7 +412,7 @@ void GameManager::dropACard(int playerID, const Card& card) {
         }
     }
     if (discarded) {
-        reportDiscard(playerID, *held);
+        mSession.settle();
     }
 }
 

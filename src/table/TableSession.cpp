@@ -3,6 +3,8 @@
 
 #include "engine/Log.h"
 
+#include <utility>
+
 namespace velmora {
 
 namespace {
@@ -16,6 +18,7 @@ bool isOwnPlay(MoveKind kind) {
 
 TableEvents TableSession::startGame(const std::vector<int>& seatIds, const std::vector<CardId>& shoe,
                                     std::vector<int> shoeOrder, int firstSeat) {
+    mUnsettled.clear();
     return mModel.startGame(seatIds, shoe, std::move(shoeOrder), firstSeat);
 }
 
@@ -27,6 +30,15 @@ void TableSession::logRefusal(const Move& move, const Refusal& refused) const {
 
 void TableSession::clear() {
     mModel = TableModel{};
+    mUnsettled.clear();
+}
+
+void TableSession::settle() {
+    // A subscriber's own move (made while it is told) settles later, after these.
+    const TableEvents events = std::exchange(mUnsettled, {});
+    for (const TableEvent& event : events) {
+        mSettled.emit(event);
+    }
 }
 
 MoveResult TableSession::submit(const Move& requested) {
@@ -42,6 +54,7 @@ MoveResult TableSession::submit(const Move& requested) {
         logRefusal(move, result.refusal());
         return result;
     }
+    mUnsettled.insert(mUnsettled.end(), result.events().begin(), result.events().end());
     for (const TableEvent& event : result.events()) {
         mEvents.emit(event);
     }

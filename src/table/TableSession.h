@@ -1,7 +1,10 @@
 // The one way in to the running game's table model, and the one way out: every move of
 // every seat (a gesture, the turn timer, a computer seat, the local bot, a table message
 // of another client) is submitted here; an accepted move's events go, in order, to the
-// subscribers of events(). GameManager holds one session per scene run.
+// subscribers of events() at once, and to those of settled() once the operation that made
+// the move has played it on screen (settle()). Online sync listens there: a message sent
+// to all reaches its own sender within the send, which must find its table settled.
+// GameManager holds one session per scene run.
 //
 // A table message of another client is applied inside a RemoteScope: every move made
 // while it runs is that client's (or follows from it on every client alike), so it is
@@ -37,6 +40,9 @@ public:
     MoveResult submit(const Move& move);
 
     engine::Signal<const TableEvent&>& events() { return mEvents; }
+    engine::Signal<const TableEvent&>& settled() { return mSettled; }
+    // Hands the events accepted since the last settle to the subscribers of settled().
+    void settle();
 
     // Online, while the master client's computer plays the local seat (its app was in the
     // background), this client's own draws, discards and shows for it are refused: every
@@ -68,6 +74,8 @@ private:
     engine::Log* mLog = nullptr;
     TableModel mModel;
     engine::Signal<const TableEvent&> mEvents;
+    engine::Signal<const TableEvent&> mSettled;
+    TableEvents mUnsettled;
     std::function<bool(int)> mPlayedElsewhere;
     bool mApplyingRemote = false;
 };

@@ -44,6 +44,30 @@ TEST_F(Sessions, EveryAcceptedEventReachesEverySubscriberInOrder) {
     EXPECT_EQ(session.model().seatDue(), 2);
 }
 
+// Settled events come when the operation says its moves are on screen: all of them since
+// the last settle, in order, once; a move a subscriber makes meanwhile settles next time.
+TEST_F(Sessions, SettledEventsComeOnceInOrderWhenTheOperationSettles) {
+    std::vector<TableEventKind> settled;
+    bool discardedWhileTold = false;
+    const engine::Subscription s = session.settled().connect([&](const TableEvent& event) {
+        settled.push_back(event.mKind);
+        if (event.mKind == TableEventKind::CardDrawn && !discardedWhileTold) {
+            discardedWhileTold = true;
+            ASSERT_TRUE(session.submit(Move::discard(1, CardId{0})));
+        }
+    });
+    ASSERT_TRUE(session.submit(Move::beginTurn(1)));
+    ASSERT_TRUE(session.submit(Move::drawFromStock(1)));
+    EXPECT_TRUE(settled.empty()) << "nothing before the operation settles";
+    session.settle();
+    EXPECT_EQ(settled, (std::vector<TableEventKind>{TableEventKind::TurnBegun, TableEventKind::CardDrawn}));
+    session.settle();
+    EXPECT_EQ(settled.back(), TableEventKind::CardDiscarded);
+    EXPECT_EQ(settled.size(), 3u);
+    session.settle();
+    EXPECT_EQ(settled.size(), 3u);
+}
+
 TEST_F(Sessions, MovesInsideARemoteScopeAreAnotherClientsAndTheScopeNests) {
     std::vector<MoveOrigin> origins;
     const engine::Subscription s = session.events().connect([&](const TableEvent& e) { origins.push_back(e.mOrigin); });

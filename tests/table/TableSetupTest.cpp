@@ -7,6 +7,8 @@
 #include "engine/HitTest.h"
 #include "ui/QuitDialog.h"
 #include "ui/ResultScreen.h"
+#include "ui/Toast.h"
+#include "table/TableTexts.h"
 
 namespace velmora::testing {
 namespace {
@@ -76,6 +78,27 @@ TEST(Seating, ANameFromAProfileIsCutByCharactersOnTheSeat) {
         EXPECT_EQ(seat.mName, c.shown);
         EXPECT_EQ(seat.mProfile->find("namebg/name")->getComponent<engine::TextLabel>()->mText, c.shown);
     }
+}
+
+// The table's own countdown, kept for a caller that starts it by name (nothing in the
+// scenes does today): the hint counts 5 down to 1 a second apart, then the next game is
+// dealt.
+TEST(Countdown, TheHintCountsDownFromFiveThenTheNextGameIsDealt) {
+    TableScenario scenario(2, 1);
+    scenario.dealAndWaitForLocalTurn();
+    GameManager& table = scenario.table();
+    const std::size_t dealt = scenario.trace("deal").size();
+    auto hintText = [&] { return table.mHintToast->getComponent<Toast>()->text; };
+
+    table.startCountdown();
+    for (int left = 5; left >= 1; --left) {
+        scenario.app().step();
+        EXPECT_TRUE(table.mHintToast->activeSelf());
+        EXPECT_EQ(hintText(), std::string(TableTexts::NEW_GAME_COUNTDOWN) + std::to_string(left));
+        EXPECT_EQ(scenario.trace("deal").size(), dealt) << "no new game before the end";
+        scenario.runFor(1.0);
+    }
+    EXPECT_TRUE(scenario.runUntil([&] { return scenario.trace("deal").size() > dealt; }, 5.0));
 }
 
 class Balance : public ::testing::TestWithParam<std::tuple<const char*, std::int64_t, bool>> {};
