@@ -6,6 +6,7 @@
 
 #include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
+#include "net/OnlineDialogTexts.h"
 #include "net/RoomSettings.h"
 
 #include "LoopbackPorts.h"
@@ -136,7 +137,9 @@ TEST(Matchmaking, TwoPeopleAtATableForFourAreSeatedWithComputerSeatsThreeAndFour
     ASSERT_TRUE(tables.settle([&] { return other.seated(); }));
     EXPECT_TRUE(master.table().called("updateJoinedPlayers 1 2 3c 4c"));
     EXPECT_TRUE(other.table().called("updateJoinedPlayers 2 3c 4c 1"));
-    EXPECT_TRUE(master.net().mIsTimeout);
+    // The wait ran out, and is over once the table is seated: the next table's connection
+    // must not read it as its own.
+    EXPECT_FALSE(master.net().mIsTimeout);
     EXPECT_FALSE(other.table().called("startFakeMultiPlayerGame"));
 }
 
@@ -145,11 +148,12 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         const char* what;
         std::string address;
         const char* logged;
+        InfoText text; // a service out of reach is named; no game was lost
     };
     const Case cases[] = {
         {"nobody listens", "ws://127.0.0.1:" + std::to_string(velmora::testing::closedLoopbackPort()) + "/v1",
-         "connecting to the room service failed"},
-        {"not an address", "http://127.0.0.1/v1", "is not ws://host:port/path"},
+         "connecting to the room service failed", SERVICE_UNREACHABLE_TEXT},
+        {"not an address", "http://127.0.0.1/v1", "is not ws://host:port/path", CONNECTION_FAILED_TEXT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -158,7 +162,7 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         client.app().settings().set(ROOMS_ADDRESS_KEY, c.address);
         client.net().initNetwork(false);
         const std::string dialog =
-            "onConnectionFailed No Network / Connection lost. Multiplayer game cannot continue";
+            std::string("onConnectionFailed ") + c.text.title + " / " + c.text.message;
         ASSERT_TRUE(tables.settle([&] { return client.table().called(dialog); }));
         tables.runFor(0.5);
         EXPECT_EQ(client.table().countOf(dialog), 1);
