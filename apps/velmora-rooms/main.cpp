@@ -3,10 +3,12 @@
 // SIGINT, then closes every connection with a close frame and exits 0.
 #include "StopSignals.h"
 #include "engine/Log.h"
+#include "rooms/server/DescriptorBudget.h"
 #include "rooms/server/RoomServer.h"
 
 #include <CLI/CLI.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -31,9 +33,10 @@ int main(int argc, char** argv) {
                    "seconds a new connection has to say hello")
         ->check(CLI::Range(0.05, 3600.0))
         ->capture_default_str();
-    app.add_option("--max-connections", options.limits.maxConnections,
-                   "open connections in total (0: no limit)")
-        ->capture_default_str();
+    auto* maxConnections =
+        app.add_option("--max-connections", options.limits.maxConnections,
+                       "open connections in total (0: no limit; default: what the descriptor "
+                       "limit leaves room for, at most 100000)");
     app.add_option("--max-connections-per-address", options.limits.maxConnectionsPerAddress,
                    "open connections from one IP address (0: no limit)")
         ->capture_default_str();
@@ -51,6 +54,9 @@ int main(int argc, char** argv) {
                    "redis://HOST:PORT: be one node of the cluster that shares this Redis");
     app.add_option("--advertise", options.cluster.advertise,
                    "ws://HOST:PORT/v1: where clients reach this node (default: the bound address)");
+    app.add_option("--allow-origin", options.allowedOrigins,
+                   "a browser origin (scheme://host[:port]) that may connect; repeat for "
+                   "more (default: any)");
     app.add_flag("--quiet", quiet, "do not log connection events");
     CLI11_PARSE(app, argc, argv);
     options.limits.timeout =
@@ -63,6 +69,21 @@ int main(int argc, char** argv) {
         options.log = [&log](std::string_view line) {
             log.write(velmora::engine::LogLevel::Info, line);
         };
+    }
+    options.warn = [&log](std::string_view line) {
+        log.write(velmora::engine::LogLevel::Warning, line);
+    };
+    // Past the descriptor limit accept() fails and clients hang unanswered; below it
+    // the excess is refused politely, so the cap stays under the limit.
+    std::size_t descriptors = velmora::rooms::descriptorLimit();
+    std::size_t fitting = velmora::rooms::connectionCapFor(descriptors, options.threads);
+    if (maxConnections->count() == 0) {
+        options.limits.maxConnections = std::min(options.limits.maxConnections, fitting);
+    } else if (options.limits.maxConnections == 0 || options.limits.maxConnections > fitting) {
+        log.write(velmora::engine::LogLevel::Warning,
+                  fmt::format("--max-connections {} is above what the descriptor limit of {} "
+                              "leaves room for (about {}): clients past that hang unanswered",
+                              options.limits.maxConnections, descriptors, fitting));
     }
 
     velmora::app::StopSignals stopSignals; // before the server starts its threads

@@ -98,17 +98,22 @@ void BenchClient::handle(const std::string& text) {
         }
     } else if (op == "masterChanged") {
         mMaster = frame.value("actor", 0LL);
+    } else if (op == "playerJoined") {
+        ++mMembers;
+    } else if (op == "playerLeft") {
+        --mMembers;
     } else if (op == "joined") {
         mActor = frame.value("actor", 0LL);
         mMaster = frame.value("master", 0LL);
+        mMembers = frame.contains("players") ? static_cast<int>(frame["players"].size()) : 1;
         mJoined = true;
         mStats.joined.fetch_add(1);
         mStats.joinLatency.add(std::chrono::duration_cast<std::chrono::microseconds>(
                                    std::chrono::steady_clock::now() - mStarted)
                                    .count());
         settle();
-    } else if (op == "joinFailed") {
-        mStats.failed.fetch_add(1);
+    } else if (op == "joinFailed" || op == "redirect") {
+        mStats.failed.fetch_add(1); // the bench places every room on the node it asks
         settle();
     }
 }
@@ -169,7 +174,12 @@ void BenchClient::tick() {
         send(call.dump());
         if (counted) {
             mStats.sent.fetch_add(1, std::memory_order_relaxed);
-            mStats.expected.fetch_add(toMaster ? 1 : mRoomSize - 1, std::memory_order_relaxed);
+            // The members there are, not the room's size: a seat whose join failed is
+            // counted among the failed joins, not as deliveries missing.
+            mStats.expected.fetch_add(toMaster ? 1 : mMembers - 1, std::memory_order_relaxed);
+            if (mMembers < mRoomSize) {
+                mStats.shortRoomCalls.fetch_add(1, std::memory_order_relaxed);
+            }
         }
     }
     mTimer.expires_at(mTimer.expiry() + mPeriod);

@@ -33,6 +33,7 @@ struct BenchStats {
     std::atomic<std::uint64_t> lost{0};
     std::atomic<std::uint64_t> sent{0};     // inside the window
     std::atomic<std::uint64_t> expected{0}; // deliveries those calls should make
+    std::atomic<std::uint64_t> shortRoomCalls{0}; // sent from a room with seats empty
     std::atomic<std::uint64_t> local{0};    // calls to the master made by the master itself
     std::atomic<std::uint64_t> delivered{0};
     std::atomic<std::uint64_t> late{0};     // delivered after the window had closed
@@ -97,6 +98,7 @@ private:
     std::chrono::milliseconds mPeriod{500};
     long long mActor = 0;
     long long mMaster = 0;
+    int mMembers = 0; // in the room, this client included
     bool mWriting = false;
     bool mJoined = false;
     bool mStopped = false;

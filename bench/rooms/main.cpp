@@ -195,6 +195,11 @@ int main(int argc, char** argv) {
                 static_cast<unsigned long long>(stats->late.load()),
                 static_cast<unsigned long long>(expected > delivered ? expected - delivered : 0),
                 drainSeconds);
+    if (stats->shortRoomCalls > 0) {
+        std::printf("calls from short rooms %llu (a seat's join failed; its deliveries are not "
+                    "expected)\n",
+                    static_cast<unsigned long long>(stats->shortRoomCalls.load()));
+    }
     std::printf("delivery latency      p50 %.3f ms, p99 %.3f ms, p999 %.3f ms, max %.3f ms\n",
                 stats->latency.percentile(0.50) / 1000.0, stats->latency.percentile(0.99) / 1000.0,
                 stats->latency.percentile(0.999) / 1000.0, stats->latency.maximum() / 1000.0);

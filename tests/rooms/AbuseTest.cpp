@@ -1,11 +1,15 @@
 // Abuse: peers the server closes give their seats up at once, control frames count
 // against the rate limit, silent and surplus connections are refused, rooms are capped,
 // and the answers on one connection keep the order of its requests.
+#include "HandFramedClient.h"
 #include "RoomsTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <fstream>
 #include <functional>
+#include <sstream>
 #include <string>
 
 namespace velmora::rooms::testing {
@@ -155,6 +159,48 @@ TEST(AbuseTest, ConnectionsBeyondTheLimitsAreRefusedAndTheirSlotsComeBack) {
         first.reset();
         EXPECT_TRUE(waitUntil([&] { return RawClient(server.port()).hello(); }));
     }
+}
+
+// With few descriptors and no --max-connections, the cap comes from the descriptor
+// limit: every client past it is told so instead of waiting for an accept that cannot
+// happen, and the operator reads why even with the connection log off.
+TEST(AbuseTest, ConnectionsBeyondTheDescriptorLimitAreRefusedNotLeftHanging) {
+    std::string logPath = ::testing::TempDir() + "velmora-rooms-descriptors.log";
+    ChildProcess server;
+    std::string listening;
+    ASSERT_FALSE(server.start("/bin/sh",
+                              {"-c", "ulimit -n 64 && exec \"$0\" --port 0 --quiet 2>\"$1\"",
+                               VELMORA_ROOMS_PROGRAM, logPath},
+                              &listening));
+    auto port = static_cast<std::uint16_t>(std::stoi(listening.substr(listening.rfind(':') + 1)));
+    const std::string hello = R"({"op":"hello","app":"velmora","version":"v6.0","nick":"n"})";
+    std::vector<std::unique_ptr<HandFramedClient>> welcomed;
+    int refused = 0;
+    for (int i = 0; i < 80; ++i) {
+        SCOPED_TRACE(i);
+        auto client = std::make_unique<HandFramedClient>(port);
+        ASSERT_TRUE(client->upgraded()) << "no answer to the upgrade";
+        client->send(clientFrame(frame_bits::kFinal | frame_bits::kText, hello));
+        auto answer = client->read();
+        ASSERT_TRUE(answer) << "no answer to hello";
+        json frame = json::parse(answer->payload);
+        if (frame["op"] == "welcome") {
+            welcomed.push_back(std::move(client)); // and kept open
+        } else {
+            EXPECT_EQ(frame["code"], "tooManyConnections");
+            EXPECT_EQ(client->readCloseCode(), 1013);
+            ++refused;
+        }
+    }
+    EXPECT_GE(welcomed.size(), 20u);
+    EXPECT_GT(refused, 0);
+    EXPECT_EQ(server.stop(SIGTERM), 0);
+    std::ifstream log(logPath);
+    std::stringstream lines;
+    lines << log.rdbuf();
+    EXPECT_NE(lines.str().find("connections refused: the server holds its limit"),
+              std::string::npos)
+        << lines.str();
 }
 
 TEST(AbuseTest, RoomsBeyondTheLimitAreNotCreated) {

@@ -147,6 +147,18 @@ TEST_F(BadInputTest, EveryMalformedRequestGetsItsErrorCode) {
     expectOthersServed();
 }
 
+// Half a surrogate pair is allowed by the JSON grammar: the request is served, with the
+// replacement character where the half stood.
+TEST_F(BadInputTest, AnUnpairedSurrogateEscapeIsReadAsTheReplacementCharacter) {
+    RawClient raw(mServer.port());
+    raw.hello();
+    raw.sendText(R"({"op":"ping","t":"a\ud800b"})");
+    auto pong = raw.readOp("pong");
+    ASSERT_TRUE(pong);
+    EXPECT_EQ((*pong)["t"], "a\xEF\xBF\xBD" "b");
+    expectOthersServed();
+}
+
 TEST_F(BadInputTest, RoomRequestsRefusedInsideARoom) {
     RawClient raw(mServer.port());
     raw.hello();
@@ -272,6 +284,40 @@ TEST_F(FloodTest, AClientSendingTooFastIsDisconnected) {
     auto left = mFirst.next(RoomEventKind::PlayerLeft);
     ASSERT_TRUE(left);
     EXPECT_EQ(left->reason, "closed");
+    expectOthersServed();
+}
+
+// Empty fragments carry nothing, but each costs a read: a peer sending them without end
+// inside one message is cut off like any other flood.
+TEST_F(FloodTest, EmptyFragmentsWithoutEndAreAFlood) {
+    HandFramedClient hand(mServer.port());
+    ASSERT_TRUE(hand.upgraded());
+    hand.send(clientFrame(bits::kFinal | bits::kText, kHandHello));
+    ASSERT_TRUE(hand.read());
+    std::string fragments = clientFrame(bits::kText, "");
+    for (int i = 0; i < 500; ++i) {
+        fragments += clientFrame(bits::kContinuation, "");
+    }
+    hand.send(fragments);
+    auto error = hand.read();
+    ASSERT_TRUE(error);
+    EXPECT_EQ(json::parse(error->payload)["code"], "rateLimited");
+    EXPECT_EQ(hand.readCloseCode(), 1008);
+    expectOthersServed();
+}
+
+// A client going away because its own service restarts (1012) or because of a gateway
+// (1014) closes like any other: its close is answered with its code.
+TEST_F(BadInputTest, ClientClosesForARestartOrAGatewayAreAnswered) {
+    for (std::uint16_t code : {1012, 1013, 1014}) {
+        SCOPED_TRACE(code);
+        HandFramedClient hand(mServer.port());
+        ASSERT_TRUE(hand.upgraded());
+        hand.send(clientFrame(bits::kFinal | bits::kText, kHandHello));
+        ASSERT_TRUE(hand.read());
+        hand.send(clientClose(code));
+        EXPECT_EQ(hand.readCloseCode(), code);
+    }
     expectOthersServed();
 }
 

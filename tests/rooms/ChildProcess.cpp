@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <csignal>
 #include <cstdio>
@@ -89,12 +90,19 @@ std::uint16_t freeLoopbackPort() {
     return ntohs(address.sin_port);
 }
 
+Check RedisProcess::restart() {
+    mProcess.stop(SIGKILL);
+    return start();
+}
+
 Check RedisProcess::start() {
-    mPort = freeLoopbackPort();
+    if (mPort == 0) {
+        mPort = freeLoopbackPort();
+    }
     if (auto problem = mProcess.start("redis-server",
                                       {"--port", std::to_string(mPort), "--bind", "127.0.0.1",
                                        "--save", "", "--appendonly", "no", "--loglevel",
-                                       "warning"})) {
+                                       "warning", "--enable-debug-command", "local"})) {
         return problem;
     }
     RedisConnection probe({"127.0.0.1", mPort}, std::chrono::milliseconds(200));

@@ -40,6 +40,9 @@ class RedisProcess {
 public:
     // A problem when redis-server is missing or does not answer within a few seconds.
     Check start();
+    // Killed and started again, empty, on the same port.
+    Check restart();
+    pid_t pid() const { return mProcess.pid(); }
     std::string url() const { return "redis://127.0.0.1:" + std::to_string(mPort); }
     std::uint16_t port() const { return mPort; }
 

@@ -1,6 +1,7 @@
 // Connections coming and going: silent peers timing out, a crowd racing for four
 // seats, failures reported as events, the server's shutdown, and the client's
 // background timeout in virtual time.
+#include "HandFramedClient.h"
 #include "RoomsTestSupport.h"
 
 #include <boost/asio/ip/tcp.hpp>
@@ -73,6 +74,46 @@ TEST(ConnectionTest, UnknownPathsAreRefused) {
     EXPECT_FALSE(wrongPath.upgraded());
     RawClient rightPath(server.port(), "/v1");
     EXPECT_TRUE(rightPath.upgraded());
+}
+
+// An upgrade request whose header is too large for the server gets an HTTP answer that
+// says so, not a silent close.
+TEST(ConnectionTest, AnOversizedUpgradeHeaderIsAnsweredWithAnHttpError) {
+    TestServer server;
+    HandFramedClient huge(server.port(), "X-Padding: " + std::string(9000, 'p') + "\r\n");
+    EXPECT_FALSE(huge.upgraded());
+    EXPECT_EQ(huge.status(), 431);
+    HandFramedClient fine(server.port());
+    EXPECT_TRUE(fine.upgraded());
+}
+
+// Off by default; with an allow-list only the listed browser origins get in, and
+// clients that send no Origin (no browser) still do.
+TEST(ConnectionTest, TheOriginAllowListAdmitsOnlyListedOrigins) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> allowed;
+        std::string header;
+        int status;
+    };
+    const Case cases[] = {
+        {"no list, any origin", {}, "Origin: https://elsewhere.example\r\n", 101},
+        {"a listed origin", {"https://play.example"}, "Origin: https://play.example\r\n", 101},
+        {"another origin", {"https://play.example"}, "Origin: https://elsewhere.example\r\n", 403},
+        {"a listed origin on another port", {"https://play.example"},
+         "Origin: https://play.example:8443\r\n", 403},
+        {"no origin at all", {"https://play.example"}, "", 101},
+    };
+    for (const Case& item : cases) {
+        SCOPED_TRACE(item.what);
+        ServerOptions options;
+        options.port = 0;
+        options.allowedOrigins = item.allowed;
+        RoomServer server(options);
+        ASSERT_FALSE(server.start());
+        HandFramedClient client(server.port(), item.header);
+        EXPECT_EQ(client.status(), item.status);
+    }
 }
 
 TEST(ConnectionTest, StoppingTheServerClosesEveryConnectionWithACloseFrame) {

@@ -48,7 +48,7 @@ std::string clientClose(std::uint16_t code, const std::string& reason) {
     return clientFrame(frame_bits::kFinal | frame_bits::kClose, payload + reason);
 }
 
-HandFramedClient::HandFramedClient(std::uint16_t port) {
+HandFramedClient::HandFramedClient(std::uint16_t port, const std::string& extraHeaders) {
     boost::system::error_code error;
     mSocket.connect({boost::asio::ip::make_address("127.0.0.1"), port}, error);
     if (error) {
@@ -58,13 +58,17 @@ HandFramedClient::HandFramedClient(std::uint16_t port) {
     timeval wait{0, 100'000};
     ::setsockopt(mSocket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &wait, sizeof wait);
     send("GET /v1 HTTP/1.1\r\nHost: 127.0.0.1\r\nUpgrade: websocket\r\nConnection: Upgrade\r\n"
-         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n\r\n");
+         "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\nSec-WebSocket-Version: 13\r\n" +
+         extraHeaders + "\r\n");
     auto end = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::size_t headerEnd = std::string::npos;
     while ((headerEnd = mInput.find("\r\n\r\n")) == std::string::npos) {
         if (!fill(mInput.size() + 1, end)) {
             return;
         }
+    }
+    if (mInput.starts_with("HTTP/1.1 ") && mInput.size() > 12) {
+        mStatus = std::atoi(mInput.c_str() + 9);
     }
     mUpgraded = mInput.starts_with("HTTP/1.1 101 ") &&
                 mInput.find("Sec-WebSocket-Accept: s3pPLMBiTxaQ9kYGzzhZRbK+xOo=") < headerEnd;

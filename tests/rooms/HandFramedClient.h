@@ -40,8 +40,11 @@ public:
         std::string payload;
     };
 
-    explicit HandFramedClient(std::uint16_t port);
+    // `extraHeaders` ("Name: value\r\n" each) go into the upgrade request.
+    explicit HandFramedClient(std::uint16_t port, const std::string& extraHeaders = {});
     bool upgraded() const { return mUpgraded; }
+    // The HTTP status of the answer to the upgrade request; 0 when none came.
+    int status() const { return mStatus; }
     void send(const std::string& bytes);
     // The next frame the server sent; nullopt when the connection ended or the deadline
     // passed.
@@ -57,6 +60,7 @@ private:
     boost::asio::ip::tcp::socket mSocket{mIo};
     std::string mInput;
     bool mUpgraded = false;
+    int mStatus = 0;
 };
 
 } // namespace velmora::rooms::testing

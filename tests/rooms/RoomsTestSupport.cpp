@@ -175,7 +175,7 @@ void raceTwentyForFourSeats(TestServer& server) {
         EXPECT_EQ(client->all(RoomEventKind::Connected).size(), 1u);
         EXPECT_TRUE(client->all(RoomEventKind::Disconnected).empty());
     }
-    EXPECT_EQ(joined, 4);
+    EXPECT_EQ(joined, 4) << codes;
     EXPECT_EQ(created, 1);
     EXPECT_EQ(full, 16) << codes;
     for (auto& client : crowd) {
@@ -252,7 +252,7 @@ void RawClient::sendPing() {
 
 std::optional<nlohmann::json> RawClient::read(std::chrono::milliseconds deadline) {
     auto frame = readFrame(deadline);
-    if (frame && frame->is_object() && frame->value("op", "") == "redirect") {
+    if (mFollowRedirects && frame && frame->is_object() && frame->value("op", "") == "redirect") {
         if (!follow(*frame)) {
             mEnded = true;
             return std::nullopt;

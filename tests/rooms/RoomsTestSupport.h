@@ -46,6 +46,7 @@ public:
     RoomServer& node(std::size_t index) { return *mNodes.at(index); }
     std::size_t nodeCount() const { return mNodes.size(); }
     std::string redisUrl() const { return mRedis ? mRedis->url() : std::string(); }
+    RedisProcess& redis() { return *mRedis; } // a cluster's, for tests that upset it
     std::size_t roomCount() const; // on all nodes
     // True when the server has logged a line containing `text`.
     bool logged(const std::string& text) const;
@@ -116,6 +117,8 @@ public:
     // Reads until the connection ends; true when it did before the deadline.
     bool waitClosed(std::chrono::milliseconds deadline = kDeadline);
     boost::beast::websocket::close_reason closeReason() const { return mStream->reason(); }
+    // Off: a redirect is handed out like any other frame, for a client that stays.
+    void setFollowRedirects(bool follow) { mFollowRedirects = follow; }
     // Says hello; true when the welcome came.
     bool hello(const std::string& nick = "raw", const std::string& version = "v6.0");
 
@@ -133,6 +136,7 @@ private:
     boost::beast::flat_buffer mBuffer;
     bool mUpgraded = false;
     bool mEnded = false;
+    bool mFollowRedirects = true;
 };
 
 } // namespace velmora::rooms::testing

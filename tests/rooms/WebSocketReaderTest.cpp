@@ -69,7 +69,8 @@ std::vector<Seen> readAll(const std::string& bytes, std::size_t piece = 0) {
         std::span<char> input(copy.data() + at, std::min(step, copy.size() - at));
         while (!input.empty()) {
             ReadEvent event = reader.next(input);
-            if (event.kind != ReadEvent::Kind::NeedMore) {
+            if (event.kind != ReadEvent::Kind::NeedMore &&
+                event.kind != ReadEvent::Kind::Fragment) {
                 seen.push_back({event.kind, event.text, event.oversize,
                                 std::string(event.payload), event.code});
             }
@@ -123,6 +124,8 @@ TEST(WebSocketReaderTest, WellFormedFramesBecomeMessagesAndControlFrames) {
         {"a close without a code", frame(kFinal | kClose, ""), {closed(CloseCode::NoStatus)}},
         {"a close with an application code", clientClose(4000),
          {closed(static_cast<CloseCode>(4000))}},
+        {"a close for a service restart", clientClose(1012), {closed(static_cast<CloseCode>(1012))}},
+        {"a close for a bad gateway", clientClose(1014), {closed(static_cast<CloseCode>(1014))}},
     };
     for (const StreamCase& item : cases) {
         expectEvents(item);
@@ -185,6 +188,23 @@ TEST(WebSocketReaderTest, AfterAFailureOnlyTrustworthyFramingIsReadOn) {
     // A protocol violation: nothing after it can be trusted, so nothing is reported.
     expectEvents({"unmasked, then a close", frame(kFinal | kText, "x", false) + clientClose(1000),
                   {failure(CloseCode::ProtocolError)}});
+}
+
+// Each frame of a message but its last is reported on its own, so that a peer sending
+// fragments without end is counted against the rate limit like one sending messages.
+TEST(WebSocketReaderTest, EveryFragmentButTheLastIsReported) {
+    WebSocketReader reader(kKept, kMax);
+    std::string bytes = frame(kText, "") + frame(kContinuation, "") + frame(kContinuation, "") +
+                        frame(kFinal | kContinuation, "x");
+    std::span<char> input(bytes.data(), bytes.size());
+    std::vector<ReadEvent::Kind> kinds;
+    while (!input.empty()) {
+        kinds.push_back(reader.next(input).kind);
+    }
+    EXPECT_EQ(kinds, (std::vector<ReadEvent::Kind>{ReadEvent::Kind::Fragment,
+                                                   ReadEvent::Kind::Fragment,
+                                                   ReadEvent::Kind::Fragment,
+                                                   ReadEvent::Kind::Message}));
 }
 
 TEST(WebSocketReaderTest, AMessageInOnePieceIsHandedOutWhereItLies) {

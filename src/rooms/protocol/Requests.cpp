@@ -2,6 +2,8 @@
 // a client developer can see at once what the server refused.
 #include "rooms/protocol/Requests.h"
 
+#include "rooms/protocol/LoneSurrogates.h"
+
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -337,7 +339,8 @@ ParsedRequest parseRequest(std::string_view text, const Limits& limits) {
         return {{}, Problem{code::badJson, fmt::format("JSON nested deeper than {} levels",
                                                        kMaxNesting)}};
     }
-    json frame = json::parse(text, nullptr, false);
+    std::optional<std::string> mended = replaceLoneSurrogates(text);
+    json frame = json::parse(mended ? std::string_view(*mended) : text, nullptr, false);
     if (frame.is_discarded()) {
         return {{}, Problem{code::badJson, "the frame is not valid JSON"}};
     }

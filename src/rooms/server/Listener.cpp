@@ -58,6 +58,10 @@ void Listener::acceptNext() {
         if (error) {
             // Out of descriptors and the like: say so, wait a little, keep accepting.
             self->mContext.note("accept failed: {}", error.message());
+            self->mContext.warnings.write(
+                "accept", "accept failed: " + error.message() +
+                              " (clients wait unanswered; lower --max-connections or raise "
+                              "the descriptor limit)");
             self->mPause.expires_after(std::chrono::milliseconds(100));
             self->mPause.async_wait([self](boost::beast::error_code) { self->acceptNext(); });
             return;

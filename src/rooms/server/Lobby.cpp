@@ -154,6 +154,22 @@ std::size_t Lobby::roomCount() const {
     return mRoomCount;
 }
 
+std::vector<HeldRoom> Lobby::heldRooms() const {
+    std::vector<HeldRoom> held;
+    std::lock_guard lock(mMutex);
+    held.reserve(mRoomCount);
+    for (const auto& [key, space] : mSpaces) {
+        std::string spaceId = ClusterDirectory::spaceId(key);
+        for (const auto& [name, entry] : space.byName) {
+            const Listing& listing = entry.listing;
+            held.push_back({spaceId, name, listing.players,
+                            {listing.maxPlayers, listing.open, listing.visible,
+                             listing.lobbyValues}});
+        }
+    }
+    return held;
+}
+
 void Lobby::addSession(const std::shared_ptr<Session>& session) {
     std::lock_guard lock(mMutex);
     mSessions.emplace(session.get(), session);

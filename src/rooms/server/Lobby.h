@@ -23,6 +23,7 @@
 namespace velmora::rooms {
 
 class ClusterDirectory;
+struct HeldRoom;
 class Room;
 class Session;
 
@@ -76,6 +77,8 @@ public:
     // A seat of the room was given up (a member left, or a claimed seat was not used).
     void releaseSeat(const Room& room);
     std::size_t roomCount() const;
+    // Every room as last published, for a cluster node asserting its rooms again.
+    std::vector<HeldRoom> heldRooms() const;
 
     void addSession(const std::shared_ptr<Session>& session);
     void removeSession(const Session* session);

@@ -12,7 +12,8 @@ namespace net = boost::asio;
 RoomServer::RoomServer(ServerOptions options)
     : mOptions(std::move(options)), mLoops(mOptions.threads) {
     mContext = std::make_unique<ServerContext>(mOptions.limits, mOptions.serverName,
-                                               mOptions.log);
+                                               mOptions.log, mOptions.warn);
+    mContext->allowedOrigins = mOptions.allowedOrigins;
 }
 
 RoomServer::~RoomServer() {
@@ -70,9 +71,9 @@ Check RoomServer::joinCluster(const net::ip::address& bound) {
                                             kProtocolPath);
         }
         mCluster = std::make_unique<ClusterDirectory>(
-            cluster, redis.value(), [this](const std::string& line) {
-                mContext->note("{}", line);
-            });
+            cluster, redis.value(),
+            [this](const std::string& line) { mContext->note("{}", line); },
+            [this] { return mContext->lobby.heldRooms(); });
         if (auto problem = mCluster->start()) {
             mCluster.reset();
             return problem;

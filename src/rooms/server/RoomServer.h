@@ -28,6 +28,11 @@ struct ServerOptions {
     Limits limits;
     std::string serverName = "velmora-rooms/1";
     LogCallback log; // one line per connection event; empty: silent
+    // Lines for the operator that --quiet does not silence (limits reached), each kind
+    // at most once per 10 s; empty: silent.
+    LogCallback warn;
+    // Origin headers accepted from browsers; empty: every origin (the default).
+    std::vector<std::string> allowedOrigins;
     // With a Redis URL the server is one node of a cluster sharing that Redis.
     ClusterOptions cluster;
 };

@@ -22,6 +22,8 @@ using websocket::ReadEvent;
 namespace {
 // A write buffer that one burst grew past this is given back once written.
 constexpr std::size_t kKeptWriteCapacity = 16 * 1024;
+// Fragments shorter than this count against the rate limit (see handleEvent).
+constexpr std::uint64_t kCountedFragmentBytes = 512;
 } // namespace
 
 Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
@@ -142,6 +144,7 @@ void Session::onRead(beast::error_code error, std::size_t bytes) {
         return;
     }
     if (error) {
+        mPeerEnded = true;
         finish("closed"); // the end of the stream, or a broken connection
         return;
     }
@@ -203,6 +206,14 @@ void Session::handleEvent(const ReadEvent& event) {
             countMessage();
         }
         return;
+    case ReadEvent::Kind::Fragment:
+        // A small fragment costs about what a message costs and adds next to nothing to
+        // the message (empty ones could follow each other without end), so it counts
+        // like one. Larger ones fill the message towards its size limit instead.
+        if (!mClosing && event.frameBytes < kCountedFragmentBytes) {
+            countMessage();
+        }
+        return;
     case ReadEvent::Kind::Close:
         mCloseReceived = true;
         if (mClosing) {
@@ -213,6 +224,7 @@ void Session::handleEvent(const ReadEvent& event) {
         }
         // The peer's own close: answered with its code, after what is queued. Without a
         // leaveRoom first, the room may keep its place.
+        mPeerEnded = true;
         closeGracefully(event.code == CloseCode::NoStatus ? CloseCode::Normal : event.code,
                         true);
         return;
@@ -464,6 +476,9 @@ void Session::finish(const char* reason) {
     cancelDeadline();
     mSilenceTimer.cancel();
     giveUpSeat(reason, true); // the peer went silent or away without leaveRoom
+    if (!mPeerEnded && mContext.cluster) {
+        releaseHeldSeat(); // the server ended it: the client will not follow the redirect
+    }
     mRoom.reset();
     mCandidates.clear();
     beast::error_code ignored;

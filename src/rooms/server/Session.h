@@ -20,6 +20,7 @@
 #include "rooms/server/WebSocketReader.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -68,6 +69,7 @@ private:
 
     void onUpgradeRequest(boost::beast::error_code error);
     void refuseUpgrade(boost::beast::http::status status, std::string text);
+    void discardUntilClosed(); // after a refusal, until the peer closes or time is up
     void onUpgraded(boost::beast::error_code error);
     void armDeadline(std::chrono::milliseconds after, Deadline purpose);
     void cancelDeadline();
@@ -118,10 +120,18 @@ private:
     void joinInCluster(const request::JoinRoom& join);
     void joinRandomInCluster(const request::JoinRandom& join);
     void joinOrCreateInCluster(RoomSettings settings);
-    // Acts on where the cluster found the seat; `settings` is used when it was created.
-    void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
-                   RoomSettings settings);
+    // Acts on where the cluster found the seat.
+    void takeClaim(const Claim& claim, const char* failureOp, JoinKind kind);
+    // Wraps `then`: a room listed as created is made here before `then` runs.
+    ClusterDirectory::Answer makingTheRoom(RoomSettings settings, ClusterDirectory::Answer then);
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
+    // The callback for the lobby's answer: holds reading until `then` (Session&, Claim)
+    // has run on this connection's loop.
+    template <typename Then>
+    ClusterDirectory::Answer whenAnswered(Then then);
+    void abandonClaim(const Claim& claim);
+    void releaseHeldSeat(); // the seat held for this connection elsewhere, if any
+    void rejoinHere(request::RejoinRoom& rejoin);
 
     void drainInbox();
     void queue(Frame frame); // and write it with whatever else this wake-up queues
@@ -188,6 +198,11 @@ private:
     bool mCloseReceived = false; // the peer's close frame came
     bool mFinished = false;
     bool mFlooded = false; // the rate limit was passed; the close is under way
+    bool mPeerEnded = false; // the peer closed or dropped the connection itself
+    // A seat is held for this connection in a room of another node (it was redirected).
+    // The peer closes this connection to follow the redirect, so the hold outlives a
+    // close by the peer; it goes when the server ends the connection.
+    bool mHolding = false;
     websocket::CloseCode mCloseCode = websocket::CloseCode::Normal;
 
     SpaceKey mKey;
@@ -197,5 +212,20 @@ private:
     std::vector<std::shared_ptr<Room>> mCandidates; // joinRandom, oldest first
     std::size_t mNextCandidate = 0;
 };
+
+template <typename Then>
+ClusterDirectory::Answer Session::whenAnswered(Then then) {
+    holdReading(); // nothing more is read until the answer is handled
+    return [self = shared_from_this(), then = std::move(then)](Claim claim) mutable {
+        boost::asio::dispatch(self->executor(), [self, then = std::move(then),
+                                                 claim = std::move(claim)]() mutable {
+            if (self->mFinished) {
+                self->abandonClaim(claim);
+                return;
+            }
+            then(*self, std::move(claim));
+        });
+    };
+}
 
 } // namespace velmora::rooms

@@ -6,6 +6,7 @@
 
 #include "rooms/server/ServerContext.h"
 
+#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
@@ -49,75 +50,153 @@ const char* sentenceFor(const std::string& code) {
 
 } // namespace
 
+// The connection ended while the lobby decided: what the lobby counted for it goes.
+void Session::abandonClaim(const Claim& claim) {
+    switch (claim.kind) {
+    case Claim::Kind::Created:
+        return; // the room was made with this connection as creator: it leaves it (onJoined)
+    case Claim::Kind::Local:
+        mContext.cluster->release(mKey, claim.room);
+        return;
+    case Claim::Kind::Remote:
+        mContext.cluster->forfeit(mKey, claim.room, claim.ticket);
+        return;
+    case Claim::Kind::Refused:
+        return;
+    }
+}
+
+void Session::releaseHeldSeat() {
+    if (mHolding) {
+        mHolding = false;
+        mContext.cluster->releaseHold(mContext.cluster->holderOf(mId));
+    }
+}
+
+// A room the lobby listed for this node is made here at once, on the Redis queue's
+// thread, before the queue answers anything else: a join that the lobby sends to it
+// right behind (its answer comes next on the same thread) then finds it.
+ClusterDirectory::Answer Session::makingTheRoom(RoomSettings settings,
+                                                ClusterDirectory::Answer then) {
+    return [self = shared_from_this(), settings = std::move(settings), nick = mNick,
+            then = std::move(then)](Claim claim) mutable {
+        if (claim.kind == Claim::Kind::Created) {
+            settings.name = claim.room;
+            Seating seating = self->mContext.lobby.createRoom(self->mKey, std::move(settings),
+                                                              self, nick);
+            if (!seating.room) {
+                self->mContext.cluster->remove(self->mKey, claim.room); // listed, not made
+                claim.kind = Claim::Kind::Refused;
+                claim.refusal = seating.refusal;
+            }
+        }
+        then(std::move(claim));
+    };
+}
+
 void Session::createInCluster(RoomSettings settings) {
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         awaitSeat({nullptr, false, code::tooManyRooms}, {}, "createFailed");
         return;
     }
-    Claim claim = mContext.cluster->create(mKey, settings.name, listingOf(settings));
-    takeClaim(claim, "createFailed", JoinKind::ByName, std::move(settings));
+    releaseHeldSeat(); // this connection sits here now
+    ClusterListing listing = listingOf(settings);
+    std::string name = settings.name;
+    mContext.cluster->create(mKey, name, listing,
+                             makingTheRoom(std::move(settings),
+                                           whenAnswered([](Session& self, Claim claim) {
+                                               self.takeClaim(claim, "createFailed",
+                                                              JoinKind::ByName);
+                                           })));
 }
 
 void Session::joinOrCreateInCluster(RoomSettings settings) {
+    std::string holder = mContext.cluster->holderOf(mId);
     if (mContext.limits.maxRooms != 0 && mContext.lobby.roomCount() >= mContext.limits.maxRooms) {
         // Joining an existing room is still fine; only a new one would go past the limit.
-        Claim claim = mContext.cluster->claimByName(mKey, settings.name);
-        if (claim.kind == Claim::Kind::Refused && claim.refusal == code::notFound) {
-            claim.refusal = code::tooManyRooms;
-        }
-        takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+        std::string name = settings.name;
+        mContext.cluster->claimByName(mKey, name, holder,
+                                      whenAnswered([](Session& self, Claim claim) {
+                                          if (claim.kind == Claim::Kind::Refused &&
+                                              claim.refusal == code::notFound) {
+                                              claim.refusal = code::tooManyRooms;
+                                          }
+                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                                      }));
         return;
     }
-    Claim claim = mContext.cluster->joinOrCreate(mKey, settings.name, listingOf(settings));
-    takeClaim(claim, "joinFailed", JoinKind::ByName, std::move(settings));
+    ClusterListing listing = listingOf(settings);
+    std::string name = settings.name;
+    mContext.cluster->joinOrCreate(
+        mKey, name, listing, holder,
+        makingTheRoom(std::move(settings), whenAnswered([](Session& self, Claim claim) {
+                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                      })));
 }
 
 void Session::joinInCluster(const request::JoinRoom& join) {
     if (join.ticket.empty()) {
-        takeClaim(mContext.cluster->claimByName(mKey, join.name), "joinFailed", JoinKind::ByName,
-                  {});
+        mContext.cluster->claimByName(mKey, join.name, mContext.cluster->holderOf(mId),
+                                      whenAnswered([](Session& self, Claim claim) {
+                                          self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                                      }));
         return;
     }
-    if (!mContext.cluster->redeem(mKey, join.name, join.ticket)) {
-        queue(failureFrame("joinFailed", code::badTicket, sentenceFor(code::badTicket)));
+    if (!mContext.lobby.findRoom(mKey, join.name)) {
+        // Sent here by a lobby entry that was out of date: the seat held is of no use.
+        mContext.cluster->forfeit(mKey, join.name, join.ticket);
+        queue(failureFrame("joinFailed", code::notFound,
+                           fmt::format("room \"{}\" is not on this node (any more); look for "
+                                       "it again",
+                                       join.name)));
         return;
     }
-    joinLocalRoom(join.name, "joinFailed", JoinKind::ByName);
+    mContext.cluster->redeem(mKey, join.name, join.ticket,
+                             whenAnswered([](Session& self, Claim claim) {
+                                 self.takeClaim(claim, "joinFailed", JoinKind::ByName);
+                             }));
 }
 
 void Session::joinRandomInCluster(const request::JoinRandom& join) {
-    Claim claim = mContext.cluster->claimRandom(mKey, join.maxPlayers, join.expected);
-    if (claim.kind == Claim::Kind::Refused && claim.refusal != code::clusterUnavailable) {
-        claim.refusal = code::noMatch;
-    }
-    takeClaim(claim, "joinRandomFailed", JoinKind::Random, {});
+    mContext.cluster->claimRandom(mKey, join.maxPlayers, join.expected,
+                                  mContext.cluster->holderOf(mId),
+                                  whenAnswered([](Session& self, Claim claim) {
+                                      if (claim.kind == Claim::Kind::Refused &&
+                                          claim.refusal != code::clusterUnavailable) {
+                                          claim.refusal = code::noMatch;
+                                      }
+                                      self.takeClaim(claim, "joinRandomFailed",
+                                                     JoinKind::Random);
+                                  }));
 }
 
-void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind,
-                        RoomSettings settings) {
+void Session::takeClaim(const Claim& claim, const char* failureOp, JoinKind kind) {
     switch (claim.kind) {
     case Claim::Kind::Refused:
-        queue(failureFrame(failureOp, claim.refusal, sentenceFor(claim.refusal)));
-        return;
-    case Claim::Kind::Created: {
-        settings.name = claim.room;
-        Seating seating = mContext.lobby.createRoom(mKey, std::move(settings), shared_from_this(),
-                                                    mNick);
-        if (!seating.room) {
-            mContext.cluster->remove(mKey, claim.room); // listed, but not made here after all
+        if (claim.refusal == code::tooManyRooms) {
+            awaitSeat({nullptr, false, code::tooManyRooms}, {}, failureOp); // says so, resumes
+            return;
         }
-        awaitSeat(seating, {}, failureOp);
+        queue(failureFrame(failureOp, claim.refusal, sentenceFor(claim.refusal)));
+        resumeReading();
         return;
-    }
+    case Claim::Kind::Created:
+        // Made already (makingTheRoom): the room seats this connection as its creator and
+        // resumes reading (onJoined), before or after this.
+        mHolding = false;
+        return;
     case Claim::Kind::Local:
+        mHolding = false; // the lobby let go of this connection's hold as it seated it
         joinLocalRoom(claim.room, failureOp, kind);
         return;
     case Claim::Kind::Remote:
         mContext.note("connection {}: room {} is at {}, redirecting", mId, claim.room, claim.url);
+        mHolding = true;
         queue(makeFrame({{"op", "redirect"},
                          {"url", claim.url},
                          {"room", claim.room},
                          {"ticket", claim.ticket}}));
+        resumeReading();
         return;
     }
 }
@@ -129,6 +208,7 @@ void Session::joinLocalRoom(const std::string& name, const char* failureOp, Join
         mContext.cluster->release(mKey, name); // it emptied meanwhile; the count goes with it
         queue(failureFrame(failureOp, kind == JoinKind::Random ? code::noMatch : code::notFound,
                            fmt::format("there is no room \"{}\"", name)));
+        resumeReading();
         return;
     }
     JoinTicket ticket;

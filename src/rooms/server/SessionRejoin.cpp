@@ -20,25 +20,39 @@ void Session::handle(request::RejoinRoom& rejoin) {
         return;
     }
     if (mContext.cluster) {
-        Claim where = mContext.cluster->locate(mKey, rejoin.name);
-        if (where.kind == Claim::Kind::Remote) {
-            mContext.note("connection {}: room {} is at {}, redirecting the rejoin", mId,
-                          where.room, where.url);
-            queue(makeFrame({{"op", "redirect"},
-                             {"url", where.url},
-                             {"room", where.room},
-                             {"token", rejoin.token}}));
-            return;
-        }
-        if (where.refusal == code::clusterUnavailable) {
-            queue(failureFrame("joinFailed", code::clusterUnavailable,
-                               "the shared lobby cannot be reached; try again"));
-            return;
-        }
+        std::string name = rejoin.name;
+        mContext.cluster->locate(
+            mKey, name,
+            whenAnswered([rejoin = std::move(rejoin)](Session& self, Claim where) mutable {
+                if (where.kind == Claim::Kind::Remote) {
+                    self.mContext.note("connection {}: room {} is at {}, redirecting the rejoin",
+                                       self.mId, where.room, where.url);
+                    self.queue(makeFrame({{"op", "redirect"},
+                                          {"url", where.url},
+                                          {"room", where.room},
+                                          {"token", rejoin.token}}));
+                    self.resumeReading();
+                    return;
+                }
+                if (where.refusal == code::clusterUnavailable) {
+                    self.queue(failureFrame("joinFailed", code::clusterUnavailable,
+                                            "the shared lobby cannot be reached; try again"));
+                    self.resumeReading();
+                    return;
+                }
+                self.rejoinHere(rejoin);
+            }));
+        return;
     }
+    rejoinHere(rejoin);
+}
+
+// The room, if it is here, gives the place back (or refuses the token).
+void Session::rejoinHere(request::RejoinRoom& rejoin) {
     std::shared_ptr<Room> room = mContext.lobby.findRoom(mKey, rejoin.name);
     if (!room) {
         queue(failureFrame("joinFailed", code::badToken, kNoPlace));
+        resumeReading(); // held while the cluster was asked
         return;
     }
     mStage = Stage::Joining;

@@ -33,6 +33,12 @@ void Session::onUpgradeRequest(beast::error_code error) {
     if (mFinished) {
         return;
     }
+    if (error == http::error::header_limit) {
+        // Answered, so that the client can tell a refusal from a network fault.
+        refuseUpgrade(http::status::request_header_fields_too_large,
+                      "the request's header is too large\n");
+        return;
+    }
     if (error) {
         mContext.note("connection {} from {}: no upgrade request ({})", mId, mPeer,
                       error.message());
@@ -60,6 +66,10 @@ void Session::onUpgradeRequest(beast::error_code error) {
         refuseUpgrade(http::status::not_found, "unknown path; use /v1\n");
         return;
     }
+    if (!websocket::originAllowed(request, mContext.allowedOrigins)) {
+        refuseUpgrade(http::status::forbidden, "this origin may not connect\n");
+        return;
+    }
     mUpgrade->answer = websocket::switchingProtocols(request, mContext.serverName);
     boost::asio::async_write(mSocket, boost::asio::buffer(mUpgrade->answer),
                              [self = shared_from_this()](beast::error_code writeError,
@@ -70,8 +80,9 @@ void Session::onUpgradeRequest(beast::error_code error) {
 
 void Session::refuseUpgrade(http::status status, std::string text) {
     cancelDeadline();
-    auto response = std::make_shared<http::response<http::string_body>>(
-        status, mUpgrade->request.version());
+    // A request cut off in its header has no version yet: HTTP/1.1 then.
+    unsigned version = mUpgrade->request.version() != 0 ? mUpgrade->request.version() : 11;
+    auto response = std::make_shared<http::response<http::string_body>>(status, version);
     response->set(http::field::server, mContext.serverName);
     response->set(http::field::content_type, "text/plain");
     if (status == http::status::upgrade_required) {
@@ -86,7 +97,26 @@ void Session::refuseUpgrade(http::status status, std::string text) {
                       [self = shared_from_this(), response](beast::error_code, std::size_t) {
                           beast::error_code ignored;
                           self->mSocket.shutdown(Socket::shutdown_send, ignored);
+                          // Closing with the rest of the request unread would reset the
+                          // connection and could cost the client the answer.
+                          self->armDeadline(self->mContext.limits.closeGrace, Deadline::CloseAnswer);
+                          self->discardUntilClosed();
                       });
+}
+
+void Session::discardUntilClosed() {
+    mInput.resize(kReadChunk);
+    mSocket.async_read_some(boost::asio::buffer(mInput),
+                            [self = shared_from_this()](beast::error_code error, std::size_t) {
+                                if (error || self->mFinished) {
+                                    self->cancelDeadline();
+                                    self->mFinished = true;
+                                    beast::error_code ignored;
+                                    self->mSocket.close(ignored);
+                                    return;
+                                }
+                                self->discardUntilClosed();
+                            });
 }
 
 void Session::onUpgraded(beast::error_code error) {
@@ -115,6 +145,7 @@ void Session::onUpgraded(beast::error_code error) {
     mContext.lobby.addSession(shared_from_this());
     if (auto refusal = mContext.admission.admit(mAddress)) {
         mContext.note("connection {} from {}: refused, {}", mId, mPeer, refusal->message);
+        mContext.warnings.write(refusal->code, "connections refused: " + refusal->message);
         queue(errorFrame(refusal->code, refusal->message, {}));
         closeGracefully(CloseCode::TryAgainLater);
         readNext();

@@ -52,6 +52,23 @@ UpgradeCheck checkUpgrade(const UpgradeRequest& request) {
     return UpgradeCheck::Fit;
 }
 
+bool originAllowed(const UpgradeRequest& request, const std::vector<std::string>& allowed) {
+    if (allowed.empty()) {
+        return true;
+    }
+    auto found = request.find(http::field::origin);
+    if (found == request.end()) {
+        return true;
+    }
+    std::string_view origin(found->value().data(), found->value().size());
+    for (const std::string& each : allowed) {
+        if (origin == each) {
+            return true;
+        }
+    }
+    return false;
+}
+
 std::string acceptKey(std::string_view clientKey) {
     std::string joined(clientKey);
     joined += kKeySuffix;

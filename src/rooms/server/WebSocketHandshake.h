@@ -8,6 +8,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace velmora::rooms::websocket {
 
@@ -29,6 +30,11 @@ struct UpgradeExchange {
 };
 
 UpgradeCheck checkUpgrade(const UpgradeRequest& request);
+
+// True when the request may come from where its Origin header says: always when the
+// allow-list is empty (the default) or the request names no origin (clients outside a
+// browser send none), else only for an origin on the list, compared exactly.
+bool originAllowed(const UpgradeRequest& request, const std::vector<std::string>& allowed);
 
 // The Sec-WebSocket-Accept value for a client's key.
 std::string acceptKey(std::string_view clientKey);

@@ -18,9 +18,10 @@ bool isKnown(std::uint8_t opcode) {
     return opcode <= 0x2 || (opcode >= 0x8 && opcode <= 0xA);
 }
 
-// The codes a peer may send; 1004-1006 and 1015 only ever stand for what happened locally.
+// The codes a peer may send (1012 service restart, 1013 try again later and 1014 bad
+// gateway included); 1004-1006 and 1015 only ever stand for what happened locally.
 bool isSendableCloseCode(std::uint16_t code) {
-    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1011) ||
+    return (code >= 1000 && code <= 1003) || (code >= 1007 && code <= 1014) ||
            (code >= 3000 && code <= 4999);
 }
 
@@ -269,7 +270,9 @@ ReadEvent WebSocketReader::finishFrame(std::string_view wholePayload) {
         break;
     }
     if (!mFinal) {
-        return {}; // more fragments of this message follow
+        event.kind = ReadEvent::Kind::Fragment; // more fragments of this message follow
+        event.frameBytes = mLength;
+        return event;
     }
     mInMessage = false;
     if (mDiscard) {

@@ -19,13 +19,16 @@
 namespace velmora::rooms::websocket {
 
 struct ReadEvent {
-    enum class Kind { NeedMore, Message, Ping, Pong, Close, Failure };
+    // Fragment: a frame of a message that is not its last. It carries nothing, but it
+    // costs as much to read as a message, so the connection counts it like one.
+    enum class Kind { NeedMore, Message, Fragment, Ping, Pong, Close, Failure };
     Kind kind = Kind::NeedMore;
     bool text = false;        // Message: a text message (else binary)
     bool oversize = false;    // Message: longer than the kept size; its payload is empty
     std::string_view payload; // Message, Ping, Pong; Close: the reason
     // Close: the peer's code (NoStatus when it gave none); Failure: the code to close with.
     CloseCode code = CloseCode::Normal;
+    std::uint64_t frameBytes = 0; // Fragment: the payload length of that frame
 };
 
 class WebSocketReader {

@@ -3,8 +3,14 @@
 // taking it cannot be split by another node's claim.
 #pragma once
 
+#include <string>
+
 namespace velmora::rooms {
 
 extern const char* const kClusterScript;
+
+// The script's SHA-1 in hex, as EVALSHA names it: Redis then need not be sent the
+// script's text (and hash it) with every command.
+const std::string& clusterScriptSha();
 
 } // namespace velmora::rooms

@@ -9,8 +9,6 @@ namespace velmora::rooms {
 
 namespace {
 
-constexpr const char* kUnavailable = "clusterUnavailable";
-
 RedisValue valueOf(const redisReply& reply) {
     RedisValue value;
     switch (reply.type) {
@@ -114,7 +112,7 @@ Result<RedisValue> RedisConnection::command(const std::vector<std::string>& argu
     std::lock_guard lock(mMutex);
     std::string why;
     if (!connectLocked(why)) {
-        return Problem{kUnavailable, fmt::format("cannot reach Redis at {}:{}: {}", mAddress.host,
+        return Problem{kRedisUnreachable, fmt::format("cannot reach Redis at {}:{}: {}", mAddress.host,
                                                  mAddress.port, why)};
     }
     auto* reply = static_cast<redisReply*>(redisCommandArgv(
@@ -122,13 +120,13 @@ Result<RedisValue> RedisConnection::command(const std::vector<std::string>& argu
     if (!reply) {
         why = mContext->errstr;
         dropLocked(); // the connection is unusable after an I/O error
-        return Problem{kUnavailable, fmt::format("Redis at {}:{} failed: {}", mAddress.host,
+        return Problem{kRedisConnectionLost, fmt::format("Redis at {}:{} failed: {}", mAddress.host,
                                                  mAddress.port, why)};
     }
     if (reply->type == REDIS_REPLY_ERROR) {
         std::string message(reply->str, reply->len);
         freeReplyObject(reply);
-        return Problem{kUnavailable, "Redis refused a command: " + message};
+        return Problem{kRedisRefused, "Redis refused a command: " + message};
     }
     RedisValue value = valueOf(*reply);
     freeReplyObject(reply);

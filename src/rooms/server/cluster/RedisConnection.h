@@ -2,6 +2,10 @@
 // makes the calls one at a time). Every call is a value: the reply, or a Problem when
 // Redis cannot be reached or refuses; a broken connection is opened again on the next
 // call. Replies are read into plain values so no hiredis type leaks out.
+//
+// Problem codes: kRedisUnreachable (no connection could be made), kRedisConnectionLost
+// (the connection broke under the command: it may or may not have run), kRedisRefused
+// (Redis answered with an error).
 #pragma once
 
 #include "rooms/protocol/Problem.h"
@@ -28,6 +32,10 @@ struct RedisValue {
     // The element at `index` as text ("" when missing or not text/integer).
     std::string textAt(std::size_t index) const;
 };
+
+inline constexpr const char* kRedisUnreachable = "redisUnreachable";
+inline constexpr const char* kRedisConnectionLost = "redisConnectionLost";
+inline constexpr const char* kRedisRefused = "redisRefused";
 
 struct RedisAddress {
     std::string host;
