@@ -152,6 +152,7 @@ TEST(LiveAdsTest, InterstitialsAreShownThenPacedNinetySecondsApart) {
     ASSERT_TRUE(ads.ShowInterstitial());
     const double shownAt = live.app.clock().unscaledTime();
     ASSERT_NE(live.find("primary-interstitial"), nullptr);
+    ASSERT_TRUE(testing::settleAds(live.app)); // the service takes a click only after the impression
 
     // The creative follows its link; the close button comes after the ad's duration.
     live.tap("primary-interstitial/creative");
@@ -184,6 +185,9 @@ TEST(LiveAdsTest, ARewardedViewClosedEarlyReportsNothingEvenAfterAnEarnedOne) {
     const std::string fillId = ads.rewardBasedVideo->mFillId;
     ads.ShowRewardVideo();
     ASSERT_NE(live.find("primary-rewarded"), nullptr);
+    // The service takes a completion only after the impression; in virtual time the view's
+    // 15 s pass before the impression's request has been answered.
+    ASSERT_TRUE(testing::settleAds(live.app));
     live.frames(15 * FPS + 2);
     ASSERT_TRUE(testing::settleAds(live.app));
     EXPECT_EQ(service.events(fillId, "complete"), 1);
