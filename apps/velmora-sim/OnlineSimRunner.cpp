@@ -9,6 +9,7 @@
 #include "ClientThread.h"
 #include "FriendTables.h"
 #include "GameReport.h"
+#include "PassThroughClient.h"
 #include "SimClient.h"
 
 #include "net/NetManager.h"
@@ -68,8 +69,9 @@ struct FolderCleanup {
 
 } // namespace
 
-std::optional<ClientFault> parseClientFault(const std::string& text, bool pause) {
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause, bool quit) {
     ClientFault fault;
+    fault.mQuit = quit && !pause;
     const std::size_t at = text.find('@');
     if (at == std::string::npos || at == 0) {
         return std::nullopt;
@@ -121,7 +123,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         return 2;
     }
     for (const ClientFault& fault : options.mFaults) {
-        if (options.mFriends && !fault.mPauseFor) {
+        if (options.mFriends && !fault.mPauseFor && !fault.mQuit) {
             errors << "velmora-sim: --drop is for random tables (a friend's table waits for every friend)\n";
             return 2;
         }
@@ -150,13 +152,19 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     int gameLines = 0;
     // A due drop: the game so far goes to the trace file, then the app goes away at once
     // (its connection closes without leaving the room), and its game is not compared.
+    // A due quit: the person leaves the table as the quit dialog does (the others read
+    // why), and the app goes away once that has been sent.
     auto drop = [&](std::unique_ptr<SimClient>& client) {
+        const bool quit = client->quitDue();
+        if (quit) {
+            client->quitTable();
+        }
         client->takeTrace(client->mTraceFile.is_open() ? &client->mTraceFile : nullptr);
         nlohmann::ordered_json line;
         line["client"] = client->number();
         line["room"] = client->room();
         line["game"] = client->mGamesPlayed + 1;
-        line["dropped_at"] = rounded(client->app().clock().time(), 1);
+        line[quit ? "quit_at" : "dropped_at"] = rounded(client->app().clock().time(), 1);
         {
             std::lock_guard lock(record);
             out << line.dump() << '\n';
@@ -164,7 +172,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         client.reset();
     };
     auto settle = [&](std::unique_ptr<SimClient>& slot) {
-        if (slot->dropDue()) {
+        if (slot->dropDue() || slot->quitDue()) {
             drop(slot);
             return;
         }
@@ -184,6 +192,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         line["room"] = client.room();
         line["game"] = game;
         ++gameLines;
+        if (state == SimClient::GameState::Left) {
+            line["left_table"] = client.lastDialogTitle();
+            out << line.dump() << '\n';
+            slot.reset(); // it did not stay: its game is not compared
+            return;
+        }
         if (state == SimClient::GameState::Failed) {
             line["error"] = "the game did not end with results";
             line["in_room"] = client.inRoom();
@@ -298,6 +312,11 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         }
     }
     joining = false;
+    // Each passer stays about a virtual second, well inside the 20 s the tables wait.
+    int passedThrough = 0;
+    for (int k = 0; k < options.mPassThrough; ++k) {
+        passedThrough += passThroughRandomRoom(options.mAddress, options.mPlayers, 1.0 / options.mSpeed) ? 1 : 0;
+    }
     const SimClock::time_point runStart = SimClock::now();
     for (auto& thread : threads) {
         thread->finishWhenEmpty();
@@ -363,6 +382,9 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         };
         summary["discard_to_turn_ms"] = {{"p50", at(0.50)}, {"p99", at(0.99)}, {"max", at(1.0)},
                                          {"samples", turnLatencies.size()}};
+    }
+    if (options.mPassThrough > 0) {
+        summary["passed_through"] = passedThrough;
     }
     summary["wall_s"] = rounded(secondsSince(runStart), 2);
     out << summary.dump() << '\n';

@@ -15,15 +15,18 @@
 namespace velmora::sim {
 
 // A client's trouble at a virtual time of its own: its connection closing abruptly (the
-// app goes away), or its app in the background for a while.
+// app goes away), its person pressing quit (leaving with a reason, as the quit dialog
+// does), or its app in the background for a while.
 struct ClientFault {
     int mClient = 0;
     double mAt = 0.0;
-    std::optional<double> mPauseFor; // none: a drop
+    std::optional<double> mPauseFor; // none: a drop or a quit
+    bool mQuit = false;
 };
 
-// "K@SECONDS" (a drop) or "K@SECONDS+DURATION" (a pause); none when the text is not one.
-std::optional<ClientFault> parseClientFault(const std::string& text, bool pause);
+// "K@SECONDS" (a drop, or a quit when `quit`) or "K@SECONDS+DURATION" (a pause); none when
+// the text is not one.
+std::optional<ClientFault> parseClientFault(const std::string& text, bool pause, bool quit = false);
 
 struct OnlineSimOptions {
     std::string mAddress; // ws://HOST:PORT/v1
@@ -41,6 +44,9 @@ struct OnlineSimOptions {
     // Friends at private tables by code, in groups of mPlayers, playing on by rematch
     // (FriendTables.h) instead of strangers at random tables.
     bool mFriends = false;
+    // Plain room clients that, once every client is in a room, one after another join a
+    // random room of the table size and leave it before it is seated.
+    int mPassThrough = 0;
 };
 
 // Returns the process exit status: 0 when every client finished its games and every table

@@ -3,6 +3,7 @@
 #include "engine/headless/HeadlessBackend.h"
 #include "engine/SceneObject.h"
 #include "net/NetManager.h"
+#include "net/OnlineDialogTexts.h"
 #include "net/RoomSettings.h"
 #include "profile/GameContext.h"
 #include "scenes/GameScene4P.h"
@@ -13,6 +14,7 @@
 #include "ui/ResultDialog.h"
 #include "ui/ResultScreen.h"
 
+#include <algorithm>
 #include <set>
 #include <string_view>
 
@@ -69,7 +71,7 @@ bool SimClient::inRoom() {
 bool SimClient::stepDue(double speed, SimClock::time_point runStart) {
     const double due = speed * secondsSince(mStarted);
     int frames = 0;
-    while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !mResultsSeen) {
+    while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !quitDue() && !mResultsSeen) {
         applyPause();
         mApp.step();
         ++frames;
@@ -95,7 +97,13 @@ SimClient::GameState SimClient::gameState() {
         return seat->mModelDisagreements > 0 ? GameState::Failed : GameState::Finished;
     }
     if (ResultDialog* info = seat->mInfoDialog.get(); info != nullptr && info->isShowing) {
-        return GameState::Failed;
+        const bool pausedBefore = std::any_of(mPauses.begin(), mPauses.end(), [&](const ClientFault& pause) {
+            return mApp.clock().time() >= pause.mAt;
+        });
+        const bool sentAway = mLastDialogTitle == LEFT_TABLE_TEXT.title ||
+                              mLastDialogTitle == PRIVATE_CANNOT_CONNECT_TEXT.title ||
+                              mLastDialogTitle == CONNECTION_LOST_AFTER_GAME_TEXT.title;
+        return pausedBefore && sentAway ? GameState::Left : GameState::Failed;
     }
     if (mApp.clock().time() - mGameVirtualStart > SAFETY_STOP_SECONDS) {
         return GameState::Failed;
@@ -165,9 +173,23 @@ void SimClient::startNextGame() {
     mGameVirtualStart = mApp.clock().time();
 }
 
+void SimClient::quitTable() {
+    if (GameManager* seat = table()) {
+        seat->quitApp();
+    }
+    // Frames enough for the reason and the leaving to be sent before the app goes.
+    for (int frame = 0; frame < 30; ++frame) {
+        mApp.step();
+    }
+}
+
 void SimClient::addFault(const ClientFault& fault) {
     if (fault.mPauseFor) {
         mPauses.push_back(fault);
+    } else if (fault.mQuit) {
+        if (!mQuitAt || fault.mAt < *mQuitAt) {
+            mQuitAt = fault.mAt;
+        }
     } else if (!mDropAt || fault.mAt < *mDropAt) {
         mDropAt = fault.mAt;
     }
@@ -205,6 +227,9 @@ void SimClient::noteNewTraceLines(double now) {
             if (!mAtBotTable) {
                 mTurnTimes.push_back(now);
             }
+        } else if (line.find("\"ev\":\"dialog\"") != std::string_view::npos) {
+            const nlohmann::json dialog = nlohmann::json::parse(line, nullptr, false);
+            mLastDialogTitle = dialog.is_object() ? dialog.value("title", "") : "";
         } else if (line.find("\"ev\":\"results\"") != std::string_view::npos) {
             mResultsSeen = true;
         } else if (line.find("\"ev\":\"seated\"") != std::string_view::npos ||

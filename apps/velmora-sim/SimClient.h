@@ -48,7 +48,10 @@ public:
     // When the next frame is due in real time.
     SimClock::time_point nextFrameDue(double speed);
 
-    enum class GameState { Playing, Finished, Failed };
+    // Left: the client's app came back from the background later than the table allowed
+    // and was sent away with the dialog that says so; it did not stay, so its game is not
+    // a failure (and not compared).
+    enum class GameState { Playing, Finished, Failed, Left };
     GameState gameState();
 
     // The game's lines taken out of the trace: all of them written to the client's file;
@@ -74,8 +77,13 @@ public:
 
     void addFault(const ClientFault& fault);
     bool dropDue() { return mDropAt && mApp.clock().time() >= *mDropAt; }
+    bool quitDue() { return mQuitAt && mApp.clock().time() >= *mQuitAt; }
+    // The person presses quit: the table is left as the quit dialog leaves it, and the
+    // frames run until the leaving has gone out.
+    void quitTable();
 
     const std::string& room() const { return mRoom; }
+    const std::string& lastDialogTitle() const { return mLastDialogTitle; }
     double gameVirtualSeconds() { return mApp.clock().time() - mGameVirtualStart; }
     double gameWallMs() const { return secondsSince(mGameStarted) * 1000.0; }
 
@@ -105,6 +113,7 @@ private:
     std::string mRoom;
     std::string mSeatedActors;
     std::optional<double> mDropAt;
+    std::optional<double> mQuitAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
     std::size_t mScanned = 0; // trace text read by noteNewTraceLines
@@ -113,6 +122,7 @@ private:
     std::vector<double> mTurnTimes;
     bool mAtBotTable = false; // this game's seats are the local person and the computer
     bool mAwaitingNextGame = false;
+    std::string mLastDialogTitle; // of the last dialog the trace showed
 };
 
 } // namespace velmora::sim

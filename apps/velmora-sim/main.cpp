@@ -38,8 +38,13 @@ int main(int argc, char** argv) {
     cli.add_option("--trace-dir", traceDir, "online: write each client's trace to DIR/client-K.jsonl");
     std::vector<std::string> drops;
     std::vector<std::string> pauses;
+    std::vector<std::string> quits;
     cli.add_option("--drop", drops, "online: K@SECONDS, client K's connection closes abruptly then");
     cli.add_option("--pause", pauses, "online: K@SECONDS+DURATION, client K's app in the background");
+    cli.add_option("--quit", quits, "online: K@SECONDS, client K's person presses quit then");
+    cli.add_option("--pass-through", onlineOptions.mPassThrough,
+                   "online: N plain clients join random rooms and leave before the table is seated")
+        ->check(CLI::Range(0, 1000));
     cli.add_flag("--friends", onlineOptions.mFriends,
                  "online: friends meet at private tables by code in groups of --players and play on by rematch");
     cli.add_flag("--log", onlineOptions.mLog, "online: keep each client's log on, written to standard error");
@@ -57,12 +62,19 @@ int main(int argc, char** argv) {
         onlineOptions.mGames = options.mGames;
         onlineOptions.mSeed = options.mSeed;
         onlineOptions.mTraceDir = traceDir;
-        for (const auto& [texts, pause] : {std::pair{&drops, false}, std::pair{&pauses, true}}) {
-            for (const std::string& text : *texts) {
-                const auto fault = velmora::sim::parseClientFault(text, pause);
+        struct FaultFlag {
+            const std::vector<std::string>* texts;
+            const char* form;
+            bool pause;
+            bool quit;
+        };
+        for (const FaultFlag& flag : {FaultFlag{&drops, "--drop wants K@SECONDS", false, false},
+                                      FaultFlag{&pauses, "--pause wants K@SECONDS+DURATION", true, false},
+                                      FaultFlag{&quits, "--quit wants K@SECONDS", false, true}}) {
+            for (const std::string& text : *flag.texts) {
+                const auto fault = velmora::sim::parseClientFault(text, flag.pause, flag.quit);
                 if (!fault) {
-                    std::cerr << "velmora-sim: " << (pause ? "--pause wants K@SECONDS+DURATION" : "--drop wants K@SECONDS")
-                              << ", not " << text << '\n';
+                    std::cerr << "velmora-sim: " << flag.form << ", not " << text << '\n';
                     return 2;
                 }
                 onlineOptions.mFaults.push_back(*fault);

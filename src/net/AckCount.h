@@ -20,6 +20,7 @@ public:
         return true;
     }
     void forget(long long actor) { std::erase(mActors, actor); }
+    bool has(long long actor) const { return std::find(mActors.begin(), mActors.end(), actor) != mActors.end(); }
     void reset() { mActors.clear(); }
     int count() const { return static_cast<int>(mActors.size()); }
 

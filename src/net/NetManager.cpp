@@ -67,14 +67,20 @@ void NetManager::findTable() {
 }
 
 void NetManager::update() {
-    if (!mPaused && !mHeldEvents.empty()) {
+    if (!mPaused) {
+        handleHeldEvents();
+    }
+    mClient->poll();
+}
+
+void NetManager::handleHeldEvents() {
+    while (!mHeldEvents.empty()) {
         std::vector<RoomEvent> held;
         held.swap(mHeldEvents);
         for (const RoomEvent& event : held) {
             handleGuarded(event);
         }
     }
-    mClient->poll();
 }
 
 void NetManager::onDestroy() {
@@ -111,6 +117,7 @@ void NetManager::initNetwork(bool isTesting) {
     mNumOfPlayersDeclared = 0;
     mDealAck.reset();
     mSeated = false;
+    stopWatching();
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;
@@ -383,6 +390,10 @@ void NetManager::onDisconnected(const RoomEvent& event) {
     if (failed && !mIsTimeout && !mErrorShown) {
         mGameComp->onConnectionFailed(CONNECTION_FAILED_TEXT);
         mErrorShown = true;
+    }
+    // One connection dialog per connection: never two stacked.
+    if (mErrorShown) {
+        return;
     }
     if (mIsNewGame) {
         if (mIsTimeout || mTimer >= TIME_OUT) {

@@ -13,6 +13,7 @@
 //   NetManagerReceive.cpp    incoming calls: decode, check, dispatch, the handlers
 //   NetManagerSend.cpp       the send operations the table calls, the computer seats
 //   NetManagerDepartures.cpp a player leaving the room
+//   NetManagerStalls.cpp     a seat that stalls the table: the turn time for every seat
 //   NetManagerPrivate.cpp    private tables: rooms by code
 //
 // Sending: the room client hands every call to its writer at once, so nothing waits for
@@ -31,6 +32,7 @@
 #include "rooms/client/RoomClient.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -64,6 +66,10 @@ public:
     int mNumOfPlayersDeclared = 0;
     int mNoOfResponsesReceived = 0;
     int mNoOfRematchAccepted = 0;
+    // The people who answered the pending rematch request, the requester first: an answer
+    // counts only while a request is pending, once per person.
+    AckCount mRematchAnswers;
+    bool mRematchPending = false;
     // The table; found on the own object at start unless set before.
     NetTable* mGameComp = nullptr;
 
@@ -128,6 +134,11 @@ public:
     // The master client starts the rematch 2 s after everyone accepted.
     void startRematchSoon();
 
+    // A seat removed from the game while its person stays in the room (a wrong show that
+    // did not leave): no declaration was made, its person's acknowledgements are waited for
+    // no more, and the master client passes the turn on.
+    void onSeatRemovedInPlace(int seatId);
+
     // Acknowledgements a draw or discard needs: the people still in the room less those
     // in the background.
     int getAckReqdCount() const;
@@ -145,6 +156,8 @@ private:
     void findTable(); // the NetTable on the own object, unless one was set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
+    // The events held while the app was in the background, in arrival order.
+    void handleHeldEvents();
     // handleServiceEvent, with an exception caught and logged.
     void handleGuarded(const rooms::RoomEvent& event);
     void onConnected();
@@ -201,14 +214,35 @@ private:
     void enterPrivateRoom(bool showCode);
     void onPrivateRoomCreateFailed();
 
+    // NetManagerStalls.cpp: the turn time and a grace for every seat (the master client),
+    // and the master client's moves for a seat past it taken (the others).
+    double stallSeconds() const;
+    void watchTurn();         // a turn was given
+    void watchDeal();         // a shoe order was dealt
+    void watchDeclarations(); // a declaration was made or received
+    void stopWatching();      // the table is seated again
+    int stalledPeople() const;
+    void treatAsGone(const TableSeat& seat);
+    void onStalledDeal();
+    void onStalledTurn();
+    void onStalledDeclarations();
+    void adoptSeatTakenOverByMaster(const TableMessage& message, long long from);
+
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
+    // A player left before the table was seated (nobody is counted at it yet).
+    void onPlayerLeftWaitingRoom(long long actor);
     void onSeatLeftToComputer(const TableSeat* seat, long long actor);
     void restartAfterDeparture(int seatId);
+    // The master client of a private table after a friend's seat was dropped: the turn the
+    // seat held passes on, or whatever the departure left waiting (the first turn, the
+    // passing of the last turn) goes on.
+    void restartPrivateTurnAfterDeparture(int seatId);
     bool turnAwaitsOnlyThePassing() const;
     // In a random room whose table has not been seated for this client yet.
     bool waitingForPlayers() const;
     void onMasterClientChanged(long long actor);
+    void takeOverAsMaster();
 
     std::unique_ptr<rooms::RoomClient> mClient;
     std::vector<rooms::RoomEvent> mHeldEvents; // arrived while in the background
@@ -223,6 +257,10 @@ private:
     int mLastRoomPlayers = 0;
     std::vector<rooms::RoomEvent> mDepartures; // players who left the room since joining it
     RefusalLogLimit mRefusalLog; // "ignored" lines per sender
+    double mTurnSeenAt = 0.0;              // when this client saw the current turn begin
+    std::optional<double> mDeclaringSince; // when this client saw the first declaration
+    // People still in the room whose seats the computer plays since they stalled the table.
+    std::vector<long long> mStalledActors;
 };
 
 } // namespace velmora

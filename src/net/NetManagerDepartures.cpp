@@ -36,6 +36,10 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         --mNumOfActivePlayers;
         return;
     }
+    if (!mSeated) {
+        onPlayerLeftWaitingRoom(actor);
+        return;
+    }
     const std::vector<TableSeat> seats = mGameComp->seats();
     const TableSeat* seat = findSeat(seats, static_cast<int>(actor));
     if (mSeated && (seat == nullptr || seat->actor != actor)) {
@@ -57,6 +61,12 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
             return;
         }
         mGameComp->removePlayer(static_cast<int>(actor), reason);
+        if (mRematchPending && mGameComp->resultsAnnounced()) {
+            // Declining a rematch leaves the table ("drop" written over "rematchRejected"):
+            // the departure is that person's answer, or those who accepted wait for ever.
+            startRematchNow();
+            return;
+        }
         if (mNumOfActivePlayers <= 0) {
             return;
         }
@@ -95,32 +105,32 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
     onSeatLeftToComputer(seat, actor);
 }
 
+void NetManager::onPlayerLeftWaitingRoom(long long actor) {
+    // Nobody is counted at the table before it is seated, so a departure says nothing about
+    // the people still waiting: someone who looked in and left, or pressed quit while
+    // waiting, leaves the others waiting together. The wait decides, as for any table: the
+    // master client's 20 s (taken over by the next one when it leaves) seat whoever is
+    // there, or give one left alone a bot-filled table; a private table waits for friends.
+    app().log().info("actor {} left before the table was seated; {} still wait", actor, roomPlayerCount());
+}
+
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
-    if (seat != nullptr) {
+    const GameMode mode = mGameComp->gameMode();
+    // A private table drops the seat rather than playing it.
+    if (seat != nullptr && mode != GameMode::PRIVATE_TABLE) {
         mGameComp->changePlayerState(seat->id, true);
     }
     const bool rematchPending = mGameComp->rematchRequested();
     if (!rematchPending) {
         mGameComp->opponentLeftTable(NetIdentity{actor, ""});
     }
-    const GameMode mode = mGameComp->gameMode();
     if (mode == GameMode::PRIVATE_TABLE) {
-        // A private table drops the seat rather than playing it.
-        if (seat != nullptr) {
-            mGameComp->changePlayerState(seat->id, false);
-        }
-        if (isMasterClient() && mTurnGiven) {
-            const int current = mGameComp->currentPlayerTurn();
-            if (seat != nullptr && current == seat->id) {
-                processTurn(seat->id);
-            } else if (turnAwaitsOnlyThePassing()) {
-                processTurn(current);
-            }
-        } else if (isMasterClient() && mDealAck.count() == mNumOfActivePlayers) {
-            setTurn();
-        }
         if (rematchPending) {
             startRematchNow();
+        } else if (seat != nullptr && actor == mClient->room().master) {
+            mSeatLeftByMaster = seat->id;
+        } else {
+            restartPrivateTurnAfterDeparture(seat == nullptr ? 0 : seat->id);
         }
         return;
     }
@@ -132,6 +142,22 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
             return;
         }
         restartAfterDeparture(seat->id);
+    }
+}
+
+void NetManager::restartPrivateTurnAfterDeparture(int seatId) {
+    if (!isMasterClient() || mNumOfPlayersDeclared > 0) {
+        return; // declarations under way: no more turns
+    }
+    if (mTurnGiven) {
+        const int current = mGameComp->currentPlayerTurn();
+        if (seatId != 0 && current == seatId) {
+            processTurn(seatId); // the dropped seat is skipped
+        } else if (turnAwaitsOnlyThePassing()) {
+            processTurn(current);
+        }
+    } else if (mDealAck.count() == mNumOfActivePlayers) {
+        setTurn();
     }
 }
 
@@ -152,10 +178,42 @@ void NetManager::onMasterClientChanged(long long actor) {
         mTimer = 0;
         invoke("startWaitTimer", [this] { startWaitTimer(); }, 1.0);
     }
+    if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
+        takeOverAsMaster();
+    }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
     if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
+    } else if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
+        restartPrivateTurnAfterDeparture(seatId);
+    }
+}
+
+void NetManager::takeOverAsMaster() {
+    // The role came to this client mid-game: the watch over the seats is its own now, and
+    // a seat the computer plays that holds the turn (the old master client went to the
+    // background in its own turn, and said so before handing the role over) is played at
+    // once; nobody else would.
+    if (mNumOfPlayersDeclared > 0) {
+        if (!isInvoking("stalledDeclarations")) {
+            invoke("stalledDeclarations", [this] { onStalledDeclarations(); }, stallSeconds());
+        }
+        return;
+    }
+    if (!mTurnGiven) {
+        if (!isInvoking("stalledDeal")) {
+            invoke("stalledDeal", [this] { onStalledDeal(); }, stallSeconds());
+        }
+        return;
+    }
+    if (!isInvoking("stalledTurn")) {
+        invoke("stalledTurn", [this] { onStalledTurn(); }, stallSeconds());
+    }
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, mGameComp->currentPlayerTurn());
+    if (seat != nullptr && seat->hasTurn && seat->computerPlayed && mSeatLeftByMaster == 0) {
+        playComputerSeat(seat->id);
     }
 }
 
@@ -201,6 +259,8 @@ void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
 
 void NetManager::startRematchSoon() {
     mNoOfResponsesReceived = 0;
+    // Settled: later answers (or repeats) start nothing more.
+    mRematchPending = false;
     invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
 }
 

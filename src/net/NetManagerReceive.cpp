@@ -59,6 +59,7 @@ void NetManager::receive(const rooms::RoomEvent& call) {
         return;
     }
     const long long master = mClient->room().master;
+    adoptSeatTakenOverByMaster(message, call.actor);
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
         ignore(*why);
         return;
@@ -152,6 +153,9 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
     }
     if (mode == GameMode::MULTIPLAYER) {
         mTimer = 0;
+        // The wait is over: a wait that ran out must not read, at the next table's
+        // connection, as one that ran out there.
+        mIsTimeout = false;
         setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     } else if (mode == GameMode::PRIVATE_TABLE) {
         setBackgroundTimeout(UNLIMITED_BACKGROUND_TIMEOUT);
@@ -165,6 +169,7 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
     }
     mNumOfActivePlayers = people;
     mSeated = true;
+    stopWatching();
     mGameComp->updateJoinedPlayers(message.players, localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -183,6 +188,7 @@ void NetManager::handle(const SetCardIndices& message, long long) {
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);
+    watchDeal();
 }
 
 void NetManager::handle(const SendPlayerInfo& message, long long) {
@@ -219,6 +225,7 @@ void NetManager::handle(const SetPlayerTurn& message, long long) {
 
 void NetManager::beginTurn() {
     mTurnGiven = true;
+    watchTurn();
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     mComputerDrawStarted = false;
@@ -283,6 +290,7 @@ void NetManager::handle(const CardDiscardedAck& message, long long from) {
 // ---- Declarations and results ------------------------------------------------------------
 
 void NetManager::handle(const DeclarePlayer& message, long long) {
+    watchDeclarations();
     mNumOfPlayersDeclared = message.playersDeclared;
     mGameComp->onPlayerDeclare(message.playerID, message.melds);
 }
@@ -297,8 +305,11 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 
 // ---- Pauses ------------------------------------------------------------------------------
 
-void NetManager::handle(const ChangePlayerStatus& message, long long) {
+void NetManager::handle(const ChangePlayerStatus& message, long long from) {
     app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
+    if (!message.pause) {
+        std::erase(mStalledActors, from);
+    }
     mGameComp->changePlayerState(message.playerId, message.pause);
     // The master client's computer takes the seat's turn under way at once; a seat that
     // goes to the background later in its turn would otherwise wait for ever.
@@ -309,19 +320,40 @@ void NetManager::handle(const ChangePlayerStatus& message, long long) {
 
 // ---- Rematch and the next game -------------------------------------------------------------
 
-void NetManager::handle(const RematchRequest& message, long long) {
+void NetManager::handle(const RematchRequest& message, long long from) {
+    // A rematch is asked for from the result screen: a request while a game is under way
+    // would seat the room again in the middle of it.
+    if (!mGameComp->resultsAnnounced()) {
+        app().log().warn("a rematch request from actor {} ignored: the game is under way", from);
+        return;
+    }
     if (isMasterClient()) {
         mGameComp->rematchRequest(message.playerID);
     }
 }
 
-void NetManager::handle(const BroadcastRematchRequest& message, long long) {
+void NetManager::handle(const BroadcastRematchRequest& message, long long from) {
+    if (!mGameComp->resultsAnnounced()) {
+        app().log().warn("a rematch request from actor {} ignored: the game is under way", from);
+        return;
+    }
     mNoOfResponsesReceived = 1;
     mNoOfRematchAccepted = 1;
+    mRematchPending = true;
+    mRematchAnswers.reset();
+    mRematchAnswers.add(message.playerID);
     mGameComp->showRematchRequest(message.playerID);
 }
 
-void NetManager::handle(const RematchResponse& message, long long) {
+void NetManager::handle(const RematchResponse& message, long long from) {
+    if (!mRematchPending) {
+        app().log().warn("a rematch answer from actor {} ignored: no rematch request is pending", from);
+        return;
+    }
+    if (!mRematchAnswers.add(from)) {
+        app().log().warn("a second rematch answer from actor {} ignored", from);
+        return;
+    }
     ++mNoOfResponsesReceived;
     if (message.response) {
         ++mNoOfRematchAccepted;
@@ -345,6 +377,8 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     mDealAck.reset();
     mTimer = 0;
     mNoOfResponsesReceived = 0;
+    mRematchPending = false;
+    stopWatching();
     mCardAddedAck.reset();
     mCardDiscarded.reset();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);

@@ -45,7 +45,8 @@ int NetManager::getAckReqdCount() const {
             required -= seat.paused && !seat.dropped ? 1 : 0;
         }
     }
-    return required;
+    // Those who stalled the table are waited for no more.
+    return required - stalledPeople();
 }
 
 // ---- Set-up ------------------------------------------------------------------------------
@@ -68,6 +69,8 @@ void NetManager::updateJoinedPlayers() {
     mTimer = 0;
     mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
+    mRematchPending = false;
+    stopWatching();
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
@@ -157,6 +160,7 @@ void NetManager::onCardDrop(int playerId, const WireCard& card) {
 // ---- Declarations ------------------------------------------------------------------------
 
 void NetManager::declareShow(int playerID, const WireMelds& melds) {
+    watchDeclarations();
     const int declared = ++mNumOfPlayersDeclared;
     const int seatsInGame = mGameComp->startingLineup();
     if (isComputerPlayed(playerID) && mNumOfActivePlayers < 2) {
@@ -208,6 +212,11 @@ void NetManager::setPlayerAsAi(int playerId, bool pause) {
 }
 
 void NetManager::getCurrentStateOfGame(int playerId) {
+    // What arrived in the background came before this client's return: the master client's
+    // moves for the seat (its computer played it) must be applied while the seat is still
+    // the computer's here, so they go first.
+    mPaused = false;
+    handleHeldEvents();
     if (isConnected() && mNumOfActivePlayers > 1) {
         send(ChangePlayerStatus{playerId, false});
     }

@@ -44,6 +44,8 @@ public:
     // The current game's results are announced (or showing): it is over on this table.
     virtual bool resultsAnnounced() const = 0;
     virtual bool rematchRequested() const = 0; // mRematchRequested
+    // The turn time every seat has (GameContext::mTimerWaitTime), in seconds.
+    virtual double turnSeconds() const = 0;
 
     // ---- Connection, matchmaking and seating ---------------------------------------------
     virtual void startFakeMultiPlayerGame() = 0;

@@ -433,8 +433,18 @@ public:
     void onPlayerDeclare(int playerID, const WireMelds& melds);
     void setPlayerMelds(int playerID, const WireMelds& melds);
     void changePlayerState(int playerId, bool pause);
+    // A new turn began: people who came back during the last one take their seats again.
+    void handBackSeatsAfterTurn();
+    // The computer's steps for a seat wait between them; a step goes on only while the
+    // seat is still the computer's in the same turn (its person may have come back, the
+    // turn passed, the table been seated again).
+    bool computerStillPlays(int playerID, int turn) const;
     void removePlayer(int playerID, const std::string& reason);
     void opponentLeftTable(const NetIdentity& player);
+    // A friend gone from a private table without the quit dialog (the connection ended,
+    // the app went away): the seat is dropped as when the friend quits, or, with
+    // declarations under way, its hand is laid down for it.
+    void handlePlayerLeftInPrivateTable(TablePlayer& seat);
     // The result table of an online game: the room opens again for newcomers.
     void onOnlineResults();
     // The app goes to the background or comes back during an online game: the seat is

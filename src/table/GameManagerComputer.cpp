@@ -9,15 +9,21 @@
 
 namespace velmora {
 
+bool GameManager::computerStillPlays(int playerID, int turn) const {
+    const TablePlayer* player = getPlayer(playerID);
+    return player != nullptr && player->mIsAI && !player->mDropped && mTurns == turn;
+}
+
 engine::Routine GameManager::playAiTurn(int playerID) {
     const double think = mRandomGen.range(10, 70) / 10.0;
     TablePlayer* player = getPlayer(playerID);
     if (player == nullptr) {
         co_return;
     }
+    const int turn = mTurns;
     const bool useful = mDiscardCard != nullptr && player->isDiscardCardUseful(mDiscardCard);
     co_await engine::wait(think);
-    if (inShowMode() || getPlayer(playerID) == nullptr) {
+    if (inShowMode() || !computerStillPlays(playerID, turn)) {
         co_return;
     }
     const bool online = isNetworked(gameMode());
@@ -65,13 +71,14 @@ void GameManager::discardAICard(int playerID) {
 }
 
 engine::Routine GameManager::showOrDiscardAI(int playerID) {
+    const int turn = mTurns;
     if (gameMode() == GameMode::OFFLINE) {
         co_await engine::wait(0.1);
     } else {
         co_await engine::wait(mRandomGen.range(10, 50) / 10.0);
     }
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
+    if (player == nullptr || !computerStillPlays(playerID, turn)) {
         co_return;
     }
     if (player->isShowCorrect()) {
@@ -85,9 +92,10 @@ engine::Routine GameManager::showOrDiscardAI(int playerID) {
 }
 
 engine::Routine GameManager::discardAI(int playerID) {
+    const int turn = mTurns;
     co_await engine::wait(0.3);
     TablePlayer* player = getPlayer(playerID);
-    if (player != nullptr && player->mCards.size() > NUM_OF_CARDS) {
+    if (player != nullptr && computerStillPlays(playerID, turn) && player->mCards.size() > NUM_OF_CARDS) {
         discardAICard(*player, getAiDiscardCard(*player));
     }
     co_await engine::wait(0.65);

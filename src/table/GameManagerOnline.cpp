@@ -170,6 +170,12 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
 }
 
 void GameManager::onConnectionFailed(const InfoText& text) {
+    // Once the game is finished, or declarations are under way (its results are sure to
+    // come from what this table holds), a lost connection interrupts nothing.
+    if (mResultsDeclared || mNoOfPlayersDeclared > 1) {
+        app().log().info("the connection ended after the game was decided; nothing to show");
+        return;
+    }
     hideProgress();
     stopAllTimers();
     setChips();
@@ -247,6 +253,15 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 if (!declaring) {
                     return std::string("no show has been made");
                 }
+                // Results with a seat still to declare would score it 0 and pay the
+                // winner nothing for it; this table announces by itself once the last
+                // declaration is in.
+                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
+                    return seat->mDeclared || seat->mDropped;
+                });
+                if (!everyone) {
+                    return std::string("not every seat has declared");
+                }
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, SetPlayerTurn> || std::is_same_v<T, SetFirstTurn>) {
                 const TablePlayer* player = getPlayer(m.playerID);
@@ -296,6 +311,18 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     }
     GameContext& shared = context();
     const bool first = mNoOfPlayersDeclared == 0 && model().shower() == 0;
+    if (first && activePeople() > 2 && !player->isShow(declared)) {
+        // A wrong show at a table of three or more removes the shower, who leaves and
+        // declares nothing; a wrong first declaration that stays is handled the same, or
+        // it would end the game with every other person charged.
+        app().log().warn("online table: seat {} declared a wrong show; it is removed from the game", playerID);
+        player->mPlayerMelds = declared;
+        removePlayer(playerID, "wrongshow");
+        if (mNetMgr != nullptr) {
+            mNetMgr->onSeatRemovedInPlace(playerID);
+        }
+        return;
+    }
     if (first) {
         // The hand card in no group is the one the seat closed its show with.
         Card* closing = nullptr;
@@ -363,15 +390,31 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
 }
 
 void GameManager::changePlayerState(int playerId, bool pause) {
-    if (TablePlayer* player = getPlayer(playerId)) {
-        player->mIsAI = pause;
+    TablePlayer* player = getPlayer(playerId);
+    if (player == nullptr) {
+        return;
+    }
+    if (!pause && player->mIsAI && (holdsTurn(playerId) || inShowMode())) {
+        player->mBackAfterTurn = true;
+        return;
+    }
+    player->mBackAfterTurn = false;
+    player->mIsAI = pause;
+}
+
+void GameManager::handBackSeatsAfterTurn() {
+    for (const auto& player : mPlayers) {
+        if (player->mBackAfterTurn) {
+            player->mBackAfterTurn = false;
+            player->mIsAI = false;
+        }
     }
 }
 
 void GameManager::removePlayer(int playerID, const std::string& reason) {
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr) {
-        return;
+    if (player == nullptr || player->mDropped) {
+        return; // removed already (a wrong show, then its person's departure)
     }
     player->mDropped = true;
     player->mPaused = false;
@@ -416,6 +459,10 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     if (seat == nullptr) {
         return;
     }
+    if (gameMode() == GameMode::PRIVATE_TABLE) {
+        handlePlayerLeftInPrivateTable(*seat);
+        return;
+    }
     seat->mIsAI = true;
     seat->mPaused = false;
     if (mTrace != nullptr) {
@@ -427,6 +474,18 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     if (inShowMode() && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 &&
         !seat->mDeclared && isMasterClient()) {
         declarePlayerCards(seat->mID);
+    }
+}
+
+void GameManager::handlePlayerLeftInPrivateTable(TablePlayer& seat) {
+    if (!inShowMode()) {
+        removePlayer(seat.mID, "left");
+        return;
+    }
+    // One client lays the hand down and sends it on: the master client, or the one person
+    // left (who becomes master client once the service names one).
+    if (!seat.mDeclared && (isMasterClient() || activePeople() <= 1)) {
+        declarePlayerCardsInPrivateTable(seat.mID);
     }
 }
 
@@ -488,7 +547,9 @@ void GameManager::handlePause(bool isPaused) {
     showInfoDialog(outcome->text.title, outcome->text.message);
     stopAllTimers();
     setChips();
-    outcome->disconnect ? mNetMgr->disconnect("", false) : mNetMgr->leaveRoom();
+    // The player's own leaving (given a reason): the disconnection that follows is no lost
+    // connection, and no "No Network" may cover the dialog just shown.
+    outcome->disconnect ? mNetMgr->disconnect("backgroundTimeout", false) : mNetMgr->leaveRoom();
 }
 
 void GameManager::setPlayerState(bool isPaused) {
@@ -504,6 +565,9 @@ void GameManager::setPlayerState(bool isPaused) {
         mNetMgr->setPlayerAsAi(local->mID, true);
         mNetMgr->handMasterToAnotherPerson();
     } else {
+        // Back: the seat counts among those who acknowledge again (were it left set, a
+        // client that becomes master client would wait for one acknowledgement too few).
+        local->mPaused = false;
         mNetMgr->getCurrentStateOfGame(local->mID);
     }
 }
@@ -565,14 +629,20 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         startHint(TableTexts::GAME_DRAW, 7.0);
     } else if (!first) {
         startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
-    } else {
-        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
     }
     if (isShowCorrect || !first) {
         reportDeclaration(*local);
         return;
     }
-    switch (wrongShowOutcome(wrongShowTable())) {
+    const WrongShowOutcome outcome = wrongShowOutcome(wrongShowTable());
+    if (outcome == WrongShowOutcome::End) {
+        // The game ends for everyone and the shower stays for its results and the next
+        // game in the room: a hint says why, not a dialog that leads to the title.
+        startHint(TableTexts::WRONG_SHOW_HINT + std::to_string(points), 2.2);
+    } else {
+        showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
+    }
+    switch (outcome) {
     case WrongShowOutcome::End:
         // The others judge the show, and the first seat still in the game wins.
         reportDeclaration(*local);

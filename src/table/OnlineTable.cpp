@@ -2,6 +2,7 @@
 #include "table/OnlineTable.h"
 
 #include "engine/App.h"
+#include "profile/GameContext.h"
 #include "table/GameManager.h"
 
 #include <utility>
@@ -73,6 +74,10 @@ bool OnlineTable::resultsAnnounced() const {
 
 bool OnlineTable::rematchRequested() const {
     return mTable.mRematchRequested;
+}
+
+double OnlineTable::turnSeconds() const {
+    return mTable.context().mTimerWaitTime;
 }
 
 void OnlineTable::startFakeMultiPlayerGame() {

@@ -26,6 +26,7 @@ public:
     bool gameBegun() const override;
     bool resultsAnnounced() const override;
     bool rematchRequested() const override;
+    double turnSeconds() const override;
 
     void startFakeMultiPlayerGame() override;
     void onPrivateJoinRoomFailed(bool joinee) override;

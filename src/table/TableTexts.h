@@ -14,6 +14,7 @@ inline constexpr const char* GROUP_AND_DECLARE = "Group your cards and hit decla
 inline constexpr const char* WAITING_FOR_DECLARATIONS = "Waiting for opponents to declare...";
 inline constexpr const char* WRONG_SHOW_TITLE = "WRONG SHOW";
 inline constexpr const char* WRONG_SHOW_MESSAGE = "You declared a wrong show, you lose $80";
+inline constexpr const char* WRONG_SHOW_HINT = "Oops! Wrong show, you lose $"; // followed by the points
 // After the seat's name.
 inline constexpr const char* REMOVED_AFTER_WRONG_SHOW = " declared a wrong show, removed from the table";
 inline constexpr const char* WON_AFTER_WRONG_SHOW = " declared a wrong show, you win this game";

@@ -129,13 +129,37 @@ TEST_F(ThreePeople, AcknowledgementsCountOncePerClientSoRepeatsCannotPassTheTurn
     ASSERT_TRUE(mTables.settle([&] { return all("setPlayerTurn 2"); }));
 }
 
-TEST(Departures, SomeoneLeavingBeforeTheTableIsSeatedLeavesABotFilledTable) {
+// Someone who comes into the room and leaves before the table is seated splits nobody up:
+// the people waiting go on waiting together and are seated when the wait ends; one left
+// alone then gets a bot-filled table, as when nobody came.
+TEST(Departures, SomeoneLeavingBeforeTheTableIsSeatedLeavesTheOthersWaitingTogether) {
+    OnlineTables tables;
+    NetClient& ann = tables.connect("Ann", 4);
+    ASSERT_TRUE(tables.settle([&] { return ann.net().roomClient().inRoom(); }));
+    NetClient& cid = tables.connect("Cid", 4);
+    ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 2; }));
+    NetClient& passing = tables.connect("Ben", 4);
+    ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 3; }));
+    passing.net().disconnect("quitting", false);
+    ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 2; }));
+    tables.runFor(5.0);
+    EXPECT_FALSE(ann.table().called("startFakeMultiPlayerGame"));
+    EXPECT_FALSE(cid.table().called("startFakeMultiPlayerGame"));
+    tables.runFor(16.0);
+    ASSERT_TRUE(tables.settle([&] { return ann.seated() && cid.seated(); }));
+    EXPECT_FALSE(ann.table().called("startFakeMultiPlayerGame"));
+    EXPECT_FALSE(cid.table().called("startFakeMultiPlayerGame"));
+}
+
+TEST(Departures, OneLeftAloneBeforeTheTableIsSeatedGetsABotFilledTableWhenTheWaitEnds) {
     OnlineTables tables;
     NetClient& waiting = tables.connect("Ann", 4);
     ASSERT_TRUE(tables.settle([&] { return waiting.net().roomClient().inRoom(); }));
     NetClient& passing = tables.connect("Ben", 4);
     ASSERT_TRUE(tables.settle([&] { return waiting.net().roomPlayerCount() == 2; }));
     passing.net().disconnect("quitting", false);
+    ASSERT_TRUE(tables.settle([&] { return waiting.net().roomPlayerCount() == 1; }));
+    tables.runFor(21.0);
     ASSERT_TRUE(tables.settle([&] { return waiting.table().called("startFakeMultiPlayerGame"); }));
     EXPECT_FALSE(waiting.seated());
     // The bot-filled table leaves the room, so nobody who comes later seats it there.

@@ -136,7 +136,9 @@ TEST(Matchmaking, TwoPeopleAtATableForFourAreSeatedWithComputerSeatsThreeAndFour
     ASSERT_TRUE(tables.settle([&] { return other.seated(); }));
     EXPECT_TRUE(master.table().called("updateJoinedPlayers 1 2 3c 4c"));
     EXPECT_TRUE(other.table().called("updateJoinedPlayers 2 3c 4c 1"));
-    EXPECT_TRUE(master.net().mIsTimeout);
+    // The wait ran out, and is over once the table is seated: the next table's connection
+    // must not read it as its own.
+    EXPECT_FALSE(master.net().mIsTimeout);
     EXPECT_FALSE(other.table().called("startFakeMultiPlayerGame"));
 }
 

@@ -48,13 +48,15 @@ public:
     int getNextPlayer(int playerId) const override;
     int currentPlayerTurn() const override { return mCurrentPlayerTurn; }
     bool gameBegun() const override { return mGameBegun; }
-    bool resultsAnnounced() const override { return false; }
+    bool resultsAnnounced() const override { return mResultsAnnounced; }
     bool rematchRequested() const override { return false; }
+    double turnSeconds() const override { return 30.0; }
     void removePlayer(int playerID, const std::string& reason) override;
     void opponentLeftTable(const NetIdentity& player) override;
 
     int mCurrentPlayerTurn = -1;
     bool mGameBegun = false;
+    bool mResultsAnnounced = false; // a rematch is asked for once the results are out
     // Marks a seat as having drawn in this turn, as the table's own draw does.
     void markDrawn(int playerID);
 

@@ -251,6 +251,9 @@ TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
 
 TEST_F(SeatedTable, ARematchAcceptedByEveryoneStartsTwoSecondsLaterAndTheRoomIsSeatedAgain) {
     seat(3, 3);
+    for (auto& client : mClients) {
+        client->table().mResultsAnnounced = true;
+    }
     mClients[1]->net().sendRematchRequest(2);
     ASSERT_TRUE(mTables.settle([&] { return master().table().called("rematchRequest 2"); }));
     master().net().broadcastRematchRequest(2);

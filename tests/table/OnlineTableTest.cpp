@@ -581,10 +581,17 @@ TEST_F(OnlineTableTest, AWrongShowWithTwoPeopleEndsTheGameForBothAlike) {
         EXPECT_EQ(results["points"][std::to_string(ben.local()->mID)], 80);
         EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
-    const std::vector<json> dialogs = ben.trace("dialog");
-    ASSERT_FALSE(dialogs.empty());
-    EXPECT_EQ(dialogs.front()["title"], TableTexts::WRONG_SHOW_TITLE);
+    // The shower is told by a hint and stays at the table for the results and the next
+    // game: no dialog whose only way out is the title.
+    EXPECT_TRUE(ben.trace("dialog").empty());
+    bool hinted = false;
+    for (const json& hint : ben.trace("hint")) {
+        hinted = hinted || hint["text"] == std::string(TableTexts::WRONG_SHOW_HINT) + "80";
+    }
+    EXPECT_TRUE(hinted);
     expectTracesAgree(true);
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+    EXPECT_EQ(ann.net().roomClient().room().name, ben.net().roomClient().room().name);
 }
 
 // Ann is the last person at a random table (Ben's app went away, his seat is played by the
@@ -867,6 +874,41 @@ TEST_F(OnlineTableTest, JoiningAPrivateTableThatIsNotThereSaysSo) {
         EXPECT_EQ(dialog["message"], TableTexts::WRONG_ROOM_CODE);
         EXPECT_TRUE(ben.table().mInfoDialog->isShowing);
         EXPECT_FALSE(ben.traced("seated"));
+    }
+}
+
+// Ben's app goes to the background for a moment and comes back: his seat counts among the
+// clients that acknowledge again, so were he to become master client he would wait for
+// every acknowledgement.
+TEST_F(OnlineTableTest, APersonBackFromTheBackgroundCountsAmongTheAcknowledgersAgain) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("turn") && ben.traced("turn"); }));
+    EXPECT_EQ(ben.net().getAckReqdCount(), 2);
+    ben.app().headless()->pause(true);
+    const double away = ben.app().clock().time();
+    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 1.0; }));
+    EXPECT_EQ(ben.net().getAckReqdCount(), 1);
+    ben.app().headless()->pause(false);
+    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 2.0; }));
+    EXPECT_FALSE(ben.local()->mPaused);
+    EXPECT_EQ(ben.net().getAckReqdCount(), 2);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    expectTracesAgree(true);
+}
+
+// The connection ends once the game is over (the room service goes away): nothing is
+// left to lose, so no "No Network" covers the results.
+TEST_F(OnlineTableTest, LosingTheConnectionAfterTheResultsShowsNoDialog) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return resultTableOpen(ann) && resultTableOpen(ben); }));
+    mServer.stop();
+    ASSERT_TRUE(stepUntil([&] { return !ann.net().isConnected() && !ben.net().isConnected(); }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        for (const json& dialog : client->trace("dialog")) {
+            EXPECT_NE(dialog["title"], "No Network") << dialog.dump();
+        }
     }
 }
 

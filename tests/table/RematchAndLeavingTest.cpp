@@ -87,7 +87,7 @@ TEST_F(RematchAndLeaving, ThreeFriendsAcceptTheMasterClientsRematch) {
 }
 
 // The friend rejects: it leaves with the reason "drop", its seat is marked departed on
-// the requester's table, and the requester keeps waiting for acceptances.
+// the requester's table, and the requester, with nobody left to accept, is told so.
 TEST_F(RematchAndLeaving, ARejectedRematchLeavesWithTheReasonDrop) {
     playPrivateTable(2);
     OnlineClient& ann = *mClients[0];
@@ -106,11 +106,34 @@ TEST_F(RematchAndLeaving, ARejectedRematchLeavesWithTheReasonDrop) {
     const TablePlayer* benAtAnns = ann.table().getPlayer(benSeat);
     EXPECT_TRUE(benAtAnns->mDropped);
     EXPECT_TRUE(benAtAnns->leftTexture->activeSelf());
-    const double now = ann.app().clock().time();
-    ASSERT_TRUE(stepUntil([&] { return ann.app().clock().time() > now + 10.0; }));
-    EXPECT_EQ(progressText(ann), TableTexts::WAITING_FOR_ACCEPTANCE);
-    EXPECT_FALSE(ann.traced("dialog")); // no "DECLINED", no "No Network"
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("dialog"); }));
+    const std::vector<json> dialogs = ann.trace("dialog");
+    ASSERT_EQ(dialogs.size(), 1u); // "DECLINED", and no "No Network"
+    EXPECT_EQ(dialogs[0]["title"], TableTexts::DECLINED_TITLE);
+    EXPECT_EQ(dialogs[0]["message"], TableTexts::ALL_DECLINED);
+    EXPECT_EQ(progressText(ann), "");
     EXPECT_FALSE(ben.traced("dialog"));
+}
+
+// Three friends: Ann asks, Ben accepts and Cleo declines (she leaves the table): Ann and Ben
+// play the next game as two.
+TEST_F(RematchAndLeaving, ARematchDeclinedByOneOfThreeIsPlayedByTheTwoWhoAccepted) {
+    playPrivateTable(3);
+    OnlineClient& ann = *mClients[0];
+    OnlineClient& ben = *mClients[1];
+    OnlineClient& cleo = *mClients[2];
+    ann.table().sendRematchRequest();
+    RematchRequestDialog& benQuestion = *ben.table().mDialogs.mRematchRequestDialog;
+    RematchRequestDialog& cleoQuestion = *cleo.table().mDialogs.mRematchRequestDialog;
+    ASSERT_TRUE(stepUntil([&] { return benQuestion.isShowing && cleoQuestion.isShowing; }));
+    benQuestion.onRematchAccepted();
+    cleoQuestion.onRematchRejected();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("results").size() == 2 && ben.trace("results").size() == 2; }));
+    for (OnlineClient* client : {&ann, &ben}) {
+        EXPECT_EQ(client->trace("seated").back()["seats"].size(), 2u);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_EQ(ann.agreedEvents(), ben.agreedEvents());
 }
 
 // A friend who leaves a private table of three mid-game is dropped with 80 points on the

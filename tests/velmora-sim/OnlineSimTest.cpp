@@ -13,6 +13,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 namespace velmora::testing {
 namespace {
@@ -158,6 +159,53 @@ TEST_F(OnlineSimTest, FriendsMeetByCodeAndPlayOnByRematch) {
     EXPECT_EQ(runSim("--online " + address() + " --friends --clients 2 --players 2 --drop 1@5").status, 2);
 }
 
+// Pauses, departures and quits at the moments that once split a table or froze it: each
+// run ends with results on every client that stayed, and the tables agree. A client whose
+// app came back too late is sent away with its dialog and reported as having left.
+TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
+    struct Case {
+        std::string flags;
+        int leftTable; // clients sent away on their return from the background
+        int tables;    // tables the run's games were played at (0: not checked)
+    };
+    const std::vector<Case> cases = {
+        // A short pause while the master's computer plays the seat: one mover per turn.
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --pause 1@26+2", 0, 1},
+        // Messages held in the background are applied before the client says it is back.
+        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@10+3", 0, 1},
+        // A friend whose app stays away: the seat is dropped and the others play on.
+        {"--friends --clients 3 --players 3 --games 1 --seed 5 --speed 10 --pause 1@3+100", 1, 1},
+        {"--friends --clients 2 --players 2 --games 1 --seed 5 --speed 20 --pause 1@3+100", 1, 1},
+        // Someone looks into the room two people wait in and leaves, or a third person
+        // presses quit while waiting: the two still play together.
+        {"--clients 2 --players 4 --games 1 --seed 5 --speed 20 --pass-through 1", 0, 1},
+        {"--clients 3 --players 4 --games 1 --seed 5 --speed 20 --quit 2@2", 0, 1},
+        // The master client in the background in its own turn, then back too late.
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.9+40", 1, 1},
+        // Back too late: "Left Table", never "No Network" over it.
+        {"--clients 2 --players 2 --games 1 --seed 7 --speed 10 --pause 1@5+60", 1, 1},
+        // A table that started after the 20 s wait, then the next random table.
+        {"--clients 3 --players 4 --games 2 --speed 20 --seed 3", 0, 0},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        const SimRun result = runSim("--online " + address() + " " + run.flags);
+        EXPECT_EQ(result.status, 0);
+        ASSERT_FALSE(result.lines.empty());
+        int left = 0;
+        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
+            const nlohmann::json& game = result.lines[i];
+            EXPECT_FALSE(game.contains("error")) << game.dump();
+            left += game.contains("left_table") ? 1 : 0;
+        }
+        EXPECT_EQ(left, run.leftTable);
+        EXPECT_EQ(result.lines.back()["consistent"], true) << result.lines.back().dump();
+        if (run.tables > 0) {
+            EXPECT_EQ(result.lines.back()["tables"], run.tables) << result.lines.back().dump();
+        }
+    }
+}
+
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
@@ -165,7 +213,8 @@ TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_NE(runSim("--online " + address() + " --speed 0").status, 0);
     EXPECT_NE(runSim("--online " + address() + " --threads -1").status, 0);
     for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
-                                    "--drop 4@1", "--pause 1@-2+3"}) {
+                                    "--drop 4@1", "--pause 1@-2+3", "--quit 1@3+2",
+                                    "--quit 4@1"}) {
         EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
     }
 }
