@@ -6,6 +6,11 @@ set(VELMORA_SOURCE_ROOT "${PROJECT_SOURCE_DIR}/src")
 add_library(velmora_options INTERFACE)
 target_compile_options(velmora_options INTERFACE -Wall -Wextra -Wpedantic)
 target_include_directories(velmora_options INTERFACE "${VELMORA_SOURCE_ROOT}")
+if(EMSCRIPTEN)
+  # <coroutine> under the name the page's compiler gives it.
+  target_include_directories(velmora_options INTERFACE "${VELMORA_SOURCE_ROOT}/engine/web/std-compat")
+  target_compile_options(velmora_options INTERFACE -fcoroutines-ts)
+endif()
 if(VELMORA_SANITIZE)
   target_compile_options(velmora_options INTERFACE
     -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)

@@ -19,6 +19,7 @@ packages=(
   fonts-dejavu-core
   python3
   xvfb xauth
+  emscripten node-acorn nodejs chromium fonts-dejavu-core
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Sets up a fresh machine, builds Velmora with AddressSanitizer and UndefinedBehaviorSanitizer
-# and runs every test through CTest.
+# and runs every test through CTest; then builds the web page and runs its tests in a real
+# browser (Debian's chromium, driven by playwright-core from tests/web's lock file).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,3 +17,8 @@ cmake --build "$build_dir" -j "$jobs"
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+
+# The page, and its tests in headless chromium against servers the tests start on loopback.
+bash scripts/web.sh
+npm ci --prefix tests/web --no-audit --no-fund --loglevel=error
+VELMORA_BINARY_DIR="$build_dir" node --test tests/web/

@@ -4,6 +4,8 @@
 #include "GameProgram.h"
 #include "TableWatch.h"
 
+#include "GameSettings.h"
+
 #include "ads/AdHelper.h"
 #include "engine/App.h"
 #include "engine/AtomicFile.h"
@@ -44,22 +46,6 @@ constexpr int BENCH_HEIGHT = 1080;
 constexpr engine::WindowSize FIRST_WINDOW{1280, 720};
 // The deal starts 0.3 s after the table; far more than that means the table never dealt.
 constexpr double DEAL_START_LIMIT = 10.0;
-
-// Settings with the defaults the program documents, so every reader finds the same values.
-void addDefaultSettings(engine::Settings& settings) {
-    const std::pair<const char*, const char*> defaults[] = {
-        {"game.version", "v6.0"},
-        {"share.androidLink", ""},
-        {"share.iosLink", ""},
-        {ROOMS_ADDRESS_KEY, DEFAULT_ROOMS_ADDRESS},
-        {PROFILES_ADDRESS_KEY, DEFAULT_PROFILES_ADDRESS},
-    };
-    for (const auto& [key, value] : defaults) {
-        if (!settings.has(key)) {
-            settings.set(key, value);
-        }
-    }
-}
 
 struct Prepared {
     engine::Settings mSettings;

@@ -2,6 +2,9 @@
 
 #include "ads/AdLayer.h"
 #include "ads/AdViewParts.h"
+#include "engine/App.h"
+#include "engine/Backend.h"
+#include "engine/CanvasScaler.h"
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 
@@ -32,6 +35,14 @@ void BannerAdView::setVisible(bool visible) {
         }
     }
     object().setActive(visible);
+    keepToBottomEdge();
+}
+
+void BannerAdView::keepToBottomEdge() {
+    const engine::Vector2 canvas = engine::sceneCanvasSize(app().scene(), app().backend().screenSize());
+    engine::Vector3 at = object().localPosition();
+    at.y = -canvas.y / 2.0f + object().size().y / 2.0f;
+    object().setLocalPosition(at);
 }
 
 bool BannerAdView::visible() const { return object().activeSelf(); }

@@ -24,9 +24,15 @@ public:
 
     void setVisible(bool visible);
     bool visible() const;
+    // On the bottom edge of the canvas the scene is drawn on, which is taller than the
+    // layout on a screen narrower than 16:9.
+    void keepToBottomEdge();
 
     bool takesHits() const override { return true; }
     void onTap(const engine::PointerEvent& event) override;
+
+protected:
+    void update() override { keepToBottomEdge(); }
 
 private:
     std::function<void()> mOnClick;

@@ -23,6 +23,12 @@ InterstitialAdView& InterstitialAdView::open(AdLayer& layer, std::string name, c
     return view;
 }
 
+void InterstitialAdView::onBackKey() {
+    if (closable()) {
+        closeView(true);
+    }
+}
+
 void InterstitialAdView::tick() {
     const bool canClose = closable();
     mCloseButton->setActive(canClose);

@@ -17,6 +17,8 @@ public:
                                     double closeAfter);
 
     bool closable() const { return elapsed() + 1e-9 >= mCloseAfter; }
+    // Once the countdown is over the back key closes the ad, as its button does.
+    void onBackKey() override;
 
 protected:
     void tick() override;

@@ -22,6 +22,7 @@ engine::SceneObject& openModalObject(AdLayer& layer, std::string name) {
 void ModalAdView::buildShared(const ModalAdContent& content) {
     engine::SceneObject& root = object();
     coverScreen();
+    app().input().setBackKeyFocus(this);
     auto& backdrop = root.addComponent<engine::Image>();
     backdrop.mColor = adview::BACKDROP;
     engine::SceneObject& picture =
@@ -57,6 +58,9 @@ void ModalAdView::closeView(bool completed) {
         return;
     }
     mClosed = true;
+    if (app().input().backKeyFocus() == this) {
+        app().input().setBackKeyFocus(nullptr);
+    }
     object().destroy();
     if (mOnClose) {
         mOnClose(completed);

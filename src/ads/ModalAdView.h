@@ -6,6 +6,7 @@
 #pragma once
 
 #include "engine/Component.h"
+#include "engine/PointerHandlers.h"
 #include "engine/Vector.h"
 
 #include <functional>
@@ -22,7 +23,9 @@ struct ModalAdContent {
     std::function<void()> mOnClick;
 };
 
-class ModalAdView : public engine::Component {
+// While open it takes the back key from the scene beneath; it does nothing with it unless
+// a member says otherwise (an interstitial closes once it may).
+class ModalAdView : public engine::Component, public engine::BackKeyHandler {
 public:
     static constexpr engine::Vector2 CREATIVE_BOX{1500.0f, 820.0f};
     static constexpr engine::Vector3 CREATIVE_PLACE{0.0f, -20.0f, 0.0f};
@@ -36,6 +39,8 @@ public:
     void closeView(bool completed);
 
     std::function<void(bool completed)> mOnClose;
+
+    void onBackKey() override {}
 
 protected:
     // The object tree of the shared parts, on this component's object.

@@ -44,6 +44,21 @@ std::optional<std::string> openTemporary(const std::filesystem::path& target, in
 
 } // namespace
 
+bool fileExists(const std::filesystem::path& path) {
+    std::error_code ignored;
+    return std::filesystem::exists(path, ignored);
+}
+
+std::optional<std::string> renameFile(const std::filesystem::path& from,
+                                      const std::filesystem::path& to) {
+    std::error_code error;
+    std::filesystem::rename(from, to, error);
+    if (error) {
+        return error.message();
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path temporaryPathFor(const std::filesystem::path& target) {
     std::filesystem::path temporary = target;
     temporary += ".tmp";

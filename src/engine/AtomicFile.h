@@ -21,6 +21,14 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path);
 // failed when it could not.
 std::optional<std::string> checkWritable(const std::filesystem::path& target);
 
+// Whether the file exists.
+bool fileExists(const std::filesystem::path& path);
+
+// Gives the file another name (a corrupt store kept aside); a message on failure, when
+// `from` is left as it was.
+std::optional<std::string> renameFile(const std::filesystem::path& from,
+                                      const std::filesystem::path& to);
+
 // Writes `content` to `target` atomically. Creates missing parent folders. On failure
 // returns a message naming the step that failed and leaves any previous file untouched.
 std::optional<std::string> writeFileAtomically(const std::filesystem::path& target,

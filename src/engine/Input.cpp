@@ -141,6 +141,12 @@ void Input::release(Vector2 position) {
 
 void Input::backKey() {
     mBackKeyPressed = true;
+    if (Component* focus = mBackKeyFocus.get(); focus != nullptr && focus->isActiveAndEnabled()) {
+        if (auto* handler = dynamic_cast<BackKeyHandler*>(focus)) {
+            safely("back key", [&] { handler->onBackKey(); });
+            return;
+        }
+    }
     mHearers.clear();
     mApp.scene().collect<BackKeyHandler>(mHearers);
     for (const auto& hearer : mHearers) {
@@ -156,6 +162,14 @@ void Input::setTextFocus(Component* component) {
 
 Component* Input::textFocus() const {
     return mTextFocus.get();
+}
+
+void Input::setBackKeyFocus(Component* component) {
+    mBackKeyFocus = component;
+}
+
+Component* Input::backKeyFocus() const {
+    return mBackKeyFocus.get();
 }
 
 void Input::text(const InputEvent& event) {

@@ -60,6 +60,10 @@ public:
     // clears the focus.
     void setTextFocus(Component* component);
     Component* textFocus() const;
+    // While set (a BackKeyHandler, alive and active), only it hears the back key: a
+    // full-screen view over the scene answers it instead of the scene beneath; null clears it.
+    void setBackKeyFocus(Component* component);
+    Component* backKeyFocus() const;
 
     float dragThreshold() const { return mDragThreshold; }
     void setDragThreshold(float units) { mDragThreshold = units; }
@@ -82,6 +86,7 @@ private:
     Handle<Component> mDragTarget; // at the press: the drag handler, then the drag's receiver
     Handle<Component> mTapTarget;
     Handle<Component> mTextFocus;
+    Handle<Component> mBackKeyFocus;
     bool mHeld = false;
     bool mDragging = false;
     bool mBackKeyPressed = false;

@@ -71,8 +71,9 @@ bool Preferences::flush() {
     // time; "format" sorts before "values", which keeps the file's layout.
     nlohmann::json values = nlohmann::json::object();
     auto& members = values.get_ref<nlohmann::json::object_t&>();
-    for (const auto& [key, value] : mValues) {
-        std::visit([&](const auto& held) { members.emplace_hint(members.end(), key, held); }, value);
+    for (const auto& entry : mValues) {
+        std::visit([&](const auto& held) { members.emplace_hint(members.end(), entry.first, held); },
+                   entry.second);
     }
     nlohmann::json document = {{"format", STORE_FORMAT}, {"values", std::move(values)}};
     return noteWrite(writeFileAtomically(mFile, document.dump(2) + "\n"));
@@ -131,15 +132,13 @@ void Preferences::load() {
 void Preferences::moveAsideAsBackup(const std::string& reason) {
     std::filesystem::path backup = mFile;
     backup += ".corrupt";
-    for (int attempt = 1; std::filesystem::exists(backup); ++attempt) {
+    for (int attempt = 1; fileExists(backup); ++attempt) {
         backup = mFile;
         backup += ".corrupt." + std::to_string(attempt);
     }
-    std::error_code error;
-    std::filesystem::rename(mFile, backup, error);
-    if (error) {
+    if (const std::optional<std::string> problem = renameFile(mFile, backup)) {
         mLog.error("preferences: {} is {} and could not be moved aside ({}); starting empty",
-                   mFile.string(), reason, error.message());
+                   mFile.string(), reason, *problem);
         return;
     }
     mBackupFile = backup;

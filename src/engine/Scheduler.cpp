@@ -262,7 +262,8 @@ bool Scheduler::checkCondition(std::size_t index) {
 }
 
 void Scheduler::resume(std::size_t index) {
-    const Routine::CoroutineHandle coroutine = mEntries[index].mRoutine;
+    // Not const: the page's compiler has resume() and destroy() only on a mutable handle.
+    Routine::CoroutineHandle coroutine = mEntries[index].mRoutine;
     coroutine.promise().mWait = RoutineWait::None;
     coroutine.promise().mCondition = nullptr;
     mEntries[index].mRunning = true;

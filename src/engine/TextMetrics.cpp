@@ -1,10 +1,9 @@
 #include "engine/TextMetrics.h"
 
+#include "engine/FontFaces.h"
 #include "engine/Log.h"
+#include "engine/Utf8.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_ADVANCES_H
 
 #include <algorithm>
 #include <unordered_map>
@@ -17,35 +16,6 @@ namespace {
 // Without a font: the share of the font size one character takes, and a line's height.
 constexpr float FALLBACK_ADVANCE = 0.6f;
 constexpr float FALLBACK_LINE = 1.17f;
-
-// The next code point of UTF-8 text at `at` (which moves past it); a broken sequence
-// gives U+FFFD and moves one byte.
-char32_t nextCodePoint(std::string_view text, std::size_t& at) {
-    const auto byte = [&](std::size_t index) {
-        return static_cast<unsigned char>(text[index]);
-    };
-    const unsigned char lead = byte(at);
-    int length = lead < 0x80           ? 1
-                 : (lead >> 5) == 0x6  ? 2
-                 : (lead >> 4) == 0xE  ? 3
-                 : (lead >> 3) == 0x1E ? 4
-                                       : 0;
-    if (length == 0 || at + static_cast<std::size_t>(length) > text.size()) {
-        ++at;
-        return 0xFFFD;
-    }
-    char32_t code = length == 1 ? lead : lead & (0x7F >> length);
-    for (int index = 1; index < length; ++index) {
-        const unsigned char next = byte(at + static_cast<std::size_t>(index));
-        if ((next & 0xC0) != 0x80) {
-            ++at;
-            return 0xFFFD;
-        }
-        code = (code << 6) | (next & 0x3F);
-    }
-    at += static_cast<std::size_t>(length);
-    return code;
-}
 
 std::vector<std::string_view> splitLines(std::string_view text) {
     std::vector<std::string_view> lines;
@@ -64,88 +34,28 @@ std::vector<std::string_view> splitLines(std::string_view text) {
 } // namespace
 
 struct TextMetrics::Library {
-    FT_Library mFreeType = nullptr;
     bool mTried = false;
-    std::unique_ptr<Face> mRegular;
-    std::unique_ptr<Face> mBold;
-    ~Library();
+    std::unique_ptr<FontEngine> mEngine;
+    std::unique_ptr<FontFace> mRegular;
+    std::unique_ptr<FontFace> mBold;
 };
-
-struct TextMetrics::Face {
-    FT_Face mFace = nullptr;
-    float mUnitsPerEm = 1.0f;
-    std::unordered_map<char32_t, std::pair<FT_UInt, FT_Pos>>
-        mGlyphs; // index, advance in font units
-
-    std::pair<FT_UInt, FT_Pos> glyph(char32_t code) {
-        auto found = mGlyphs.find(code);
-        if (found != mGlyphs.end()) {
-            return found->second;
-        }
-        const FT_UInt index = FT_Get_Char_Index(mFace, code);
-        FT_Fixed advance = 0;
-        if (FT_Get_Advance(mFace, index, FT_LOAD_NO_SCALE, &advance) != 0) {
-            advance = 0;
-        }
-        return mGlyphs.emplace(code, std::pair{index, static_cast<FT_Pos>(advance)}).first->second;
-    }
-
-    // The line's width in font units.
-    FT_Pos width(std::string_view line) {
-        FT_Pos total = 0;
-        FT_UInt previous = 0;
-        const bool kerning = FT_HAS_KERNING(mFace);
-        for (std::size_t at = 0; at < line.size();) {
-            const auto [index, advance] = glyph(nextCodePoint(line, at));
-            if (kerning && previous != 0 && index != 0) {
-                FT_Vector delta{};
-                if (FT_Get_Kerning(mFace, previous, index, FT_KERNING_UNSCALED, &delta) == 0) {
-                    total += delta.x;
-                }
-            }
-            total += advance;
-            previous = index;
-        }
-        return total;
-    }
-};
-
-TextMetrics::Library::~Library() {
-    for (auto* held : {&mRegular, &mBold}) {
-        if (*held && (*held)->mFace != nullptr) {
-            FT_Done_Face((*held)->mFace);
-        }
-    }
-    if (mFreeType != nullptr) {
-        FT_Done_FreeType(mFreeType);
-    }
-}
 
 TextMetrics::TextMetrics(Log& log, FontFiles fonts)
     : mLog(log), mFiles(std::move(fonts)), mLibrary(std::make_unique<Library>()) {}
 
 TextMetrics::~TextMetrics() = default;
 
-TextMetrics::Face* TextMetrics::face(bool bold) {
+FontFace* TextMetrics::face(bool bold) {
     Library& library = *mLibrary;
     if (!library.mTried) {
         library.mTried = true;
-        if (FT_Init_FreeType(&library.mFreeType) != 0) {
-            library.mFreeType = nullptr;
+        library.mEngine = startFontEngine();
+        if (!library.mEngine) {
             mLog.error("text: the font engine did not start; text is measured by its length");
             return nullptr;
         }
-        const auto open = [&](const std::filesystem::path& file) -> std::unique_ptr<Face> {
-            auto made = std::make_unique<Face>();
-            if (FT_New_Face(library.mFreeType, file.c_str(), 0, &made->mFace) != 0) {
-                return nullptr;
-            }
-            made->mUnitsPerEm =
-                std::max<float>(1.0f, static_cast<float>(made->mFace->units_per_EM));
-            return made;
-        };
-        library.mRegular = open(mFiles.mRegular);
-        library.mBold = open(mFiles.mBold);
+        library.mRegular = library.mEngine->open(mFiles.mRegular);
+        library.mBold = library.mEngine->open(mFiles.mBold);
         if (!library.mRegular) {
             mLog.error("text: cannot open font {}; text is measured by its length",
                        mFiles.mRegular.string());
@@ -154,12 +64,12 @@ TextMetrics::Face* TextMetrics::face(bool bold) {
                       mFiles.mBold.string());
         }
     }
-    Face* chosen = bold && library.mBold ? library.mBold.get() : library.mRegular.get();
+    FontFace* chosen = bold && library.mBold ? library.mBold.get() : library.mRegular.get();
     return chosen;
 }
 
 float TextMetrics::lineWidth(std::string_view line, float fontSize, bool bold) {
-    Face* found = face(bold);
+    FontFace* found = face(bold);
     if (found == nullptr) {
         std::size_t characters = 0;
         for (std::size_t at = 0; at < line.size(); ++characters) {
@@ -167,24 +77,24 @@ float TextMetrics::lineWidth(std::string_view line, float fontSize, bool bold) {
         }
         return static_cast<float>(characters) * FALLBACK_ADVANCE * fontSize;
     }
-    return static_cast<float>(found->width(line)) * fontSize / found->mUnitsPerEm;
+    return static_cast<float>(found->lineUnits(line)) * fontSize / found->unitsPerEm();
 }
 
 float TextMetrics::lineHeight(float fontSize, bool bold) {
-    Face* found = face(bold);
+    FontFace* found = face(bold);
     if (found == nullptr) {
         return FALLBACK_LINE * fontSize;
     }
-    const FT_Face held = found->mFace;
-    return static_cast<float>(held->ascender - held->descender) * fontSize / found->mUnitsPerEm;
+    return static_cast<float>(found->ascender() - found->descender()) * fontSize /
+           found->unitsPerEm();
 }
 
 float TextMetrics::lineSpacing(float fontSize, bool bold) {
-    Face* found = face(bold);
+    FontFace* found = face(bold);
     if (found == nullptr) {
         return FALLBACK_LINE * fontSize;
     }
-    return static_cast<float>(found->mFace->height) * fontSize / found->mUnitsPerEm;
+    return static_cast<float>(found->lineStep()) * fontSize / found->unitsPerEm();
 }
 
 Vector2 TextMetrics::measure(std::string_view text, float fontSize, bool bold) {

@@ -1,9 +1,10 @@
 // How much room a text takes, in the units labels are laid out in, read from the font
 // files themselves: unscaled and unhinted glyph advances, kerning and line heights from
-// FreeType. The figures are the same with a window and without one and at any window
-// size, so a headless run lays text out exactly as a window does; the window draws with
-// the same fonts, and its rendered lines come within a pixel or two of these figures.
-// Without a font file (logged once) every character counts as a fixed share of the size.
+// the font engine (FontFaces.h). The figures are the same with a window and without one
+// and at any window size, so a headless run lays text out exactly as a window does; the
+// window draws with the same fonts, and its rendered lines come within a pixel or two of
+// these figures. Without a font file (logged once) every character counts as a fixed
+// share of the size.
 #pragma once
 
 #include "engine/FontFiles.h"
@@ -15,6 +16,7 @@
 
 namespace velmora::engine {
 
+class FontFace;
 class Log;
 
 class TextMetrics {
@@ -37,8 +39,7 @@ public:
     std::string wrap(std::string_view text, float fontSize, bool bold, float width);
 
 private:
-    struct Face;
-    Face* face(bool bold);
+    FontFace* face(bool bold);
 
     Log& mLog;
     FontFiles mFiles;

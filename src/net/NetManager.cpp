@@ -360,7 +360,8 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         app().log().warn("connecting to the room service failed: {}", event.message);
         mErrorShown = true;
         if (mGameComp) {
-            mGameComp->onConnectionFailed(CONNECTION_FAILED_TEXT);
+            // Never connected: no game was lost, the service is out of reach.
+            mGameComp->onConnectionFailed(SERVICE_UNREACHABLE_TEXT);
         }
         break;
     case RoomEventKind::Disconnected:

@@ -7,7 +7,14 @@ namespace velmora {
 struct InfoText {
     const char* title;
     const char* message;
+    // The dialog offers a game against the computer beside OK (nothing online can go on).
+    bool offerComputerGame = false;
 };
+
+// The room service could not be reached at all, before any table: the device's network may
+// well be fine (the connectivity probe answered), so the game service is named.
+inline constexpr InfoText SERVICE_UNREACHABLE_TEXT{
+    "Cannot Connect", "The game service cannot be reached. You can play against the computer instead.", true};
 
 // Connecting failed, or an established connection failed.
 inline constexpr InfoText CONNECTION_FAILED_TEXT{"No Network",

@@ -2,7 +2,6 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <boost/asio/strand.hpp>
 
 #include <future>
 
@@ -12,8 +11,21 @@ namespace net = boost::asio;
 using net::ip::tcp;
 using boost::system::error_code;
 
-HttpServer::HttpServer(HttpLimits limits, HttpSession::Answerer answerer)
-    : mLimits(limits), mAnswerer(std::move(answerer)), mAcceptor(mLoop), mAcceptPause(mLoop) {}
+namespace {
+
+std::vector<std::unique_ptr<net::io_context>> makeLoops(int threads) {
+    std::vector<std::unique_ptr<net::io_context>> loops;
+    for (int i = 0; i < std::max(1, threads); ++i) {
+        loops.push_back(std::make_unique<net::io_context>(1));
+    }
+    return loops;
+}
+
+} // namespace
+
+HttpServer::HttpServer(HttpLimits limits, HttpSession::Answerer answerer, int threads)
+    : mLimits(limits), mAnswerer(std::move(answerer)), mLoops(makeLoops(threads)), mAcceptor(*mLoops.front()),
+      mAcceptPause(*mLoops.front()) {}
 
 HttpServer::~HttpServer() { stop(std::chrono::milliseconds(0)); }
 
@@ -44,16 +56,18 @@ std::optional<std::string> HttpServer::listen(const std::string& address, int po
     return std::nullopt;
 }
 
-void HttpServer::run(int threads) {
-    mKeepRunning.emplace(net::make_work_guard(mLoop));
+void HttpServer::run() {
     net::post(mAcceptor.get_executor(), [this] { acceptNext(); });
-    for (int i = 0; i < std::max(1, threads); ++i) {
-        mThreads.emplace_back([this] { mLoop.run(); });
+    for (auto& loop : mLoops) {
+        mKeepRunning.push_back(net::make_work_guard(*loop));
+        mThreads.emplace_back([&context = *loop] { context.run(); });
     }
 }
 
 void HttpServer::acceptNext() {
-    mAcceptor.async_accept(net::make_strand(mLoop), [this](error_code error, tcp::socket socket) {
+    net::io_context& loop = *mLoops[mNextLoop];
+    mNextLoop = (mNextLoop + 1) % mLoops.size();
+    mAcceptor.async_accept(loop, [this](error_code error, tcp::socket socket) {
         if (error == net::error::operation_aborted || !mAcceptor.is_open()) {
             return;
         }
@@ -134,8 +148,10 @@ void HttpServer::stop(std::chrono::milliseconds drain) {
         std::unique_lock lock(mMutex);
         mAllClosed.wait_for(lock, std::chrono::seconds(2), [this] { return mSessions.empty(); });
     }
-    mKeepRunning.reset();
-    mLoop.stop();
+    mKeepRunning.clear();
+    for (auto& loop : mLoops) {
+        loop->stop();
+    }
     for (std::thread& thread : mThreads) {
         thread.join();
     }

@@ -1,4 +1,4 @@
-// The services' HTTP front: a few threads on one event loop serve any number of
+// The services' HTTP front: a few threads, an event loop each, serve any number of
 // connections (HttpSession), so a slow or idle client holds a little memory and a timer,
 // never a thread. stop() takes no new connections, lets requests under way finish
 // within a deadline, then closes whatever is left.
@@ -23,7 +23,7 @@ namespace velmora::profilesvc {
 
 class HttpServer {
 public:
-    HttpServer(HttpLimits limits, HttpSession::Answerer answerer);
+    HttpServer(HttpLimits limits, HttpSession::Answerer answerer, int threads);
     ~HttpServer();
     HttpServer(const HttpServer&) = delete;
     HttpServer& operator=(const HttpServer&) = delete;
@@ -32,7 +32,7 @@ public:
     std::optional<std::string> listen(const std::string& address, int port);
     int port() const { return mPort; }
 
-    void run(int threads);
+    void run();
     // Stops accepting, gives requests under way up to `drain` to finish, then closes the rest.
     void stop(std::chrono::milliseconds drain);
 
@@ -52,12 +52,16 @@ private:
     std::uint64_t mNextId = 1;
     bool mStopping = false;
 
-    boost::asio::io_context mLoop;
+    // One loop per thread, each run by that thread alone (as the room server's are): a
+    // connection lives on one loop, so its handlers never contend with other threads.
+    // The first loop also accepts.
+    std::vector<std::unique_ptr<boost::asio::io_context>> mLoops;
+    std::size_t mNextLoop = 0;
     boost::asio::ip::tcp::acceptor mAcceptor;
     boost::asio::steady_timer mAcceptPause;
     int mPort = 0;
     std::vector<std::thread> mThreads;
-    std::optional<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mKeepRunning;
+    std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mKeepRunning;
 };
 
 } // namespace velmora::profilesvc

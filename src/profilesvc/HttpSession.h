@@ -1,13 +1,13 @@
 // One HTTP/1.1 connection of the services: reads a request at a time within its deadlines
 // and caps, refuses what HTTP/1.1 forbids, has the router answer it and writes the answer;
 // pipelined requests wait in the read buffer and are answered in the order they came.
-// The connection lives on its own strand, so the server may tell it to stop from any thread.
+// The connection lives on one single-threaded event loop; the server tells it to stop by
+// posting there, from any thread.
 #pragma once
 
 #include "profilesvc/HttpMessages.h"
 
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/strand.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
@@ -32,7 +32,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 public:
     using Socket = boost::asio::ip::tcp::socket;
     using Answerer = std::function<HttpAnswer(HttpRequest& request)>;
-    // Called once, from the connection's strand, when it has closed.
+    // Called once, when the connection is gone.
     using Closed = std::function<void(std::uint64_t id)>;
 
     HttpSession(Socket socket, std::uint64_t id, const HttpLimits& limits, const Answerer& answerer, Closed closed);

@@ -35,7 +35,8 @@ std::optional<std::string> ServicesServer::start() {
         return problem;
     }
     mRouter = Router(mOptions.mLog);
-    mHttp = std::make_unique<HttpServer>(mOptions.mLimits, [this](HttpRequest& request) { return mRouter.answer(request); });
+    mHttp = std::make_unique<HttpServer>(mOptions.mLimits, [this](HttpRequest& request) { return mRouter.answer(request); },
+                                         mOptions.mThreads);
     if (auto failed = bind()) {
         mHttp.reset();
         return failed;
@@ -54,7 +55,7 @@ std::optional<std::string> ServicesServer::start() {
     if (mWeb) {
         addWebRoutes();
     }
-    mHttp->run(mOptions.mThreads);
+    mHttp->run();
     return std::nullopt;
 }
 

@@ -64,16 +64,19 @@ SizedPictures::Result SizedPictures::get(const std::string& name, const Requeste
     if (!original) {
         return {problem.empty() ? Outcome::NotFound : Outcome::Broken, nullptr, problem};
     }
-    if (!mScalings->tryTake()) {
-        return {Outcome::Busy, nullptr, {}};
-    }
-    const std::unique_ptr<ScalingSlots, void (*)(ScalingSlots*)> slot(mScalings.get(),
-                                                                      [](ScalingSlots* slots) { slots->giveBack(); });
     const std::optional<Picture> picture = decodePicture(*original, problem);
     if (!picture) {
         return {Outcome::Broken, nullptr, name + ": " + problem};
     }
     const auto [width, height] = resolve(size, picture->mWidth, picture->mHeight);
+    // Only large results take a slot: the game's sizes never wait, the few that cost
+    // tens of MiB run two at a time.
+    const bool large = static_cast<long long>(width) * height > LARGE_SCALING_PIXELS;
+    if (large && !mScalings->tryTake()) {
+        return {Outcome::Busy, nullptr, {}};
+    }
+    const std::unique_ptr<ScalingSlots, void (*)(ScalingSlots*)> slot(large ? mScalings.get() : nullptr,
+                                                                      [](ScalingSlots* slots) { slots->giveBack(); });
     auto png = std::make_shared<const Bytes>(encodePng(scalePicture(*picture, width, height)));
     keep(key, png);
     return {Outcome::Found, std::move(png), {}};

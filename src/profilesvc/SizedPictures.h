@@ -1,8 +1,9 @@
 // Pictures served at the size a request asks for ("?width=&height="), always as PNG.
 // Scaled files are kept in a cache bounded by bytes (least recently used go first), so
-// the usual sizes are encoded once; the originals come from a loader. A scaling of a
-// large size takes tens of MiB while it runs, so only a few run at once: a request
-// beyond them is told to come back (Busy) rather than queued on a server thread.
+// the usual sizes are encoded once; the originals come from a loader. A scaling to a
+// large size (over LARGE_SCALING_PIXELS) takes tens of MiB while it runs, so only a few
+// of those run at once: a request beyond them is told to come back (Busy) rather than
+// queued on a server thread. Smaller ones are bounded by the server's threads.
 #pragma once
 
 #include "profilesvc/Picture.h"
@@ -30,7 +31,9 @@ std::optional<RequestedSize> parseRequestedSize(std::optional<std::string_view> 
                                                 std::optional<std::string_view> height,
                                                 std::string& problem);
 
-// How many scalings may run at once, shared by every picture cache of a server.
+inline constexpr long long LARGE_SCALING_PIXELS = 1024 * 1024;
+
+// How many large scalings may run at once, shared by every picture cache of a server.
 class ScalingSlots {
 public:
     explicit ScalingSlots(int count) : mFree(count) {}

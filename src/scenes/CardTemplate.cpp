@@ -39,7 +39,12 @@ engine::SceneObject& buildCard(engine::SceneObject& parent) {
     addPicture(face, "char_normal", "", {90.0f, 90.0f}, {0.0f, -20.0f});
     addPicture(face, "face_card", "", {110.0f, 140.0f}, {8.0f, -26.0f}, false);
     addPicture(face, "joker_card", "", {130.0f, 170.0f}, {0.0f, -10.0f}, false);
-    addPicture(face, "jokerIcon", "joker_mark", {40.0f, 40.0f}, {58.0f, -80.0f}, false);
+    // The joker mark sits under the rank, in the strip a fanned hand leaves in view (the
+    // next card covers all but the left 75 units), and carries a frame of the whole card.
+    engine::SceneObject& jokerMark =
+        addPicture(face, "jokerIcon", "joker_mark", {44.0f, 44.0f}, layout::JOKER_MARK, false);
+    addPicture(jokerMark, "wildFrame", "wild_frame", layout::CARD_SIZE,
+               {-layout::JOKER_MARK.x, -layout::JOKER_MARK.y, 0.0f});
     addPicture(face, "jokerIconTop", "joker_mark_corner", {36.0f, 36.0f}, {-58.0f, 78.0f}, false);
     addPicture(face, "colorTint", "card_tint", layout::CARD_SIZE, {}, false);
     engine::SceneObject& groupColor =

@@ -1,6 +1,7 @@
 #include "scenes/Dialogs.h"
 
 #include "scenes/DialogsWidgets.h"
+#include "table/GameManager.h"
 
 namespace velmora::scenes {
 
@@ -8,7 +9,19 @@ namespace {
 
 ResultDialog& buildInfoDialog(engine::SceneObject& canvas, engine::SceneObject& controller) {
     auto& dialog = controller.addComponent<ResultDialog>();
-    makeInfoDialogPanel(canvas, dialog, "", "", 180.0f, 30.0f, callOn(dialog, &ResultDialog::onConfirm));
+    engine::SceneObject& panel =
+        makeInfoDialogPanel(canvas, dialog, "", "", 180.0f, 30.0f, callOn(dialog, &ResultDialog::onConfirm));
+    // At the table: when nothing online can go on, a game against the computer instead.
+    engine::Button& computer = makeButton(panel, "playComputerButton", "PLAY COMPUTER", {360.0f, 96.0f},
+                                  {0.0f, -170.0f, 0.0f}, [handle = engine::ObjectHandle(controller)] {
+                                      engine::SceneObject* object = handle.get();
+                                      if (auto* table = object ? object->getComponent<GameManager>() : nullptr) {
+                                          table->playComputerInstead();
+                                      }
+                                  });
+    computer.object().setActive(false);
+    dialog.mChoiceButton = computer.object();
+    dialog.mOkButton = panel.find("okButton");
     return dialog;
 }
 

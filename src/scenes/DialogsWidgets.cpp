@@ -3,7 +3,9 @@
 #include "engine/CanvasGroup.h"
 #include "engine/Image.h"
 #include "engine/TextLayout.h"
+#include "scenes/FittedCanvas.h"
 #include "ui/SaveProblemHint.h"
+#include "ui/TurnDeviceHint.h"
 #include "ui/Toast.h"
 
 namespace velmora::scenes {
@@ -36,10 +38,19 @@ engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, e
     return banner;
 }
 
-engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas) {
-    engine::SceneObject& banner = makeBanner(canvas, "SaveProblemHint", {0.0f, 490.0f, 0.0f});
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas, engine::Vector3 position) {
+    engine::SceneObject& banner = makeBanner(canvas, "SaveProblemHint", position);
     canvas.addComponent<SaveProblemHint>().mToast = banner.getComponent<Toast>();
     return banner;
+}
+
+engine::SceneObject& makeTurnDeviceHint(engine::SceneObject& canvas) {
+    engine::SceneObject& panel = makePicture(canvas, "TurnDeviceHint", "result_bg", canvas.size());
+    fillCanvas(panel); // its image takes the taps meant for what it covers
+    makeText(panel, "text", TurnDeviceHint::TEXT, {}, 80.0f);
+    panel.setActive(false);
+    canvas.addComponent<TurnDeviceHint>().mPanel = panel;
+    return panel;
 }
 
 engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,

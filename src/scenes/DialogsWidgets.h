@@ -42,9 +42,14 @@ engine::SceneObject& makeBackdrop(engine::SceneObject& parent, std::string name,
 // A hidden hint banner with its Toast: a see-through strip with a text line "text".
 engine::SceneObject& makeBanner(engine::SceneObject& parent, std::string name, engine::Vector3 position);
 
-// The hint line near the top edge that says, once in a run, that nothing can be saved;
-// its component lives on `canvas`, which is always active.
-engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas);
+// The hint line that says, once in a run, that nothing can be saved or that the saved
+// progress could not be read, at `position` (each scene has its own free spot); its
+// component lives on `canvas`, which is always active.
+engine::SceneObject& makeSaveProblemHint(engine::SceneObject& canvas, engine::Vector3 position);
+
+// The panel that asks to turn the device while the screen stands upright, over the whole
+// canvas; its component lives on `canvas`, which is always active.
+engine::SceneObject& makeTurnDeviceHint(engine::SceneObject& canvas);
 
 // A dialog's panel, active and parked where its dialog hides it, set as the dialog's panel.
 engine::SceneObject& makeDialogPanel(engine::SceneObject& canvas, std::string name, engine::Vector2 size,

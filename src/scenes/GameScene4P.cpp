@@ -6,6 +6,7 @@
 #include "engine/TextLabel.h"
 #include "scenes/Avatars.h"
 #include "scenes/art/GroupPalette.h"
+#include "scenes/art/TextColours.h"
 #include "scenes/CardTemplate.h"
 #include "scenes/Dialogs.h"
 #include "scenes/DialogsWidgets.h"
@@ -126,7 +127,8 @@ GameManager& buildGameScene4P(engine::App& app) {
     // the progress panel (a rematch is asked for and waited on over the results).
     SceneObject& hint = makeBanner(canvas, "HintToast", layout::HINT_BANNER);
     SceneObject& turnHint = makeBanner(canvas, "TurnHint", layout::TURN_BANNER);
-    makeSaveProblemHint(canvas);
+    // Where the turn banner goes, free while the table starts (the top edge is the top seat's).
+    makeSaveProblemHint(canvas, layout::TURN_BANNER);
     SceneObject& opponentGlow = makePicture(table, "OpponentGlow", "turn_glow", {210.0f, 210.0f});
     opponentGlow.setActive(false);
     buildResultScreen(canvas, controller);
@@ -139,6 +141,13 @@ GameManager& buildGameScene4P(engine::App& app) {
     SceneObject& spinner = makePicture(progress, "ProgressBar", "spinner", {90.0f, 90.0f}, {0.0f, -30.0f, 0.0f});
     engine::Button& progressQuit = makeButton(progress, "ProgressQuitButton", "QUIT", {200.0f, 70.0f},
                                       {0.0f, -110.0f, 0.0f}, onTable(manager, [](GameManager& m) { m.quitApp(); }));
+    // While the creator of a private table waits: its code and SHARE, on a plate above.
+    SceneObject& roomCode = makePicture(progress, GameManager::PROGRESS_ROOM_CODE, "progress_bg", {700.0f, 130.0f},
+                                        {0.0f, 230.0f, 0.0f});
+    makeText(roomCode, "code", "", {-100.0f, 0.0f, 0.0f}, 40.0f, art::HIGHLIGHT_TEXT);
+    makeButton(roomCode, "shareButton", "SHARE", {180.0f, 76.0f}, {235.0f, 0.0f, 0.0f},
+               onTable(manager, [](GameManager& m) { m.shareRoomCode(); }));
+    roomCode.setActive(false);
     progress.setActive(false);
 
     // Templates: inactive originals for reference; the builders make the copies.
@@ -152,6 +161,7 @@ GameManager& buildGameScene4P(engine::App& app) {
     // Dialogs, over everything; the info dialog and the quit question on top.
     buildPrivateTableDialogs(canvas, controller);
     buildGameDialogs(canvas, controller);
+    makeTurnDeviceHint(canvas);
 
     const art::GroupPalette groupColours;
     manager.mPureSequenceColor = groupColours.mPureSequence;

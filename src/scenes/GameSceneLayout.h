@@ -16,7 +16,7 @@ inline constexpr engine::Vector2 DROP_AREA_SIZE{1300.0f, 300.0f};
 
 // Seat places of the opponents and the local profile panel.
 inline constexpr engine::Vector3 LEFT_SEAT{-800.0f, 60.0f, 0.0f};
-inline constexpr engine::Vector3 TOP_SEAT{0.0f, 400.0f, 0.0f};
+inline constexpr engine::Vector3 TOP_SEAT{0.0f, 420.0f, 0.0f};
 inline constexpr engine::Vector3 RIGHT_SEAT{800.0f, 60.0f, 0.0f};
 inline constexpr engine::Vector3 LOCAL_PROFILE{-820.0f, -375.0f, 0.0f};
 inline constexpr engine::Vector2 PROFILE_SIZE{160.0f, 160.0f};
@@ -25,11 +25,12 @@ inline constexpr engine::Vector2 PROFILE_SIZE{160.0f, 160.0f};
 inline constexpr engine::Vector3 STOCK{-120.0f, 80.0f, 0.0f};
 inline constexpr engine::Vector3 DISCARD{120.0f, 80.0f, 0.0f};
 inline constexpr engine::Vector3 JOKER_PLACE{-300.0f, 80.0f, 0.0f};
-inline constexpr float JOKER_TURN = 90.0f; // the joker card lies across
+inline constexpr float JOKER_TURN = 0.0f; // upright, so its rank reads as in the hand
 inline constexpr engine::Vector2 PILE_SIZE{180.0f, 230.0f};
 
-// Cards.
+// Cards, and the joker mark's place on a card's face (from the card's centre).
 inline constexpr engine::Vector2 CARD_SIZE{165.0f, 208.0f};
+inline constexpr engine::Vector3 JOKER_MARK{-56.0f, -30.0f, 0.0f};
 
 // Buttons, above the hand on the right.
 inline constexpr engine::Vector2 BUTTON_SIZE{220.0f, 80.0f};
@@ -43,7 +44,9 @@ inline constexpr engine::Vector3 SOUND_TOGGLE{880.0f, 480.0f, 0.0f};
 
 // Banners and panels.
 inline constexpr engine::Vector3 HINT_BANNER{0.0f, -120.0f, 0.0f};
-inline constexpr engine::Vector3 TURN_BANNER{0.0f, 250.0f, 0.0f};
+// The turn banner sits in the gap between the top seat's name plate and the cards of the
+// middle, so it covers neither.
+inline constexpr engine::Vector3 TURN_BANNER{0.0f, 236.0f, 0.0f};
 inline constexpr engine::Vector3 PROGRESS_PANEL{0.0f, 0.0f, 0.0f};
 
 // Sound clips by the table's sound identifiers (deal, draw, drop).

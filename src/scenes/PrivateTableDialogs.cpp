@@ -21,6 +21,20 @@ constexpr float MESSAGE_SIZE = 36.0f;
 constexpr float ROOM_CODE_SIZE = 150.0f;
 constexpr float TYPED_CODE_SIZE = 84.0f;
 constexpr Vector2 KEY_SIZE{150.0f, 88.0f};
+constexpr Vector2 CLOSE_SIZE{180.0f, 70.0f};
+
+// CLOSE in the panel's top right corner.
+void addCloseButton(SceneObject& panel, std::function<void()> onClick) {
+    const Vector2 size = panel.size();
+    makeButton(panel, "closeButton", "CLOSE", CLOSE_SIZE,
+               {size.x / 2.0f - CLOSE_SIZE.x / 2.0f - 24.0f, size.y / 2.0f - CLOSE_SIZE.y / 2.0f - 24.0f, 0.0f},
+               std::move(onClick));
+}
+
+// Back from a step of the private-table flow to its first question.
+std::function<void()> backToChoice(SceneObject& controller) {
+    return onPrivateTable(controller, [](PrivateTableLink& table) { table.backToPrivateTableChoice(); });
+}
 
 engine::TextLabel& makeBoldText(SceneObject& parent, std::string name, std::string text,
                                 Vector3 position, float fontSize,
@@ -41,6 +55,7 @@ PrivateTableDialog& buildPrivateTableDialog(SceneObject& canvas, SceneObject& co
                callOn(dialog, &PrivateTableDialog::onCreateRoom));
     makeButton(panel, "joinButton", "JOIN TABLE", {340.0f, 100.0f}, {200.0f, -130.0f, 0.0f},
                callOn(dialog, &PrivateTableDialog::onJoinRoom));
+    addCloseButton(panel, callOn(dialog, &PrivateTableDialog::onClose));
     return dialog;
 }
 
@@ -59,6 +74,7 @@ ChoosePlayersDialog& buildChoosePlayersDialog(SceneObject& canvas, SceneObject& 
                        table.onPlayersChosen(players);
                    }));
     }
+    addCloseButton(panel, backToChoice(controller));
     return dialog;
 }
 
@@ -107,6 +123,7 @@ JoinRoomDialog& buildJoinRoomDialog(SceneObject& canvas, SceneObject& controller
 
     engine::Button& join = makeButton(panel, "joinButton", "JOIN", DIALOG_BUTTON_SIZE,
                               {0.0f, -355.0f, 0.0f}, callOn(dialog, &JoinRoomDialog::onOk));
+    addCloseButton(panel, backToChoice(controller));
     dialog.mRoomCodeInput = &field;
     dialog.mRoomCodeText = &typed;
     dialog.mJoinRoomBtn = &join;

@@ -82,7 +82,9 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mVideoImage = videoIcon;
 
     controller.mHintToast = makeBanner(canvas, "HintToast", kHintLine).getComponent<Toast>();
-    makeSaveProblemHint(canvas);
+    // On the hint line too: the top edge is the profile's and the chips' (a line that long
+    // ran into the chip display), and no other hint comes in the first seconds.
+    makeSaveProblemHint(canvas, kHintLine);
 
     // Over the menu: the dim layer (it takes the taps meant for what it covers), then the
     // progress panel and the dialogs.
@@ -92,6 +94,7 @@ TitleSceneScript& buildTitleScene(engine::App& app) {
     controller.mDialogBG = dim;
     controller.mProgressDlg = buildProgressPanel(canvas, controller);
     buildTitleDialogs(canvas, controller);
+    makeTurnDeviceHint(canvas);
     return controller;
 }
 

@@ -90,6 +90,9 @@ public:
     static constexpr int COUNT_DOWN = 5;
     static constexpr const char* LOADING_AD = "Loading Ad...";
     static constexpr double AD_DELAY = 1.0; // "Loading Ad..." before the interstitial
+    // The progress panel's child that shows a private table's code and SHARE while the
+    // creator waits for the friends.
+    static constexpr const char* PROGRESS_ROOM_CODE = "roomCodeLine";
     static constexpr int CARD_DEAL_SOUND = 0;
     static constexpr int CARD_DRAW_SOUND = 1;
     static constexpr int CARD_DROP_SOUND = 2;
@@ -426,6 +429,9 @@ public:
     void startNextOnlineTable();
     void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
     void onConnectionFailed(const InfoText& text);
+    // The info dialog's other choice when online play cannot start: this table is left and
+    // the same seats play against the computer.
+    void playComputerInstead();
     void onDisconnectedFromServer(int players, const InfoText& text);
     // Why a move another client sent does not fit the table now; nothing when it fits.
     std::optional<std::string> refuseRemoteMove(const TableMessage& message) const;
@@ -477,6 +483,10 @@ public:
     void onPlayersChosen(int players) override;
     void onCreateRoom();
     void joinRoom(const std::string& roomCode) override;
+    void backToPrivateTableChoice() override;
+    // Dim, then the first question of a private table (create or join).
+    void showPrivateTableChoice();
+    void waitForFriends() override;
     void showPrivateRoomCode(const std::string& roomCode);
     void shareRoomCode() override;
     // The invitation the share sheet gets for mJoinRoomCode, with the store links of the
@@ -484,6 +494,8 @@ public:
     std::string shareText() const;
     void closeShareDialog();
     void onPrivateJoinRoomFailed(bool joinee);
+    // A code that let nobody in: the info dialog's OK offers the keypad again.
+    bool mJoinAgainAfterError = false;
     void sendRematchRequest() override;
     void onRematchAccepted() override;
     void onRematchRejected() override;

@@ -48,6 +48,7 @@ void GameManager::showInfoDialog(const std::string& title, const std::string& me
     }
     if (ResultDialog* info = mInfoDialog.get()) {
         raiseAboveTable(*info);
+        info->offerChoice(false); // only onConnectionFailed offers the second choice
         info->show(title, message);
     }
 }
@@ -80,6 +81,12 @@ void GameManager::loadTitleScene() {
 void GameManager::onHideInfoDialog() {
     if (ResultDialog* info = mInfoDialog.get()) {
         info->hide();
+    }
+    if (mJoinAgainAfterError) {
+        // A mistyped code is typed again, not the whole way from the title.
+        mJoinAgainAfterError = false;
+        onJoinRoom();
+        return;
     }
     setActive(mDialogBG, false);
     savePlayerPreferences();

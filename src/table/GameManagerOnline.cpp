@@ -19,7 +19,9 @@
 #include "table/TraceWriter.h"
 #include "table/WireForms.h"
 #include "table/WrongShowOutcome.h"
+#include "ui/ResultDialog.h"
 #include "ui/ResultScreen.h"
+#include "ui/TitleSceneScript.h"
 
 #include <algorithm>
 
@@ -180,6 +182,24 @@ void GameManager::onConnectionFailed(const InfoText& text) {
     stopAllTimers();
     setChips();
     showInfoDialog(text.title, text.message);
+    if (ResultDialog* info = mInfoDialog.get(); info != nullptr && text.offerComputerGame) {
+        info->offerChoice(true);
+    }
+}
+
+void GameManager::playComputerInstead() {
+    if (ResultDialog* info = mInfoDialog.get()) {
+        info->offerChoice(false);
+        info->hide();
+    }
+    setActive(mDialogBG, false);
+    leaveOnlineTable();
+    savePlayerPreferences();
+    GameContext& shared = context();
+    shared.mGameMode = GameMode::OFFLINE;
+    shared.IS_GUEST = true;
+    shared.mTotalPlayers = shared.mStartingLineup;
+    app().loadScene(TitleSceneScript::GAME_SCENE);
 }
 
 void GameManager::onDisconnectedFromServer(int, const InfoText& text) {

@@ -7,6 +7,7 @@
 
 #include "engine/App.h"
 #include "engine/SceneObject.h"
+#include "engine/TextLabel.h"
 #include "net/NetManager.h"
 #include "table/SceneSwitches.h"
 #include "ui/ChoosePlayersDialog.h"
@@ -28,8 +29,15 @@ constexpr const char* REMATCH_REJECTED = "rematchRejected";
 
 void GameManager::startPrivateTable() {
     createPlayers();
+    // Nobody is seated yet: the seats would show as empty pictures and name plates behind
+    // the dialogs. They show again once the table is seated.
+    hidePlayers();
     mRematch = false;
     createDeck();
+    showPrivateTableChoice();
+}
+
+void GameManager::showPrivateTableChoice() {
     setActive(mDialogBG, true);
     if (PrivateTableDialog* dialog = mDialogs.mPrivateTableDialog.get()) {
         raiseAboveTable(*dialog);
@@ -37,6 +45,16 @@ void GameManager::startPrivateTable() {
     } else {
         app().log().warn("private table: the scene has no private-table dialog");
     }
+}
+
+void GameManager::backToPrivateTableChoice() {
+    if (ChoosePlayersDialog* chooser = mDialogs.mChoosePlayerDialog.get(); chooser != nullptr && chooser->isShowing) {
+        chooser->hide();
+    }
+    if (JoinRoomDialog* join = mDialogs.mJoinRoomDialog.get(); join != nullptr && join->isShowing) {
+        join->hide();
+    }
+    showPrivateTableChoice();
 }
 
 void GameManager::onChooseCreate() {
@@ -84,6 +102,22 @@ void GameManager::joinRoom(const std::string& roomCode) {
     net.initNetwork(false);
 }
 
+void GameManager::waitForFriends() {
+    showProgress(ShareRoomCodeDialog::WAITING_FOR_FRIENDS, true);
+    // The friends may not have the code yet: it stays in view, with SHARE, while waiting.
+    engine::SceneObject* panel = mProgressDlg.get();
+    engine::SceneObject* line = panel != nullptr ? panel->find(PROGRESS_ROOM_CODE) : nullptr;
+    if (line == nullptr) {
+        return;
+    }
+    if (engine::SceneObject* code = line->find("code")) {
+        if (auto* label = code->getComponent<engine::TextLabel>()) {
+            label->mText = std::string(ChoosePlayersDialog::ROOM_CODE_PREFIX) + mJoinRoomCode;
+        }
+    }
+    line->setActive(true);
+}
+
 void GameManager::showPrivateRoomCode(const std::string& roomCode) {
     mJoinRoomCode = roomCode;
     if (mTrace != nullptr) {
@@ -98,9 +132,21 @@ void GameManager::showPrivateRoomCode(const std::string& roomCode) {
 
 std::string GameManager::shareText() const {
     const engine::Settings& settings = app().settings();
-    return std::string(TableTexts::SHARE_GREETING) + settings.getString(ANDROID_LINK_KEY, "") +
-           TableTexts::SHARE_IOS + settings.getString(IOS_LINK_KEY, "") +
-           TableTexts::SHARE_CODE_BEFORE + mJoinRoomCode + TableTexts::SHARE_CODE_AFTER;
+    const std::string android = settings.getString(ANDROID_LINK_KEY, "");
+    const std::string ios = settings.getString(IOS_LINK_KEY, "");
+    // A store without a link gets no line ("Android: " and nothing would read as broken),
+    // and without any link the download lines go altogether.
+    std::string text = TableTexts::SHARE_GREETING;
+    if (!android.empty() || !ios.empty()) {
+        text += TableTexts::SHARE_DOWNLOAD;
+    }
+    if (!android.empty()) {
+        text += TableTexts::SHARE_ANDROID + android;
+    }
+    if (!ios.empty()) {
+        text += TableTexts::SHARE_IOS + ios;
+    }
+    return text + TableTexts::SHARE_CODE_BEFORE + mJoinRoomCode + TableTexts::SHARE_CODE_AFTER;
 }
 
 void GameManager::shareRoomCode() {
@@ -121,6 +167,7 @@ void GameManager::closeShareDialog() {
 
 void GameManager::onPrivateJoinRoomFailed(bool joinee) {
     hideProgress();
+    mJoinAgainAfterError = joinee;
     setActive(mDialogBG, true);
     showInfoDialog(TableTexts::ERROR_TITLE,
                    joinee ? TableTexts::WRONG_ROOM_CODE : TableTexts::OPPONENTS_DID_NOT_JOIN);

@@ -93,6 +93,9 @@ void GameManager::declareResults() {
         return;
     }
     hidePlayers();
+    // The panel is see-through: a hint still fading out (such as the points just lost,
+    // which the rows show anyway) would read through it.
+    hideHint();
     mResultsDeclared = true;
     GameContext& shared = context();
     shared.mRoundWinnings = 0;
@@ -395,6 +398,9 @@ void GameManager::showProgress(const std::string& msg, bool showQuit) {
             .rotateLocal(*spinner, {0.0f, 0.0f, -360.0f}, 2.5)
             .relative()
             .loops(engine::kEndless);
+    }
+    if (engine::SceneObject* roomCode = panel->find(PROGRESS_ROOM_CODE)) {
+        roomCode->setActive(false); // only waitForFriends shows it
     }
     panel->setActive(true);
     setActive(mProgressQuitBtn, showQuit);

@@ -10,6 +10,7 @@
 #include "table/CardView.h"
 #include "table/SceneSwitches.h"
 #include "table/Draggable.h"
+#include "table/TableTexts.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
 #include "engine/TextLabel.h"
@@ -19,6 +20,8 @@ namespace velmora {
 
 namespace {
 
+// How long the hint that the time-out played the turn stays, as other short hints do.
+constexpr double TURN_PLAYED_HINT_SECONDS = 2.5;
 
 engine::CanvasGroup& canvasGroupOf(engine::SceneObject& object) {
     if (auto* group = object.getComponent<engine::CanvasGroup>()) {
@@ -480,6 +483,8 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
     }
     const int localId = local->mID;
     if (!inShowMode()) {
+        // Said, so that a card drawn and discarded by the table is not taken for a fault.
+        startHint(TableTexts::TURN_PLAYED_FOR_YOU, TURN_PLAYED_HINT_SECONDS);
         for (Card* selected : mSelectedCards) {
             if (CardView* face = view(selected)) {
                 face->forceSelect(false);

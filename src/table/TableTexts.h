@@ -21,6 +21,7 @@ inline constexpr const char* WON_AFTER_WRONG_SHOW = " declared a wrong show, you
 inline constexpr const char* WON_AFTER_DROP = " left the table, you win this game by default";
 inline constexpr const char* NEW_GAME_COUNTDOWN = "New Game begins in :  "; // then the seconds
 inline constexpr const char* WAITING_FOR_PLAYERS = "Waiting for players...";
+inline constexpr const char* TURN_PLAYED_FOR_YOU = "Time's up: your turn was played for you";
 
 // Private tables.
 inline constexpr const char* CREATING_PRIVATE_TABLE = "Creating a private table...";
@@ -29,7 +30,10 @@ inline constexpr const char* WRONG_ROOM_CODE = "Could not start game, did you en
 inline constexpr const char* OPPONENTS_DID_NOT_JOIN = "Could not start game, as opponent(s) did not join the game.";
 inline constexpr const char* SHARE_SUBJECT = "Velmora";
 inline constexpr const char* SHARE_CHOOSER_TITLE = "Share via";
-inline constexpr const char* SHARE_GREETING = "Hey let's play Velmora.\n\nYou can download the app from here:\nAndroid: ";
+// The invitation: the greeting, the download lines (each only with its store link), the code.
+inline constexpr const char* SHARE_GREETING = "Hey let's play Velmora.";
+inline constexpr const char* SHARE_DOWNLOAD = "\n\nYou can download the app from here:";
+inline constexpr const char* SHARE_ANDROID = "\nAndroid: ";
 inline constexpr const char* SHARE_IOS = "\niOS: ";
 inline constexpr const char* SHARE_CODE_BEFORE = "\n\nPlease use this code ";
 inline constexpr const char* SHARE_CODE_AFTER =

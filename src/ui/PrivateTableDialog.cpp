@@ -19,4 +19,12 @@ void PrivateTableDialog::onJoinRoom() {
     setDimmed(true);
 }
 
+void PrivateTableDialog::onClose() {
+    setDimmed(false);
+    hide();
+    if (TableLink* link = table()) {
+        link->quitApp();
+    }
+}
+
 } // namespace velmora

@@ -16,6 +16,8 @@ public:
 
     void onCreateRoom();
     void onJoinRoom();
+    // Leaves the table for the title, as the back key does here.
+    void onClose();
 
 protected:
     bool dims() const override { return false; }

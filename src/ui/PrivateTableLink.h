@@ -24,6 +24,11 @@ public:
     virtual void onPlayersChosen(int players) = 0;
     // Joins the private table of that code.
     virtual void joinRoom(const std::string& roomCode) = 0;
+    // Back from the seat-count chooser or the join-code dialog to the first question.
+    virtual void backToPrivateTableChoice() = 0;
+    // The creator waits for the friends: the progress panel, with the table's code and a
+    // way to share it again.
+    virtual void waitForFriends() = 0;
     // Hands the invitation with the table's code to the share sheet.
     virtual void shareRoomCode() = 0;
 

@@ -9,9 +9,16 @@ namespace velmora {
 
 class ResultDialog : public Dialog {
 public:
+    // Scene references: OK, and the button of a second choice where the scene has one
+    // (hidden unless asked for).
+    engine::ObjectHandle mOkButton;
+    engine::ObjectHandle mChoiceButton;
+
     void onOk() { hide(); }
     // What the OK button does: the table's info-dialog handler when there is a table.
     void onConfirm();
+    // Shows the second choice beside OK, or OK alone in the middle.
+    void offerChoice(bool offered);
 };
 
 } // namespace velmora

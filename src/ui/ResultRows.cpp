@@ -44,7 +44,9 @@ ChipsLine chipsLine(const ResultSeat& seat, bool isWinner, int roundWinnings) {
         return {"+$" + std::to_string(roundWinnings), WINNER_CHIPS_COLOR};
     }
     const int points = seat.mDropped ? DROPPED_POINTS : seat.mRoundPoints;
-    return {"-$" + std::to_string(points), LOSER_CHIPS_COLOR};
+    // A seat that lost nothing (a draw, or a game won by default before it declared) reads
+    // "$0": "-$0" looks like a loss that is not there.
+    return {(points == 0 ? "$" : "-$") + std::to_string(points), LOSER_CHIPS_COLOR};
 }
 
 std::vector<engine::Vector3> resultCardPositions(const MeldList& melds) {

@@ -7,9 +7,10 @@ namespace velmora {
 
 namespace {
 
-// App-wide: whether the hint has been shown in this run, whatever scene showed it.
+// App-wide: which hints have been shown in this run, whatever scene showed them.
 struct SaveProblemShown {
     bool mShown = false;
+    bool mUnreadableShown = false;
 };
 
 } // namespace
@@ -19,18 +20,24 @@ void SaveProblemHint::start() {
 }
 
 void SaveProblemHint::update() {
-    SaveProblemShown& shown = app().context<SaveProblemShown>();
-    if (shown.mShown || !app().preferences().savingFails() || !mToast) {
-        return;
+    if (!mToast || mShowing.isRunning()) {
+        return; // one at a time: the other waits for this one to go
     }
-    shown.mShown = true;
-    startRoutine(showForAWhile());
+    SaveProblemShown& shown = app().context<SaveProblemShown>();
+    const engine::Preferences& store = app().preferences();
+    if (!shown.mUnreadableShown && !store.backupFile().empty()) {
+        shown.mUnreadableShown = true;
+        mShowing = startRoutine(showForAWhile(UNREADABLE_TEXT));
+    } else if (!shown.mShown && store.savingFails()) {
+        shown.mShown = true;
+        mShowing = startRoutine(showForAWhile(TEXT));
+    }
 }
 
-engine::Routine SaveProblemHint::showForAWhile() {
+engine::Routine SaveProblemHint::showForAWhile(const char* text) {
     if (Toast* toast = mToast.get()) {
         toast->object().setActive(true);
-        toast->setText(TEXT);
+        toast->setText(text);
     }
     co_await engine::wait(SECONDS);
     if (Toast* toast = mToast.get()) {

@@ -16,7 +16,7 @@ void ShareRoomCodeDialog::onShare() {
 void ShareRoomCodeDialog::onJoinRoom() {
     setDimmed(true);
     if (PrivateTableLink* link = privateTableOf(mPrivateTable, *this)) {
-        link->showProgress(WAITING_FOR_FRIENDS, true);
+        link->waitForFriends();
     }
     hide();
 }

@@ -16,7 +16,8 @@ public:
     PrivateTableRef mPrivateTable;
 
     void onShare();
-    // Goes on to wait for the friends: dim, the progress panel with its quit button, hide.
+    // Goes on to wait for the friends: dim, the table's waiting panel (the progress panel
+    // with its quit button, the code and SHARE), hide.
     void onJoinRoom();
 
 protected:

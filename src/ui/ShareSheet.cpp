@@ -17,6 +17,9 @@ void ShareSheet::share(const ShareRequest& request) {
     if (toast == nullptr) {
         return;
     }
+    // Over the dialog and the dim layer, which the table raises to the top of the canvas
+    // whenever it shows a dialog.
+    toast->object().setAsLastSibling();
     toast->object().setActive(true);
     toast->setText(COPIED);
     // A second share keeps the toast up for the whole time again.

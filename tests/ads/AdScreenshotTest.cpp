@@ -14,8 +14,11 @@
 #include "ads/RewardedAdView.h"
 #include "engine/Image.h"
 #include "engine/SpriteLibrary.h"
+#include "engine/CanvasScaler.h"
 #include "engine/TextLabel.h"
 #include "scenes/art/GameArt.h"
+#include "ui/JoinRoomDialog.h"
+#include "ui/QuitDialog.h"
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,68 @@ TEST_F(AdPictures, TheRewardedVideoCountsDownWithAFillingBar) {
         }
     }
     EXPECT_GT(light, 40) << "no countdown text where it should be";
+}
+
+TEST_F(AdPictures, OnA4By3ScreenTheBannerKeepsToTheBottomEdgeClearOfTheKeypad) {
+    engine::App& app = scenario.app();
+    ASSERT_TRUE(testing::startAds(app));
+    scenario.dealAndWaitForLocalTurn();
+    scenario.settle();
+    scenario.backend().setScreenSize({1440.0f, 1080.0f});
+    JoinRoomDialog& keypad = *scenario.table().object().getComponent<JoinRoomDialog>();
+    keypad.show();
+    app.runFor(0.5);
+    BannerAdView* banner = testing::houseNetwork(AdHelper::of(app).secondaryNetwork()).bannerView(placement::BANNER);
+    ASSERT_NE(banner, nullptr);
+    ASSERT_TRUE(banner->object().activeInHierarchy());
+    const Vector2 canvas = engine::sceneCanvasSize(app.scene(), {1440.0f, 1080.0f});
+    ASSERT_EQ(canvas.y, 1440.0f);
+    const auto file = folder.path() / "banner-4x3.png";
+    ASSERT_FALSE(engine::saveScreenshot(app, file));
+    const Screenshot shot = testing::readScreenshot(file, 1440, 1080, canvas);
+
+    const engine::SceneObject& strip = banner->object();
+    const float bottom = strip.position().y - strip.size().y / 2.0f;
+    EXPECT_NEAR(bottom, -canvas.y / 2.0f, 1.0f) << "the banner floats above the bottom edge";
+    expectCreativeDrawn(shot, strip, {{0.5f, 0.5f}, {0.3f, 0.8f}, {0.9f, 0.7f}});
+    const engine::SceneObject& panel = *keypad.mDialog;
+    const float panelBottom = panel.position().y - panel.size().y / 2.0f;
+    const float top = strip.position().y + strip.size().y / 2.0f;
+    EXPECT_LT(top + 20.0f, panelBottom) << "the banner touches the keypad dialog";
+}
+
+TEST_F(AdPictures, TheBackKeyClosesAnInterstitialOnceItMayAndNothingElse) {
+    engine::App& app = scenario.app();
+    ASSERT_TRUE(testing::startAds(app));
+    scenario.dealAndWaitForLocalTurn();
+    bool closed = false;
+    const engine::Subscription closing = AdHelper::of(app).onInterstitialClosed.connect([&] { closed = true; });
+    ASSERT_TRUE(AdHelper::of(app).ShowInterstitial(true));
+    app.step();
+    const std::string path = std::string(AdLayer::NAME) + "/secondary-video";
+    ASSERT_NE(app.scene().find(path), nullptr);
+    QuitDialog& quit = *scenario.table().object().getComponent<QuitDialog>();
+
+    // During the countdown the key is the ad's: nothing happens, beneath it neither.
+    scenario.backend().backKey();
+    app.step();
+    EXPECT_NE(app.scene().find(path), nullptr);
+    EXPECT_FALSE(quit.isShowing) << "the table heard a back key meant for the ad";
+
+    for (int i = 0; i < 5 * FPS; ++i) {
+        app.step();
+    }
+    scenario.backend().backKey();
+    app.step();
+    app.step();
+    screenshot("interstitial-after-back-key.png");
+    EXPECT_EQ(app.scene().find(path), nullptr) << "the back key did not close the ad";
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(quit.isShowing);
+    // The ad gone, the back key is the table's again.
+    scenario.backend().backKey();
+    app.step();
+    EXPECT_TRUE(quit.isShowing);
 }
 
 } // namespace

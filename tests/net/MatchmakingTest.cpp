@@ -6,6 +6,7 @@
 
 #include "engine/SceneObject.h"
 #include "net/BackgroundTimeouts.h"
+#include "net/OnlineDialogTexts.h"
 #include "net/RoomSettings.h"
 
 #include "LoopbackPorts.h"
@@ -147,11 +148,12 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         const char* what;
         std::string address;
         const char* logged;
+        InfoText text; // a service out of reach is named; no game was lost
     };
     const Case cases[] = {
         {"nobody listens", "ws://127.0.0.1:" + std::to_string(velmora::testing::closedLoopbackPort()) + "/v1",
-         "connecting to the room service failed"},
-        {"not an address", "http://127.0.0.1/v1", "is not ws://host:port/path"},
+         "connecting to the room service failed", SERVICE_UNREACHABLE_TEXT},
+        {"not an address", "http://127.0.0.1/v1", "is not ws://host:port/path", CONNECTION_FAILED_TEXT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -160,7 +162,7 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
         client.app().settings().set(ROOMS_ADDRESS_KEY, c.address);
         client.net().initNetwork(false);
         const std::string dialog =
-            "onConnectionFailed No Network / Connection lost. Multiplayer game cannot continue";
+            std::string("onConnectionFailed ") + c.text.title + " / " + c.text.message;
         ASSERT_TRUE(tables.settle([&] { return client.table().called(dialog); }));
         tables.runFor(0.5);
         EXPECT_EQ(client.table().countOf(dialog), 1);

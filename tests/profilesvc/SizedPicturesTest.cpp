@@ -65,24 +65,27 @@ TEST(SizedPicturesTest, TheCacheKeepsToItsBudgetAndEveryAnswerToItsSize) {
     EXPECT_EQ(pictures.get("broken", a).mOutcome, SizedPictures::Outcome::Broken);
 }
 
-TEST(SizedPicturesTest, WhileEveryScalingSlotIsTakenNewSizesAreBusyAndCachedOnesStillServed) {
+TEST(SizedPicturesTest, WhileEveryScalingSlotIsTakenLargeNewSizesAreBusyAndTheRestIsServed) {
     const Bytes original = encodePng({100, 100, std::vector<std::uint8_t>(100 * 100 * 4, 90)});
     const auto loader = [&](const std::string& name, std::string&) -> std::optional<Bytes> {
         return name == "square" ? std::optional<Bytes>(original) : std::nullopt;
     };
     const auto slots = std::make_shared<ScalingSlots>(1);
-    SizedPictures avatars(loader, 1u << 20, slots);
-    SizedPictures creatives(loader, 1u << 20, slots); // shares the one slot
-    ASSERT_EQ(avatars.get("square", {40, 40}).mOutcome, SizedPictures::Outcome::Found);
+    SizedPictures avatars(loader, 64u << 20, slots);
+    SizedPictures creatives(loader, 64u << 20, slots); // shares the one slot
+    const RequestedSize large{1100, 1000}; // just over LARGE_SCALING_PIXELS
+    ASSERT_EQ(avatars.get("square", large).mOutcome, SizedPictures::Outcome::Found);
 
-    ASSERT_TRUE(slots->tryTake()); // a long scaling runs elsewhere
-    EXPECT_EQ(avatars.get("square", {50, 50}).mOutcome, SizedPictures::Outcome::Busy);
-    EXPECT_EQ(creatives.get("square", {40, 40}).mOutcome, SizedPictures::Outcome::Busy);
-    EXPECT_EQ(decoded(avatars.get("square", {40, 40})).mWidth, 40);
-    EXPECT_EQ(avatars.get("nobody", {50, 50}).mOutcome, SizedPictures::Outcome::NotFound);
+    ASSERT_TRUE(slots->tryTake()); // a large scaling runs elsewhere
+    EXPECT_EQ(avatars.get("square", {1000, 1100}).mOutcome, SizedPictures::Outcome::Busy);
+    EXPECT_EQ(creatives.get("square", large).mOutcome, SizedPictures::Outcome::Busy);
+    EXPECT_EQ(decoded(avatars.get("square", large)).mWidth, 1100); // cached
+    EXPECT_EQ(decoded(avatars.get("square", {1024, 1024})).mWidth, 1024); // not large: never waits
+    EXPECT_EQ(decoded(creatives.get("square", {400, 400})).mWidth, 400);
+    EXPECT_EQ(avatars.get("nobody", {1000, 1100}).mOutcome, SizedPictures::Outcome::NotFound);
     slots->giveBack();
-    EXPECT_EQ(decoded(avatars.get("square", {50, 50})).mWidth, 50);
-    EXPECT_EQ(decoded(creatives.get("square", {40, 40})).mWidth, 40);
+    EXPECT_EQ(decoded(avatars.get("square", {1000, 1100})).mHeight, 1100);
+    EXPECT_EQ(decoded(creatives.get("square", large)).mWidth, 1100);
 }
 
 } // namespace

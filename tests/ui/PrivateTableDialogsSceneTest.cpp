@@ -281,9 +281,7 @@ TEST(PrivateTableDialogsSceneTest, TheShareDialogShowsTheCodeSharesItAndGoesOnTo
     EXPECT_TRUE(share.isShowing);
 
     scene.tap(scene.part(share, "joinButton"));
-    EXPECT_THAT(scene.takeCalls(),
-                ElementsAre(std::string("showProgress ") +
-                            ShareRoomCodeDialog::WAITING_FOR_FRIENDS + " +quit"));
+    EXPECT_THAT(scene.takeCalls(), ElementsAre("waitForFriends"));
     EXPECT_FALSE(share.isShowing);
     EXPECT_TRUE(scene.dim->activeSelf()) << "the progress panel waits over the dim layer";
 }

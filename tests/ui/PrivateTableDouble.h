@@ -25,6 +25,8 @@ public:
         mCalls.push_back("joinRoom " + roomCode);
     }
     void shareRoomCode() override { mCalls.push_back("shareRoomCode"); }
+    void backToPrivateTableChoice() override { mCalls.push_back("backToPrivateTableChoice"); }
+    void waitForFriends() override { mCalls.push_back("waitForFriends"); }
     void hidePlayers() override { mCalls.push_back("hidePlayers"); }
     void showProgress(const std::string& message, bool showQuit) override {
         mCalls.push_back("showProgress " + message + (showQuit ? " +quit" : ""));

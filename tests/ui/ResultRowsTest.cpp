@@ -69,6 +69,10 @@ TEST(ResultRowsTest, ChipsLinesForWinnerLosersAndRemovedSeats) {
     EXPECT_EQ(lost.mText, "-$30");
     EXPECT_EQ(lost.mColor, (engine::Color{255, 255, 255, 255}));
     EXPECT_EQ(chipsLine(removed, false, 42).mText, "-$80");
+    // A seat that lost nothing (it never declared before a game won by default, or drew)
+    // shows no minus sign.
+    const ResultSeat undeclared = seat(4, false);
+    EXPECT_EQ(chipsLine(undeclared, false, 42).mText, "$0");
 }
 
 TEST(ResultRowsTest, CardsStepFortyWithSeventyTwoBetweenMelds) {

@@ -66,6 +66,18 @@ Screenshot readScreenshot(const std::filesystem::path& file, int width, int heig
     return *shot;
 }
 
+Rectangle rectangleOf(const engine::SceneObject& object) {
+    const engine::Vector3 at = object.position();
+    const engine::Vector3 scale = object.lossyScale();
+    const float halfWidth = object.size().x * std::abs(scale.x) / 2.0f;
+    const float halfHeight = object.size().y * std::abs(scale.y) / 2.0f;
+    return {at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight};
+}
+
+std::ostream& operator<<(std::ostream& out, const Rectangle& box) {
+    return out << "[" << box.left << ", " << box.right << "] x [" << box.bottom << ", " << box.top << "]";
+}
+
 const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object) {
     const auto* image = object.getComponent<engine::Image>();
     const engine::Sprite* sprite =

@@ -47,6 +47,16 @@ private:
 Screenshot readScreenshot(const std::filesystem::path& file, int width = 1920, int height = 1080,
                           engine::Vector2 canvas = engine::kReferenceSize);
 
+// An object's rectangle on the canvas (origin at the centre, y up), its scale included.
+struct Rectangle {
+    float left, bottom, right, top;
+    bool overlaps(const Rectangle& other) const {
+        return left < other.right && other.left < right && bottom < other.top && other.bottom < top;
+    }
+};
+Rectangle rectangleOf(const engine::SceneObject& object);
+std::ostream& operator<<(std::ostream& out, const Rectangle& box);
+
 // The sprite of the object's image, from the app's sprite library; throws without one.
 const engine::Sprite& spriteOf(engine::App& app, const engine::SceneObject& object);
 

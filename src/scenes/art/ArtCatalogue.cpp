@@ -55,6 +55,7 @@ std::vector<ArtPiece> cardArt() {
     return {
         {"card_base", kCardWidth, kCardHeight, paintCardFace},
         {"card_tint", kCardWidth, kCardHeight, paintCardTint},
+        {"wild_frame", kCardWidth, kCardHeight, paintWildFrame},
         {"CardBack01", kCardWidth, kCardHeight, backPainter<CardBackStyle::RedLattice>},
         {"CardBack02", kCardWidth, kCardHeight, backPainter<CardBackStyle::BlueRings>},
         {ids.mHeart, kLargeSuit, kLargeSuit, suitPainter<Suit::Heart>},

@@ -24,4 +24,13 @@ engine::Sprite paintCardTint(int width, int height) {
     return canvas.toSprite();
 }
 
+engine::Sprite paintWildFrame(int width, int height) {
+    Canvas canvas(width, height);
+    const Shape outline = cardOutline(canvas);
+    // The joker mark's purple, so the frame and the mark read as one sign.
+    const Rgba purple = Rgba::bytes(130, 56, 200);
+    canvas.fill(outline.grown(-3.0f).outline(6.0f), purple.withAlpha(0.90f));
+    return canvas.toSprite();
+}
+
 } // namespace velmora::scenes::art

@@ -1,0 +1,154 @@
+// A game against the computer played by touch on a landscape phone, to its end (a wrong
+// show: a person's own show of a dealt hand), with the chips it cost kept in the browser's storage across a reload; and a storage that
+// refuses, told to the player as the desktop tells a data folder it cannot write.
+import assert from "node:assert/strict";
+import { after, before, test } from "node:test";
+import { GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
+import { servePage } from "./support/servers.mjs";
+
+const STARTING_CHIPS = 5000;
+const WRONG_SHOW_COST = 80;
+
+let browser;
+let served;
+before(async () => {
+  browser = await launchBrowser();
+  served = await servePage();
+});
+after(async () => {
+  await browser?.close();
+  await served?.stop();
+});
+
+// The cards of the hand (objects named "D4, 1": suit, rank, deck; "N-5, 1" a printed
+// joker) from left to right; the group bars beside them are not cards.
+async function handCards(game) {
+  const hand = await game.locate("HandRoot/PlayerCards");
+  const cards = [];
+  for (const name of hand.names.filter((each) => /^[A-Z]-?\d+, \d$/.test(each))) {
+    cards.push({ name, ...(await game.locate(`HandRoot/PlayerCards/${name}`)) });
+  }
+  return cards.sort((left, right) => left.x - right.x);
+}
+
+// The hand once its cards have stopped moving.
+async function settledHand(game) {
+  let cards = await handCards(game);
+  for (let still = 0; still < 3;) {
+    await game.page.waitForTimeout(100);
+    const now = await handCards(game);
+    const same = now.length === cards.length && now.every((card, at) => card.name === cards[at].name && card.x === cards[at].x);
+    still = same ? still + 1 : 0;
+    cards = now;
+  }
+  return cards;
+}
+
+// A finger on the part of a card the next one leaves showing (cards of a hand overlap).
+async function tapCard(game, name) {
+  const cards = await settledHand(game);
+  const at = cards.findIndex((card) => card.name === name);
+  const next = cards[at + 1];
+  const x = next ? cards[at].x - (next.x - cards[at].x) / 2 : cards[at].x;
+  await game.page.touchscreen.tap(x, cards[at].y);
+  await game.page.waitForTimeout(150);
+}
+
+// Drags the stock's top card into the hand once the turn comes (the computer may start).
+async function drawFromStock(game) {
+  const until = Date.now() + 60000;
+  for (;;) {
+    const cards = await handCards(game);
+    if (cards.length === 14) {
+      return;
+    }
+    assert.ok(Date.now() < until, "the local seat never drew a card");
+    const stock = await game.locate("Deck");
+    const hand = await game.locate("HandRoot/PlayerCards");
+    if (cards.length === 13 && stock.active) {
+      await game.drag(stock, { x: hand.x + 150, y: hand.y });
+    }
+    await game.page.waitForTimeout(500);
+  }
+}
+
+// Groups the hand three cards at a time (the groups need not be melds), as a person
+// declaring a show would, until DECLARE is offered.
+async function groupForDeclaration(game) {
+  const grouped = new Set();
+  for (let group = 0; group < 4; ++group) {
+    const loose = (await handCards(game)).filter((card) => !grouped.has(card.name)).slice(0, 3);
+    for (const card of loose) {
+      await tapCard(game, card.name);
+      grouped.add(card.name);
+    }
+    const bars = (await game.locate("HandRoot/PlayerCards")).children;
+    await game.tap("GroupButton");
+    await game.waitFor("HandRoot/PlayerCards", (found) => found.children === bars + 1);
+  }
+}
+
+test("a game against the computer by touch ends in a wrong show, and its chips survive a reload", { timeout: 120000 }, async () => {
+  const game = await GamePage.open(browser, served.url, PHONE);
+  assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
+  await game.tap("PlayComputerButton");
+  await game.tap("choosePlayersDialog/twoPlayers");
+  await game.waitFor("HandRoot/PlayerCards", (found) => found && found.children === 13);
+  await drawFromStock(game);
+
+  // A show of a dealt hand grouped three by three is wrong: one card put down, four groups
+  // declared. The game ends there, told, and its cost is saved.
+  await tapCard(game, (await handCards(game))[0].name);
+  await game.tap("ShowButton");
+  await game.waitFor("ShowButton", (found) => found && !found.active); // grouping now
+  await groupForDeclaration(game);
+  await game.tap("DeclareButton");
+  const told = await game.waitFor("infoDialog/title", (found) => found && found.active && found.text !== "");
+  assert.equal(told.text, "WRONG SHOW");
+  await game.tap("infoDialog/okButton");
+  const chips = STARTING_CHIPS - WRONG_SHOW_COST;
+  assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${chips}`);
+  const stored = await game.preferences();
+  assert.equal(stored.values.chips, String(chips));
+
+  await game.reload();
+  // The same file, but for the launch counter: a reload is a new launch.
+  const reloaded = await game.preferences();
+  assert.equal(reloaded.values.appOpenAd, stored.values.appOpenAd + 1);
+  assert.deepEqual({ ...reloaded.values, appOpenAd: 0 }, { ...stored.values, appOpenAd: 0 });
+  assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text,
+    `$${chips}`);
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
+test("a browser storage that refuses is told to the player, and the game goes on", async () => {
+  const refuse = () => {
+    Storage.prototype.setItem = () => {
+      throw new DOMException("the quota is exceeded", "QuotaExceededError");
+    };
+  };
+  const game = await GamePage.open(browser, served.url, PHONE, refuse);
+  const hint = await game.waitFor("SaveProblemHint");
+  assert.equal(hint.text, "Your progress cannot be saved: the data folder cannot be written");
+  await game.tap("PlayComputerButton");
+  await game.tap("choosePlayersDialog/twoPlayers");
+  await game.waitFor("HandRoot/PlayerCards", (found) => found && found.children === 13);
+  assert.equal(await game.preferences(), null);
+  await game.close();
+});
+
+test("a stored preferences entry that is not a store is kept aside, and the player starts afresh", async () => {
+  const corrupt = () => {
+    if (!window.sessionStorage.getItem("velmora-test-corrupted")) {
+      window.sessionStorage.setItem("velmora-test-corrupted", "1");
+      window.localStorage.setItem("velmora:/velmora/preferences.json", "{\"chips\": 12");
+    }
+  };
+  const game = await GamePage.open(browser, served.url, PHONE, corrupt);
+  assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
+  const kept = await game.page.evaluate(() => window.localStorage.getItem("velmora:/velmora/preferences.json.corrupt"));
+  assert.equal(kept, "{\"chips\": 12");
+  assert.equal((await game.preferences()).values.chips, String(STARTING_CHIPS));
+  await game.close();
+});

@@ -1,0 +1,79 @@
+// An online table where a browser client and a native headless client meet through
+// velmora-rooms on loopback and finish a game; both traces agree event for event, as the
+// table's own judge (table/TraceAgreement) reads them. Both seats are played by the game's
+// bot, in real time (the page has no other pace).
+import assert from "node:assert/strict";
+import { spawn } from "node:child_process";
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { after, before, test } from "node:test";
+import { GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
+import { program, servePage, startRooms, stopChild, temporaryFolder } from "./support/servers.mjs";
+
+const GAME_LIMIT_MS = 420000;
+
+let browser;
+let served;
+let rooms;
+before(async () => {
+  browser = await launchBrowser();
+  served = await servePage();
+  rooms = await startRooms();
+});
+after(async () => {
+  await browser?.close();
+  await served?.stop();
+  await rooms?.stop();
+});
+
+// The lines of the first game a client was seated for, up to its results.
+function firstGame(text) {
+  const game = [];
+  for (const line of text.split("\n").filter((each) => each.trim() !== "").map((each) => JSON.parse(each))) {
+    if (line.ev === "seated" && game.some((kept) => kept.ev === "deal")) {
+      break;
+    }
+    game.push(line);
+    if (line.ev === "results") {
+      break;
+    }
+  }
+  return game;
+}
+
+test("a browser client and a native client finish an online game with agreeing traces", { timeout: GAME_LIMIT_MS + 60000 }, async () => {
+  const address = `ws://127.0.0.1:${rooms.port}/v1`;
+  const folder = temporaryFolder("online");
+  const nativeTrace = join(folder, "native.jsonl");
+  const native = spawn(program("velmora"), [
+    "--headless", "--mode", "online", "--players", "2", "--local", "bot", "--games", "1",
+    "--run-for", String(GAME_LIMIT_MS / 1000), "--data-dir", join(folder, "native"), "--trace", nativeTrace,
+    "--set", `rooms.address=${address}`, "--set", "profiles.address=http://127.0.0.1:9/"],
+  { stdio: ["ignore", "ignore", "pipe"] });
+  let nativeErrors = "";
+  native.stderr.on("data", (chunk) => { nativeErrors += chunk; });
+  const nativeDone = new Promise((done) => native.on("exit", (code) => done(code)));
+
+  try {
+    const game = await GamePage.open(browser, `${served.url}?rooms=${encodeURIComponent(address)}&local=bot&trace=1`, PHONE);
+    await game.tap("PlayOnlineButton");
+    await game.tap("choosePlayersDialog/twoPlayers");
+    await game.waitFor("resultScreen", (found) => found && found.active, GAME_LIMIT_MS);
+    const browserGame = firstGame(await game.trace());
+    assert.equal(await nativeDone, 0, nativeErrors);
+    const nativeGame = firstGame(readFileSync(nativeTrace, "utf8"));
+
+    const agreed = (lines) => game.page.evaluate((text) => JSON.parse(Module.UTF8ToString(
+      Module.ccall("velmora_agreed_events", "number", ["string"], [text]))), JSON.stringify(lines));
+    const inBrowser = await agreed(browserGame);
+    const inNative = await agreed(nativeGame);
+    console.log(`${inBrowser.length} agreed events, the last ${JSON.stringify(inBrowser.at(-1))}`);
+    assert.ok(inBrowser.some((event) => event.ev === "results"), "the browser saw no results");
+    assert.ok(inBrowser.filter((event) => event.ev === "discard").length > 0);
+    assert.deepEqual(inBrowser, inNative);
+    assert.deepEqual(game.errors, []);
+    await game.close();
+  } finally {
+    await stopChild(native);
+  }
+});

@@ -1,0 +1,74 @@
+// The programs the page's tests start on loopback, each on a free port, each stopped when
+// its test ends: the room service, the web services serving the page, and native headless
+// clients. Programs come from the native build (VELMORA_BINARY_DIR, default build/test);
+// the page from VELMORA_WEB_PAGE (default build/web/page).
+import { spawn } from "node:child_process";
+import { mkdtempSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+
+export const SOURCE_DIR = resolve(dirname(fileURLToPath(import.meta.url)), "../../..");
+export const BINARY_DIR = resolve(process.env.VELMORA_BINARY_DIR || join(SOURCE_DIR, "build/test"));
+export const PAGE_DIR = resolve(process.env.VELMORA_WEB_PAGE || join(SOURCE_DIR, "build/web/page"));
+
+export function program(name) {
+  return join(BINARY_DIR, "apps", name, name);
+}
+
+export function temporaryFolder(prefix) {
+  return mkdtempSync(join(tmpdir(), `velmora-web-${prefix}-`));
+}
+
+// Starts a program that prints "listening on HOST:PORT"; resolves to { port, stop }.
+export function startListening(path, args) {
+  return new Promise((resolvePort, reject) => {
+    const child = spawn(path, args, { stdio: ["ignore", "pipe", "pipe"] });
+    let output = "";
+    let errors = "";
+    const timer = setTimeout(() => reject(new Error(`${path} did not start: ${errors}`)), 20000);
+    child.stderr.on("data", (chunk) => { errors += chunk; });
+    child.stdout.on("data", (chunk) => {
+      output += chunk;
+      const found = /listening on [^\s:]+:(\d+)/.exec(output);
+      if (found) {
+        clearTimeout(timer);
+        resolvePort({ port: Number(found[1]), stop: () => stopChild(child) });
+      }
+    });
+    child.on("exit", (code) => reject(new Error(`${path} ended (${code}): ${errors}`)));
+  });
+}
+
+export function stopChild(child) {
+  if (child.exitCode !== null || child.signalCode !== null) {
+    return Promise.resolve();
+  }
+  return new Promise((done) => {
+    const killer = setTimeout(() => child.kill("SIGKILL"), 5000);
+    child.once("exit", () => { clearTimeout(killer); done(); });
+    child.kill("SIGTERM");
+  });
+}
+
+export async function startRooms() {
+  return startListening(program("velmora-rooms"), ["--port", "0"]);
+}
+
+// The page under /play/ of velmora-services on loopback, as a LAN serves it to phones.
+// Resolves to { url, origin, stop }.
+export async function servePage() {
+  const folder = temporaryFolder("services");
+  const started = await startListening(program("velmora-services"), [
+    "--port", "0", "--db", join(folder, "profiles.db"), "--web", PAGE_DIR,
+  ]);
+  const origin = `http://127.0.0.1:${started.port}`;
+  return { url: `${origin}/play/`, origin, stop: started.stop };
+}
+
+// A port nothing listens on (taken, then given back).
+export async function closedPort() {
+  const rooms = await startRooms();
+  await rooms.stop();
+  return rooms.port;
+}
