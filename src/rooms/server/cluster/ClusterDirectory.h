@@ -108,7 +108,8 @@ public:
     // notFound when no live node holds it.
     void locate(const SpaceKey& space, const std::string& name, Answer answer);
 
-    // From the rooms of this node.
+    // From the rooms of this node. release() waits for Redis up to 200 ms, so a seat the
+    // room reports free is free in the lobby too; the others do not wait.
     void release(const SpaceKey& space, const std::string& name);
     void publish(const SpaceKey& space, const std::string& name, const ClusterListing& listing);
     void remove(const SpaceKey& space, const std::string& name);
