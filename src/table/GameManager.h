@@ -54,9 +54,11 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace velmora {
@@ -538,6 +540,9 @@ public:
     // Appends reqCount built-in profiles (never "Grace", no repeats at this table).
     void getRandomPlayers(int reqCount);
     std::string GetRandomProfileName(int profID);
+    // The names made up for the people of a private room, by room code and actor number, so
+    // a friend keeps one name through the games of the room.
+    std::map<std::pair<std::string, int>, std::string> mNamesInRoom;
     // The table becomes a bot-filled table and deals.
     void startFakeMultiPlayerGame();
     // The next game of an online table: with others in the room the master client seats

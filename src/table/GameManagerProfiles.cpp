@@ -133,7 +133,17 @@ void GameManager::updateLocalPlayerInfo() {
 }
 
 void GameManager::updateRandomProfile(TablePlayer& player, int profId) {
-    const std::string name = GetRandomProfileName(profId);
+    // A person at a private table who has no name of their own keeps the one made up for
+    // them in the first game of the room; a new random name every game read as a new player.
+    const bool person = context().mGameMode == GameMode::PRIVATE_TABLE && mNetMgr != nullptr &&
+                        !isComputerSeat(player) && player.mNetPlayer.mActorNumber > 0;
+    const std::pair<std::string, int> key{person ? mNetMgr->mRoomCode : std::string(),
+                                          player.mNetPlayer.mActorNumber};
+    const auto known = person ? mNamesInRoom.find(key) : mNamesInRoom.end();
+    const std::string name = known != mNamesInRoom.end() ? known->second : GetRandomProfileName(profId);
+    if (person) {
+        mNamesInRoom[key] = name;
+    }
     const std::string cut = shortenName(name);
     setLabel(player.mProfile.get(), "namebg/name", cut);
     setActive(player.mProfile, true);

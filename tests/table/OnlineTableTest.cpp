@@ -807,6 +807,39 @@ TEST_F(OnlineTableTest, ARematchAcceptedByTheFriendPlaysTheNextGameInTheSameRoom
     }
 }
 
+// Friends without names of their own keep the name made up for them through the games of
+// the room, on every client.
+TEST_F(OnlineTableTest, AFriendKeepsTheirNameThroughTheGamesOfTheRoom) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    const std::string code = createTable(ann, 2);
+    OnlineClient& ben = privateClient("Ben", 2);
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    const auto otherName = [](OnlineClient& client) {
+        for (const auto& seat : client.table().mPlayers) {
+            if (!seat->mNetPlayer.mIsLocal) {
+                return seat->mName;
+            }
+        }
+        return std::string();
+    };
+    const std::string bensName = otherName(ann);
+    const std::string annsName = otherName(ben);
+    ASSERT_FALSE(bensName.empty());
+    ASSERT_FALSE(annsName.empty());
+
+    ann.table().sendRematchRequest();
+    RematchRequestDialog& question = *ben.table().mDialogs.mRematchRequestDialog;
+    ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+    question.onRematchAccepted();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("deal").size() > 26 && ben.trace("deal").size() > 26; }));
+    // The seats of the new game are named once their profiles are set, a little after the deal.
+    ASSERT_TRUE(stepUntil([&] { return otherName(ann) != "You" && otherName(ben) != "You"; }));
+    EXPECT_EQ(otherName(ann), bensName) << "Ben got a new name for the second game";
+    EXPECT_EQ(otherName(ben), annsName) << "Ann got a new name for the second game";
+}
+
 // With the friend gone after the game there is nobody to ask: the request is refused with
 // the rematch dialog's message and nothing is sent.
 TEST_F(OnlineTableTest, NoRematchCanBeAskedForOnceTheFriendHasLeft) {
