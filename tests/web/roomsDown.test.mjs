@@ -1,5 +1,5 @@
 // The page opened while the room service is down: asking for an online table tells the
-// player there is no network and leaves them at the title's offline choices.
+// player the game service cannot be reached and leaves them at the title's offline choices.
 import assert from "node:assert/strict";
 import { after, before, test } from "node:test";
 import { GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
@@ -25,7 +25,7 @@ test("with the room service down, PLAY ONLINE ends at the offline choices", asyn
     await game.tap("choosePlayersDialog/twoPlayers");
   }
   const told = await game.waitFor("infoDialog/title", (found) => found && found.active && found.text !== "");
-  assert.equal(told.text, "NO NETWORK"); // the table's "No Network", as dialogs show titles
+  assert.equal(told.text, "CANNOT CONNECT"); // the table's "Cannot Connect", as dialogs show titles
   await game.tap("infoDialog/okButton");
   for (const offline of ["PlayComputerButton", "PlayFriendsButton"]) {
     assert.ok((await game.waitFor(offline)).active, offline);
