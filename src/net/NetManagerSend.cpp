@@ -50,7 +50,7 @@ int NetManager::getAckReqdCount() const {
             const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr;
             const bool stalled = std::find(mStalledActors.begin(), mStalledActors.end(), seat.actor) !=
                                  mStalledActors.end();
-            required -= inRoom && (stalled || (!seat.dropped && (seat.paused || seat.computerPlayed))) ? 1 : 0;
+            required -= inRoom && !seat.dropped && (seat.paused || seat.computerPlayed || stalled) ? 1 : 0;
         }
     }
     return required;
