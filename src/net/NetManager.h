@@ -221,6 +221,7 @@ private:
     void watchDeal();         // a shoe order was dealt
     void watchDeclarations(); // a declaration was made or received
     void stopWatching();      // the table is seated again
+    int stalledPeople() const;
     void treatAsGone(const TableSeat& seat);
     void onStalledDeal();
     void onStalledTurn();

@@ -6,8 +6,6 @@
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
 
-#include <algorithm>
-
 namespace velmora {
 
 namespace {
@@ -44,16 +42,11 @@ int NetManager::getAckReqdCount() const {
     int required = mNumOfActivePlayers;
     if (mGameComp) {
         for (const TableSeat& seat : mGameComp->seats()) {
-            // A person still in the room whose seat the computer plays (the app is in the
-            // background, or the seat stalled the table) acknowledges nothing meanwhile:
-            // waiting for it would stop the table until it comes back.
-            const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr;
-            const bool stalled = std::find(mStalledActors.begin(), mStalledActors.end(), seat.actor) !=
-                                 mStalledActors.end();
-            required -= inRoom && !seat.dropped && (seat.paused || seat.computerPlayed || stalled) ? 1 : 0;
+            required -= seat.paused && !seat.dropped ? 1 : 0;
         }
     }
-    return required;
+    // Those who stalled the table are waited for no more.
+    return required - stalledPeople();
 }
 
 // ---- Set-up ------------------------------------------------------------------------------

@@ -61,6 +61,13 @@ void NetManager::stopWatching() {
     mStalledActors.clear();
 }
 
+int NetManager::stalledPeople() const {
+    // Those still in the room: one who left is counted out of the people already.
+    return static_cast<int>(std::count_if(mStalledActors.begin(), mStalledActors.end(), [this](long long actor) {
+        return mClient->room().player(actor) != nullptr;
+    }));
+}
+
 void NetManager::treatAsGone(const TableSeat& seat) {
     if (std::find(mStalledActors.begin(), mStalledActors.end(), seat.actor) == mStalledActors.end()) {
         mStalledActors.push_back(seat.actor);

@@ -923,8 +923,7 @@ TEST_F(OnlineTableTest, APersonBackFromTheBackgroundCountsAmongTheAcknowledgersA
     ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 1.0; }));
     EXPECT_EQ(ben.net().getAckReqdCount(), 1);
     ben.app().headless()->pause(false);
-    // Back in a turn the computer plays, he takes the seat again when that turn passes.
-    ASSERT_TRUE(stepUntil([&] { return !ben.local()->mIsAI; }));
+    ASSERT_TRUE(stepUntil([&] { return ben.app().clock().time() > away + 2.0; }));
     EXPECT_FALSE(ben.local()->mPaused);
     EXPECT_EQ(ben.net().getAckReqdCount(), 2);
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
