@@ -25,7 +25,9 @@ test("with the room service down, PLAY ONLINE ends at the offline choices", asyn
     await game.tap("choosePlayersDialog/twoPlayers");
   }
   const told = await game.waitFor("infoDialog/title", (found) => found && found.active && found.text !== "");
-  assert.equal(told.text, "CANNOT CONNECT"); // the table's "Cannot Connect", as dialogs show titles
+  // The table's "Cannot Connect" once the probe has answered; "No Internet" when the title's
+  // probe of the page's own address has not answered yet. Both lead back to the offline choices.
+  assert.ok(["CANNOT CONNECT", "NO INTERNET"].includes(told.text), told.text);
   await game.tap("infoDialog/okButton");
   for (const offline of ["PlayComputerButton", "PlayFriendsButton"]) {
     assert.ok((await game.waitFor(offline)).active, offline);
