@@ -125,6 +125,7 @@ private:
     // Wraps `then`: a room listed as created is made here before `then` runs.
     ClusterDirectory::Answer makingTheRoom(RoomSettings settings, ClusterDirectory::Answer then);
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
+    void redirectedToNothing(const std::string& name, const std::string& ticket);
     // The callback for the lobby's answer: holds reading until `then` (Session&, Claim)
     // has run on this connection's loop.
     template <typename Then>
