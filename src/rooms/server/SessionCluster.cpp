@@ -6,7 +6,6 @@
 
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
