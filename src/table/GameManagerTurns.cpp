@@ -498,10 +498,14 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                 co_return;
             }
             layCardOnStock(card);
-            addToPlayerCard(card);
+            {
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
+                addToPlayerCard(card);
+            }
             co_await engine::wait(0.55);
             local = getPlayer(localId);
             if (handle && local != nullptr && local->mCards.contains(card)) {
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
                 discardPlayerCard(card);
             }
         } else {
@@ -525,6 +529,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                     face->forceSelect(false);
                 }
                 holderOf(*last).mSelected = false;
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
                 discardPlayerCard(last);
             }
         }
@@ -536,11 +541,11 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
             ++ungrouped;
         }
     }
+    const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
     if (ungrouped == static_cast<int>(local->mCards.size())) {
         for (const Meld& meld : local->getAllMelds()) {
             local->mPlayerMelds.push_back(meld);
         }
-        local->mDeclared = true;
         const Meld rest = getUnmeldedCards(*local);
         if (rest.getCardCount() > 0) {
             local->mPlayerMelds.push_back(rest);
