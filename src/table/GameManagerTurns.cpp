@@ -105,6 +105,11 @@ bool GameManager::gameOver() const {
     return seat != nullptr && seat->mDeclared;
 }
 
+bool GameManager::hasLeft(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr && seat->mLeft;
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
     return local != nullptr && holdsTurn(local->mID) && !hasDrawn(local->mID);
@@ -441,7 +446,7 @@ void GameManager::stopTimer(int playerID) {
 
 void GameManager::startAllTimers() {
     for (const auto& player : mPlayers) {
-        if (player->mDeclared || player->mDropped) {
+        if (player->mDeclared || hasLeft(player->mID)) {
             stopTimer(player->mID);
         } else {
             startTimer(player->mID);
