@@ -64,13 +64,17 @@
     window.addEventListener(kind, startAudio, { capture: true });
   }
 
-  // For tests: ?local=bot plays the local seat by the game's own bot, ?trace=1 keeps a trace.
+  // For tests: ?local=bot plays the local seat by the game's own bot, ?trace=1 keeps a trace,
+  // ?seed=N gives the same deal every time.
   const args = Object.entries(settings).map(([key, value]) => key + "=" + value);
   if (query.get("local") === "bot") {
     args.push("--local-bot");
   }
   if (query.get("trace") === "1") {
     args.push("--trace");
+  }
+  if (query.get("seed") !== null) {
+    args.push("--seed=" + query.get("seed"));
   }
 
   window.Module = {
