@@ -34,7 +34,6 @@ public:
     int mRoundPoints = 0;
     bool mDeclared = false;
     bool mPaused = false;
-    bool mDropped = false;
 
     // Receives the record's log lines; may stay empty.
     std::function<void(std::string_view)> mLog;

@@ -140,7 +140,7 @@ public:
     void onSeatRemovedInPlace(int seatId);
 
     // Acknowledgements a draw or discard needs: the people still in the room less those
-    // in the background.
+    // in the background and those who stalled the table.
     int getAckReqdCount() const;
 
     void onApplicationPause(bool paused) override;
@@ -221,8 +221,12 @@ private:
     void watchDeal();         // a shoe order was dealt
     void watchDeclarations(); // a declaration was made or received
     void stopWatching();      // the table is seated again
-    int stalledPeople() const;
+    bool isStalled(long long actor) const;
+    bool isAway(long long actor) const; // said its app went to the background, not back yet
     void treatAsGone(const TableSeat& seat);
+    // The acknowledgements the seat's last move waits for are complete (fewer are needed
+    // now): the turn passes, or the computer seat's discard follows its draw.
+    void moveOnIfAcknowledged(int seatId);
     void onStalledDeal();
     void onStalledTurn();
     void onStalledDeclarations();
@@ -261,6 +265,8 @@ private:
     std::optional<double> mDeclaringSince; // when this client saw the first declaration
     // People still in the room whose seats the computer plays since they stalled the table.
     std::vector<long long> mStalledActors;
+    // People still in the room whose apps went to the background and have not said they are back.
+    std::vector<long long> mAwayActors;
 };
 
 } // namespace velmora

@@ -229,6 +229,9 @@ public:
     bool inShowMode() const;
     // The game is over for the local seat: it has declared, or the results were declared.
     bool gameOver() const;
+    // The seat left the game this table holds (a departure, a wrong show at a table that
+    // plays on); no seat has left while no game is on the table.
+    bool hasLeft(int seatId) const;
 
     // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
     void createPlayers();

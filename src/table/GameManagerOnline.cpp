@@ -276,8 +276,8 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // Results with a seat still to declare would score it 0 and pay the
                 // winner nothing for it; this table announces by itself once the last
                 // declaration is in.
-                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
-                    return seat->mDeclared || seat->mDropped;
+                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
+                    return seat->mDeclared || hasLeft(seat->mID);
                 });
                 if (!everyone) {
                     return std::string("not every seat has declared");
@@ -285,7 +285,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, SetPlayerTurn> || std::is_same_v<T, SetFirstTurn>) {
                 const TablePlayer* player = getPlayer(m.playerID);
-                if (player == nullptr || player->mDropped) {
+                if (player == nullptr || hasLeft(player->mID)) {
                     return "seat " + std::to_string(m.playerID) + " is not in the game";
                 }
                 // The turn order is the model's: a sender cannot give the turn out of it.
@@ -372,7 +372,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     player->mPlayerMelds = declared;
     const bool valid = player->isShow(player->mPlayerMelds);
     // A seat removed from the game (the master client lays its cards down) scores 80.
-    const bool penalty = first || player->mDropped;
+    const bool penalty = first || hasLeft(playerID);
     player->mRoundPoints = valid ? 0 : (penalty ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
     markDeclared(*player);
     stopTimer(playerID);
@@ -433,10 +433,9 @@ void GameManager::handBackSeatsAfterTurn() {
 
 void GameManager::removePlayer(int playerID, const std::string& reason) {
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr || player->mDropped) {
+    if (player == nullptr || hasLeft(playerID)) {
         return; // removed already (a wrong show, then its person's departure)
     }
-    player->mDropped = true;
     player->mPaused = false;
     player->mRoundPoints = WRONG_SHOW_PENALTY;
     setActive(player->leftTexture, true);
@@ -452,8 +451,8 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
     if (activePeople() > 1 && reason.find("wrong") != std::string::npos) {
         startHint(player->mName + TableTexts::REMOVED_AFTER_WRONG_SHOW, 0.8);
     }
-    const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
-        return !seat->mDropped && !isComputerSeat(*seat);
+    const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
+        return !hasLeft(seat->mID) && !isComputerSeat(*seat);
     });
     TablePlayer* local = getLocalPlayer();
     if (people <= 1 && local != nullptr && !gameOver()) {
@@ -617,7 +616,7 @@ void GameManager::announceIfAllDeclared() {
     // knew, so neither count reaches the number of seats; the master client's table sees
     // every seat declared all the same and announces.
     const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
-                                      [](const auto& seat) { return seat->mDeclared || seat->mDropped; });
+                                      [this](const auto& seat) { return seat->mDeclared || hasLeft(seat->mID); });
     if (everyone && !animated && isMasterClient() && mNetMgr != nullptr) {
         mNetMgr->announceAllDeclarations();
     }
@@ -667,7 +666,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         // The others judge the show, and the first seat still in the game wins.
         reportDeclaration(*local);
         for (const auto& seat : mPlayers) {
-            if (seat.get() != local && !seat->mDropped) {
+            if (seat.get() != local && !hasLeft(seat->mID)) {
                 shared.mRoundWinner = seat->mID;
                 break;
             }
@@ -699,7 +698,7 @@ WrongShowTable GameManager::wrongShowTable() const {
     table.activePeople = activePeople();
     for (const auto& seat : mPlayers) {
         table.computerSeats += seat->mIsAI ? 1 : 0;
-        table.droppedSeats += seat->mDropped ? 1 : 0;
+        table.droppedSeats += hasLeft(seat->mID) ? 1 : 0;
     }
     return table;
 }

@@ -145,7 +145,7 @@ std::vector<ResultSeat> GameManager::resultSeats() const {
         seat.mName = player->mName;
         seat.mPicture = player->mPicSprite;
         seat.mIsLocal = player->mNetPlayer.mIsLocal;
-        seat.mDropped = player->mDropped;
+        seat.mDropped = hasLeft(player->mID);
         seat.mRoundPoints = player->mRoundPoints;
         seat.mChips = player->mChips;
         seat.mPlayerMelds = player->mPlayerMelds;

@@ -234,7 +234,7 @@ void GameManager::declarePlayerCards(int playerId) {
         }
         player->mRoundPoints = getLosingPoints(*player);
     }
-    if (player->mDropped) {
+    if (hasLeft(playerId)) {
         player->mRoundPoints = WRONG_SHOW_PENALTY; // a seat removed from the game scores 80
     }
     if (first) {
@@ -302,7 +302,7 @@ engine::Routine GameManager::declareFakePlayerMelds(double delay) {
         }
     }
     for (const auto& player : mPlayers) {
-        if (player->mDropped) {
+        if (hasLeft(player->mID)) {
             order.push_back(player->mID);
         }
     }
