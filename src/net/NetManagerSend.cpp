@@ -92,6 +92,7 @@ void NetManager::setTurn() {
         app().log().info("the first turn was given already");
         return;
     }
+    handBackReturnedSeats();
     send(SetFirstTurn{static_cast<int>(localActor())});
 }
 
@@ -104,6 +105,7 @@ void NetManager::processTurn(int playerId) {
         app().log().warn("no seat follows seat {}; the turn stays", playerId);
         return;
     }
+    handBackReturnedSeats();
     send(SetPlayerTurn{next}); // handled here at once: the counts restart
     playComputerSeat(next);
 }
