@@ -140,7 +140,7 @@ public:
     void onSeatRemovedInPlace(int seatId);
 
     // Acknowledgements a draw or discard needs: the people still in the room less those
-    // in the background.
+    // in the background and those who stalled the table.
     int getAckReqdCount() const;
 
     void onApplicationPause(bool paused) override;
@@ -223,8 +223,12 @@ private:
     void watchDeal();         // a shoe order was dealt
     void watchDeclarations(); // a declaration was made or received
     void stopWatching();      // the table is seated again
-    int stalledPeople() const;
+    bool isStalled(long long actor) const;
+    bool isAway(long long actor) const; // said its app went to the background, not back yet
     void treatAsGone(const TableSeat& seat);
+    // The acknowledgements the seat's last move waits for are complete (fewer are needed
+    // now): the turn passes, or the computer seat's discard follows its draw.
+    void moveOnIfAcknowledged(int seatId);
     void onStalledDeal();
     void onStalledTurn();
     void onStalledDeclarations();
@@ -239,6 +243,8 @@ private:
     // at the drop already. True when the actor was dropped.
     bool forgetDropped(long long actor);
     bool isDropped(long long actor) const;
+    // Away since a drop, or back and not yet handed the seat: not among the people counted.
+    bool countedOutSinceDrop(long long actor) const;
     // This client's own connection: lost and getting back, then back in its place.
     void onReconnecting();
     void onBack(const rooms::RoomEvent& event);
@@ -282,6 +288,8 @@ private:
     std::optional<double> mDeclaringSince; // when this client saw the first declaration
     // People still in the room whose seats the computer plays since they stalled the table.
     std::vector<long long> mStalledActors;
+    // People still in the room whose apps went to the background and have not said they are back.
+    std::vector<long long> mAwayActors;
     // Rejoins (NetManagerRejoin.cpp): people whose seats wait for them; people back whose
     // whole table is still to be sent (master client); people back, not yet handed their seat.
     std::vector<long long> mDroppedActors;

@@ -317,14 +317,26 @@ void NetManager::handle(const SetPlayerMelds& message, long long) {
 
 void NetManager::handle(const ChangePlayerStatus& message, long long from) {
     app().log().info("seat {} {}", message.playerId, message.pause ? "is in the background" : "is back");
-    if (!message.pause) {
+    std::erase(mAwayActors, from);
+    if (message.pause) {
+        mAwayActors.push_back(from);
+    } else {
         std::erase(mStalledActors, from);
     }
     mGameComp->changePlayerState(message.playerId, message.pause);
+    if (!message.pause || !isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
+        return;
+    }
     // The master client's computer takes the seat's turn under way at once; a seat that
-    // goes to the background later in its turn would otherwise wait for ever.
-    if (message.pause && isMasterClient() && mTurnGiven && mGameComp->currentPlayerTurn() == message.playerId) {
+    // goes to the background later in its turn would otherwise wait for ever. A move whose
+    // acknowledgements waited only for this person goes on now.
+    const int current = mGameComp->currentPlayerTurn();
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, current);
+    if (current == message.playerId && seat != nullptr && seat->hasTurn) {
         playComputerSeat(message.playerId);
+    } else {
+        moveOnIfAcknowledged(current);
     }
 }
 

@@ -25,6 +25,10 @@ bool NetManager::isDropped(long long actor) const {
     return holds(mDroppedActors, actor);
 }
 
+bool NetManager::countedOutSinceDrop(long long actor) const {
+    return holds(mDroppedActors, actor) || holds(mReturnedActors, actor);
+}
+
 bool NetManager::forgetDropped(long long actor) {
     std::erase(mResyncsDue, actor);
     std::erase(mReturnedActors, actor);

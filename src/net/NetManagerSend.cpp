@@ -38,15 +38,22 @@ void NetManager::send(const TableMessage& message) {
 int NetManager::getAckReqdCount() const {
     // A removed seat's person has left the room, which lowered the count of people
     // already; subtracting the seat again would pass a turn before every client that is
-    // still there has seen the move.
+    // still there has seen the move. A person still in the room whose app is in the
+    // background acknowledges nothing until it comes back, and one who stalled the table is
+    // waited for no more: waiting for either would stop the table. The one back from the
+    // background applies what it missed, in order, before it says so.
     int required = mNumOfActivePlayers;
     if (mGameComp) {
         for (const TableSeat& seat : mGameComp->seats()) {
-            required -= seat.paused && !seat.dropped ? 1 : 0;
+            // A person whose connection dropped (or who is back and not yet handed the seat)
+            // was counted out of the people at the table already.
+            const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr &&
+                                !countedOutSinceDrop(seat.actor);
+            const bool away = seat.paused || isAway(seat.actor);
+            required -= inRoom && (isStalled(seat.actor) || (!seat.dropped && away)) ? 1 : 0;
         }
     }
-    // Those who stalled the table are waited for no more.
-    return required - stalledPeople();
+    return required;
 }
 
 // ---- Set-up ------------------------------------------------------------------------------
@@ -216,8 +223,11 @@ void NetManager::setPlayerAsAi(int playerId, bool pause) {
 void NetManager::getCurrentStateOfGame(int playerId) {
     // What arrived in the background came before this client's return: the master client's
     // moves for the seat (its computer played it) must be applied while the seat is still
-    // the computer's here, so they go first.
+    // the computer's here, so they go first: those held here, then those the room client
+    // received while the app's frames stood still.
     mPaused = false;
+    handleHeldEvents();
+    mClient->poll();
     handleHeldEvents();
     if (isConnected() && mNumOfActivePlayers > 1) {
         send(ChangePlayerStatus{playerId, false});

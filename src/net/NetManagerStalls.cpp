@@ -59,17 +59,19 @@ void NetManager::stopWatching() {
     cancelInvoke("stalledDeclarations");
     mDeclaringSince.reset();
     mStalledActors.clear();
+    mAwayActors.clear();
 }
 
-int NetManager::stalledPeople() const {
-    // Those still in the room: one who left is counted out of the people already.
-    return static_cast<int>(std::count_if(mStalledActors.begin(), mStalledActors.end(), [this](long long actor) {
-        return mClient->room().player(actor) != nullptr;
-    }));
+bool NetManager::isStalled(long long actor) const {
+    return std::find(mStalledActors.begin(), mStalledActors.end(), actor) != mStalledActors.end();
+}
+
+bool NetManager::isAway(long long actor) const {
+    return std::find(mAwayActors.begin(), mAwayActors.end(), actor) != mAwayActors.end();
 }
 
 void NetManager::treatAsGone(const TableSeat& seat) {
-    if (std::find(mStalledActors.begin(), mStalledActors.end(), seat.actor) == mStalledActors.end()) {
+    if (!isStalled(seat.actor)) {
         mStalledActors.push_back(seat.actor);
     }
     if (!seat.computerPlayed && !seat.dropped) {
@@ -87,6 +89,22 @@ void NetManager::onSeatRemovedInPlace(int seatId) {
     }
     if (isMasterClient()) {
         setNextTurn(seatId);
+    }
+}
+
+void NetManager::moveOnIfAcknowledged(int seatId) {
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, seatId);
+    if (seat == nullptr) {
+        return;
+    }
+    if (!seat->hasTurn && mCardDiscarded.count() > 0 && mCardDiscarded.count() >= getAckReqdCount()) {
+        mCardDiscarded.reset();
+        setNextTurn(seatId);
+    } else if (seat->hasTurn && seat->computerPlayed && seat->hasDrawn && mCardAddedAck.count() > 0 &&
+               mCardAddedAck.count() >= getAckReqdCount()) {
+        mCardAddedAck.reset();
+        makeComputerDiscard(seatId);
     }
 }
 
@@ -132,13 +150,7 @@ void NetManager::onStalledTurn() {
                 treatAsGone(other);
             }
         }
-        if (discarded && mCardDiscarded.count() >= getAckReqdCount()) {
-            mCardDiscarded.reset();
-            setNextTurn(current);
-        } else if (!discarded && mCardAddedAck.count() >= getAckReqdCount()) {
-            mCardAddedAck.reset();
-            makeComputerDiscard(current);
-        }
+        moveOnIfAcknowledged(current);
     } else if (seat->computerPlayed) {
         playComputerSeat(seat->id);
     }

@@ -28,7 +28,7 @@ struct TableSeat {
     bool hasDrawn = false;       // it holds the turn and has drawn (the table model)
     bool hasTurn = false;        // it holds the turn (the table model)
     bool paused = false;         // mPaused
-    bool dropped = false;        // mDropped
+    bool dropped = false;        // it left the game (the table model)
 };
 
 const TableSeat* findSeat(const std::vector<TableSeat>& seats, int id);

@@ -11,7 +11,7 @@ namespace velmora {
 
 bool GameManager::computerStillPlays(int playerID, int turn) const {
     const TablePlayer* player = getPlayer(playerID);
-    return player != nullptr && player->mIsAI && !player->mDropped && mTurns == turn;
+    return player != nullptr && player->mIsAI && !hasLeft(player->mID) && mTurns == turn;
 }
 
 engine::Routine GameManager::playAiTurn(int playerID) {

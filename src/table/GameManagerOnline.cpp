@@ -131,7 +131,6 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
         auto player = std::make_unique<TablePlayer>(mJokers);
         player->mID = place.id;
         player->mSeatID = place.seatNumber;
-        player->mRoundPoints = 0;
         if (place.isComputer()) {
             takeFakeProfile(*player, place.fakeIndex);
             player->mIsAI = true;
@@ -278,8 +277,8 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // Results with a seat still to declare would score it 0 and pay the
                 // winner nothing for it; this table announces by itself once the last
                 // declaration is in.
-                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
-                    return seat->mDeclared || seat->mDropped;
+                const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
+                    return seat->mDeclared || hasLeft(seat->mID);
                 });
                 if (!everyone) {
                     return std::string("not every seat has declared");
@@ -287,7 +286,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 return std::nullopt;
             } else if constexpr (std::is_same_v<T, SetPlayerTurn> || std::is_same_v<T, SetFirstTurn>) {
                 const TablePlayer* player = getPlayer(m.playerID);
-                if (player == nullptr || player->mDropped) {
+                if (player == nullptr || hasLeft(player->mID)) {
                     return "seat " + std::to_string(m.playerID) + " is not in the game";
                 }
                 // The turn order is the model's: a sender cannot give the turn out of it.
@@ -373,9 +372,8 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     }
     player->mPlayerMelds = declared;
     const bool valid = player->isShow(player->mPlayerMelds);
-    // A seat removed from the game (the master client lays its cards down) scores 80.
-    const bool penalty = first || player->mDropped;
-    player->mRoundPoints = valid ? 0 : (penalty ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
+    // The model scores it; a seat removed from the game (the master client lays its cards
+    // down) pays the full 80 from its departure.
     markDeclared(*player);
     stopTimer(playerID);
     mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
@@ -435,12 +433,10 @@ void GameManager::handBackSeatsAfterTurn() {
 
 void GameManager::removePlayer(int playerID, const std::string& reason) {
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr || player->mDropped) {
+    if (player == nullptr || hasLeft(playerID)) {
         return; // removed already (a wrong show, then its person's departure)
     }
-    player->mDropped = true;
     player->mPaused = false;
-    player->mRoundPoints = WRONG_SHOW_PENALTY;
     setActive(player->leftTexture, true);
     // The seat is out of the game: the model refuses its moves from here on, and a turn it
     // held passes on with the next one the master client gives.
@@ -454,8 +450,8 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
     if (activePeople() > 1 && reason.find("wrong") != std::string::npos) {
         startHint(player->mName + TableTexts::REMOVED_AFTER_WRONG_SHOW, 0.8);
     }
-    const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [](const auto& seat) {
-        return !seat->mDropped && !isComputerSeat(*seat);
+    const auto people = std::count_if(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
+        return !hasLeft(seat->mID) && !isComputerSeat(*seat);
     });
     TablePlayer* local = getLocalPlayer();
     if (people <= 1 && local != nullptr && !gameOver()) {
@@ -619,7 +615,7 @@ void GameManager::announceIfAllDeclared() {
     // knew, so neither count reaches the number of seats; the master client's table sees
     // every seat declared all the same and announces.
     const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
-                                      [](const auto& seat) { return seat->mDeclared || seat->mDropped; });
+                                      [this](const auto& seat) { return seat->mDeclared || hasLeft(seat->mID); });
     if (everyone && !animated && isMasterClient() && mNetMgr != nullptr) {
         mNetMgr->announceAllDeclarations();
     }
@@ -632,10 +628,9 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     }
     GameContext& shared = context();
     const bool first = mNoOfPlayersDeclared == 0;
-    const int points = isShowCorrect ? 0 : (first ? WRONG_SHOW_PENALTY : getLosingPoints(*local));
-    local->mChips = addChips(local->mChips, -points);
-    local->mRoundPoints = points;
     markDeclared(*local);
+    const int points = roundPoints(local->mID);
+    local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);
     setChips();
     if (isShowCorrect && first) {
@@ -669,7 +664,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         // The others judge the show, and the first seat still in the game wins.
         reportDeclaration(*local);
         for (const auto& seat : mPlayers) {
-            if (seat.get() != local && !seat->mDropped) {
+            if (seat.get() != local && !hasLeft(seat->mID)) {
                 shared.mRoundWinner = seat->mID;
                 break;
             }
@@ -701,7 +696,7 @@ WrongShowTable GameManager::wrongShowTable() const {
     table.activePeople = activePeople();
     for (const auto& seat : mPlayers) {
         table.computerSeats += seat->mIsAI ? 1 : 0;
-        table.droppedSeats += seat->mDropped ? 1 : 0;
+        table.droppedSeats += hasLeft(seat->mID) ? 1 : 0;
     }
     return table;
 }

@@ -105,6 +105,16 @@ bool GameManager::gameOver() const {
     return seat != nullptr && seat->mDeclared;
 }
 
+bool GameManager::hasLeft(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr && seat->mLeft;
+}
+
+int GameManager::roundPoints(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr ? seat->mPoints : 0;
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
     return local != nullptr && holdsTurn(local->mID) && !hasDrawn(local->mID);
@@ -441,7 +451,7 @@ void GameManager::stopTimer(int playerID) {
 
 void GameManager::startAllTimers() {
     for (const auto& player : mPlayers) {
-        if (player->mDeclared || player->mDropped) {
+        if (player->mDeclared || hasLeft(player->mID)) {
             stopTimer(player->mID);
         } else {
             startTimer(player->mID);
@@ -498,10 +508,14 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                 co_return;
             }
             layCardOnStock(card);
-            addToPlayerCard(card);
+            {
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
+                addToPlayerCard(card);
+            }
             co_await engine::wait(0.55);
             local = getPlayer(localId);
             if (handle && local != nullptr && local->mCards.contains(card)) {
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
                 discardPlayerCard(card);
             }
         } else {
@@ -525,6 +539,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
                     face->forceSelect(false);
                 }
                 holderOf(*last).mSelected = false;
+                const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
                 discardPlayerCard(last);
             }
         }
@@ -536,11 +551,11 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
             ++ungrouped;
         }
     }
+    const TableSession::OriginScope timedOut = mSession.madeBy(MoveOrigin::TimeOut);
     if (ungrouped == static_cast<int>(local->mCards.size())) {
         for (const Meld& meld : local->getAllMelds()) {
             local->mPlayerMelds.push_back(meld);
         }
-        local->mDeclared = true;
         const Meld rest = getUnmeldedCards(*local);
         if (rest.getCardCount() > 0) {
             local->mPlayerMelds.push_back(rest);

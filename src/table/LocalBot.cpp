@@ -59,6 +59,7 @@ void LocalBot::drag(Card& card, bool intoHand) {
     if (table == nullptr || handler == nullptr) {
         return;
     }
+    const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
     const engine::Vector2 from = at(*object);
     engine::Vector2 to = from;
     if (intoHand) {
@@ -94,6 +95,7 @@ Card* LocalBot::closingCard(TablePlayer& local) const {
 
 void LocalBot::groupMelds(TablePlayer& local) {
     GameManager* table = GameManager::instance(app());
+    const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
     for (const Meld& meld : local.getAllMelds()) {
         if (meld.getCardCount() < 3) {
             continue;
@@ -145,9 +147,13 @@ engine::Routine LocalBot::playTurn() {
     if (Card* closing = closingCard(*local)) {
         if (engine::SceneObject* object = objectOf(closing)) {
             table->selectCard(*object);
-            table->onShow();
+            {
+                const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
+                table->onShow();
+            }
             co_await engine::wait(mThinkSeconds);
             if (TablePlayer* shown = table ? table->getLocalPlayer() : nullptr) {
+                const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
                 groupMelds(*shown);
                 table->onDeclare();
             }
@@ -166,6 +172,7 @@ engine::Routine LocalBot::groupAndDeclare() {
     if (local == nullptr || local->mDeclared || !table->inShowMode()) {
         co_return;
     }
+    const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
     groupMelds(*local);
     table->onDeclare();
 }

@@ -45,7 +45,7 @@ std::vector<TableSeat> OnlineTable::seats() const {
         seat.hasDrawn = model.turn() == player->mID && model.phase() == TurnPhase::Discarding;
         seat.hasTurn = mTable.holdsTurn(player->mID);
         seat.paused = player->mPaused;
-        seat.dropped = player->mDropped;
+        seat.dropped = mTable.hasLeft(player->mID);
         seats.push_back(seat);
     }
     return seats;

@@ -47,7 +47,11 @@ void TableSession::settle() {
 }
 
 MoveResult TableSession::submit(const Move& requested) {
-    const Move move = mApplyingRemote ? requested.from(MoveOrigin::Remote) : requested;
+    Move move = requested;
+    if (mScopeOrigin == MoveOrigin::Remote ||
+        (mScopeOrigin.has_value() && requested.mOrigin == MoveOrigin::LocalPerson)) {
+        move.mOrigin = *mScopeOrigin;
+    }
     if (move.mOrigin != MoveOrigin::Remote && isOwnPlay(move.mKind) && mPlayedElsewhere &&
         mPlayedElsewhere(move.mSeat)) {
         const Refusal refused{refusal::playedByMaster, "the seat is played by the master client meanwhile"};

@@ -15,6 +15,7 @@
 #include "table/model/TableModel.h"
 
 #include <functional>
+#include <optional>
 
 namespace velmora {
 
@@ -57,22 +58,31 @@ public:
         mPlayedElsewhere = std::move(playedElsewhere);
     }
 
-    class [[nodiscard]] RemoteScope {
+    // Every move submitted while the scope lives is made by `origin`: a move that names no
+    // origin of its own (LocalPerson, the gestures' default) takes the scope's, so the turn
+    // timer and the local bot can play through the person's gestures and still be told
+    // apart. Inside a Remote scope every move is Remote, whatever it or an inner scope says.
+    // Scopes nest; never keep one across a co_await (it would stamp other routines' moves).
+    class [[nodiscard]] OriginScope {
     public:
-        explicit RemoteScope(TableSession& session) : mSession(session), mOuter(session.mApplyingRemote) {
-            session.mApplyingRemote = true;
+        OriginScope(TableSession& session, MoveOrigin origin) : mSession(session), mOuter(session.mScopeOrigin) {
+            if (mOuter != MoveOrigin::Remote) {
+                session.mScopeOrigin = origin;
+            }
         }
-        ~RemoteScope() { mSession.mApplyingRemote = mOuter; }
-        RemoteScope(const RemoteScope&) = delete;
-        RemoteScope& operator=(const RemoteScope&) = delete;
+        ~OriginScope() { mSession.mScopeOrigin = mOuter; }
+        OriginScope(const OriginScope&) = delete;
+        OriginScope& operator=(const OriginScope&) = delete;
 
     private:
         TableSession& mSession;
-        bool mOuter;
+        std::optional<MoveOrigin> mOuter;
     };
-    RemoteScope applyingRemote() { return RemoteScope(*this); }
+    using RemoteScope = OriginScope;
+    OriginScope madeBy(MoveOrigin origin) { return OriginScope(*this, origin); }
+    RemoteScope applyingRemote() { return madeBy(MoveOrigin::Remote); }
     // A table message of another client is being applied.
-    bool remote() const { return mApplyingRemote; }
+    bool remote() const { return mScopeOrigin == MoveOrigin::Remote; }
 
 private:
     void logRefusal(const Move& move, const Refusal& refused) const;
@@ -83,7 +93,7 @@ private:
     engine::Signal<const TableEvent&> mSettled;
     TableEvents mUnsettled;
     std::function<bool(int)> mPlayedElsewhere;
-    bool mApplyingRemote = false;
+    std::optional<MoveOrigin> mScopeOrigin; // none outside every scope
 };
 
 } // namespace velmora

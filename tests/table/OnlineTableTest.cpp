@@ -497,6 +497,45 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
     }
 }
 
+// Ann, the master client, goes to the background in her own turn and comes back 10 s
+// later. She hands the role to Ben first; his computer plays her seat at once, and the
+// moves it makes wait for no acknowledgement from her app while it is away, so the turn
+// passes within the computer's own delays. Back, she applies what she missed before she
+// says so, and the three tables end the game alike.
+TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.local() != nullptr && ann.table().holdsTurn(ann.local()->mID) && !ann.table().dealing() &&
+               ann.trace("discard").size() >= 3 && ben.table().holdsTurn(ann.local()->mID);
+    }));
+    const int annSeat = ann.local()->mID;
+    const std::size_t turnsBefore = ben.trace("turn").size();
+    ann.app().headless()->pause(true);
+    ann.app().step();
+    const double pausedAt = ben.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.net().isMasterClient(); }));
+    // Well inside the turn time that a stalled seat is given.
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] {
+        return ben.trace("turn").size() > turnsBefore || ben.app().clock().time() > pausedAt + 20.0;
+    }));
+    ASSERT_GT(ben.trace("turn").size(), turnsBefore);
+    EXPECT_NE(ben.trace("turn").back()["seat"], annSeat);
+    EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - pausedAt, 10.0);
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + 10.0; }));
+    ann.app().headless()->setStep(10.0);
+    ann.app().headless()->pause(false);
+    ann.app().step();
+    ann.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+    EXPECT_TRUE(ann.trace("dialog").empty());
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    expectTracesAgree(true);
+    for (OnlineClient* client : {&ann, &ben, &cleo}) {
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+}
+
 // Ben's app goes to the background in Ann's turn, with his own turn timer at rest (30 s
 // left). Back after 10 s he finds the table as he left it, and the game goes on with his
 // seat his own again; back after 40 s (more than the time left and the service's 5 s of

@@ -104,7 +104,7 @@ TEST_F(RematchAndLeaving, ARejectedRematchLeavesWithTheReasonDrop) {
     EXPECT_EQ(left["seat"], benSeat);
     EXPECT_EQ(left["reason"], "drop");
     const TablePlayer* benAtAnns = ann.table().getPlayer(benSeat);
-    EXPECT_TRUE(benAtAnns->mDropped);
+    EXPECT_TRUE(ann.table().hasLeft(benSeat));
     EXPECT_TRUE(benAtAnns->leftTexture->activeSelf());
     ASSERT_TRUE(stepUntil([&] { return ann.traced("dialog"); }));
     const std::vector<json> dialogs = ann.trace("dialog");

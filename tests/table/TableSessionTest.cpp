@@ -85,6 +85,29 @@ TEST_F(Sessions, MovesInsideARemoteScopeAreAnotherClientsAndTheScopeNests) {
     EXPECT_EQ(origins, (std::vector<MoveOrigin>{MoveOrigin::Remote, MoveOrigin::Remote, MoveOrigin::TimeOut}));
 }
 
+// The turn timer and the local bot play through the person's gestures: their scope names
+// the moves that name no origin of their own, never a computer's, and never overrules Remote.
+TEST_F(Sessions, AnOriginScopeStampsGestureMovesButNotExplicitOnesNorRemoteOnes) {
+    std::vector<MoveOrigin> origins;
+    const engine::Subscription s = session.events().connect([&](const TableEvent& e) { origins.push_back(e.mOrigin); });
+    {
+        const TableSession::OriginScope timer = session.madeBy(MoveOrigin::TimeOut);
+        ASSERT_TRUE(session.submit(Move::beginTurn(1).from(MoveOrigin::Computer)));
+        ASSERT_TRUE(session.submit(Move::drawFromStock(1)));
+        {
+            const TableSession::RemoteScope remote = session.applyingRemote();
+            const TableSession::OriginScope bot = session.madeBy(MoveOrigin::LocalBot);
+            ASSERT_TRUE(session.submit(Move::discard(1, CardId{0})));
+            EXPECT_TRUE(session.remote());
+        }
+        EXPECT_FALSE(session.remote());
+        ASSERT_TRUE(session.submit(Move::beginTurn(2)));
+    }
+    ASSERT_TRUE(session.submit(Move::drawFromStock(2)));
+    EXPECT_EQ(origins, (std::vector<MoveOrigin>{MoveOrigin::Computer, MoveOrigin::TimeOut, MoveOrigin::Remote,
+                                                MoveOrigin::TimeOut, MoveOrigin::LocalPerson}));
+}
+
 TEST_F(Sessions, ASeatPlayedElsewhereMakesNoPlayOfItsOwnButTakesRemoteOnes) {
     session.setPlayedElsewhere([](int seat) { return seat == 1; });
     ASSERT_TRUE(session.submit(Move::beginTurn(1))) << "turns are given to it all the same";

@@ -52,6 +52,32 @@ TEST(TurnTimer, TimeOutBeforeDrawingTakesTheStockCardAndDiscardsItAfter055s) {
     EXPECT_TRUE(scenario.table().holdsTurn(2));
 }
 
+// The timer plays through the person's own draw and discard, and the moves say it was the
+// timer: the person's own moves, before and after, say the person.
+TEST(TurnTimer, TheMovesATimeOutPlaysCarryItsOrigin) {
+    TableScenario scenario(2, 6);
+    std::vector<std::pair<TableEventKind, MoveOrigin>> localMoves;
+    auto subscription = scenario.table().mSession.events().connect([&](const TableEvent& event) {
+        if (event.mSeat == 1 && event.mKind != TableEventKind::TurnBegun) {
+            localMoves.emplace_back(event.mKind, event.mOrigin);
+        }
+    });
+    scenario.dealAndWaitForLocalTurn();
+    localMoves.clear(); // the deal
+    scenario.shared().mTimerWaitTime = 1.0f;
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("discard").empty(); }, 20.0));
+    scenario.shared().mTimerWaitTime = 1000.0f;
+    ASSERT_TRUE(scenario.runUntil([&] { return scenario.table().holdsTurn(1); }, 30.0));
+    scenario.runFor(0.2);
+    scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
+    scenario.settle();
+    const std::vector<std::pair<TableEventKind, MoveOrigin>> expected{
+        {TableEventKind::CardDrawn, MoveOrigin::TimeOut},
+        {TableEventKind::CardDiscarded, MoveOrigin::TimeOut},
+        {TableEventKind::CardDrawn, MoveOrigin::LocalPerson}};
+    EXPECT_EQ(localMoves, expected);
+}
+
 TEST(TurnTimer, TimeOutAfterDrawingDiscardsTheLastCardOfTheHand) {
     TableScenario scenario(2, 6);
     scenario.dealAndWaitForLocalTurn();

@@ -2,23 +2,14 @@
 // show: a person's own show of a dealt hand), with the chips it cost kept in the browser's storage across a reload; and a storage that
 // refuses, told to the player as the desktop tells a data folder it cannot write.
 import assert from "node:assert/strict";
-import { after, before, test } from "node:test";
-import { GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
-import { servePage } from "./support/servers.mjs";
+import { test } from "node:test";
+import { GamePage, PHONE } from "./support/browser.mjs";
+import { servedPage } from "./support/fixture.mjs";
 
 const STARTING_CHIPS = 5000;
 const WRONG_SHOW_COST = 80;
 
-let browser;
-let served;
-before(async () => {
-  browser = await launchBrowser();
-  served = await servePage();
-});
-after(async () => {
-  await browser?.close();
-  await served?.stop();
-});
+const fixture = servedPage();
 
 // The cards of the hand (objects named "D4, 1": suit, rank, deck; "N-5, 1" a printed
 // joker) from left to right; the group bars beside them are not cards.
@@ -89,7 +80,7 @@ async function groupForDeclaration(game) {
 }
 
 test("a game against the computer by touch ends in a wrong show, and its chips survive a reload", { timeout: 120000 }, async () => {
-  const game = await GamePage.open(browser, served.url, PHONE);
+  const game = await GamePage.open(fixture.browser, fixture.served.url, PHONE);
   assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
   await game.tap("PlayComputerButton");
   await game.tap("choosePlayersDialog/twoPlayers");
@@ -103,11 +94,14 @@ test("a game against the computer by touch ends in a wrong show, and its chips s
   await game.waitFor("ShowButton", (found) => found && !found.active); // grouping now
   await groupForDeclaration(game);
   await game.tap("DeclareButton");
-  const told = await game.waitFor("infoDialog/title", (found) => found && found.active && found.text !== "");
+  const told = await game.waitFor("infoDialog/title", (found) => game.isShown(found) && found.text !== "");
   assert.equal(told.text, "WRONG SHOW");
   await game.tap("infoDialog/okButton");
   const chips = STARTING_CHIPS - WRONG_SHOW_COST;
   assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${chips}`);
+  // Back at the title, which counts a launch's first return as the launch itself on a new
+  // install: the stored file is read once the title has started.
+  await game.frames(2);
   const stored = await game.preferences();
   assert.equal(stored.values.chips, String(chips));
 
@@ -128,7 +122,7 @@ test("a browser storage that refuses is told to the player, and the game goes on
       throw new DOMException("the quota is exceeded", "QuotaExceededError");
     };
   };
-  const game = await GamePage.open(browser, served.url, PHONE, refuse);
+  const game = await GamePage.open(fixture.browser, fixture.served.url, PHONE, refuse);
   const hint = await game.waitFor("SaveProblemHint");
   assert.equal(hint.text, "Your progress cannot be saved: the data folder cannot be written");
   await game.tap("PlayComputerButton");
@@ -145,7 +139,7 @@ test("a stored preferences entry that is not a store is kept aside, and the play
       window.localStorage.setItem("velmora:/velmora/preferences.json", "{\"chips\": 12");
     }
   };
-  const game = await GamePage.open(browser, served.url, PHONE, corrupt);
+  const game = await GamePage.open(fixture.browser, fixture.served.url, PHONE, corrupt);
   assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
   const kept = await game.page.evaluate(() => window.localStorage.getItem("velmora:/velmora/preferences.json.corrupt"));
   assert.equal(kept, "{\"chips\": 12");

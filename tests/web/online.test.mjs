@@ -6,25 +6,14 @@ import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
-import { after, before, test } from "node:test";
-import { GamePage, PHONE, launchBrowser } from "./support/browser.mjs";
-import { program, servePage, startRooms, stopChild, temporaryFolder } from "./support/servers.mjs";
+import { test } from "node:test";
+import { GamePage, PHONE } from "./support/browser.mjs";
+import { servedPage } from "./support/fixture.mjs";
+import { program, startRooms, stopChild, temporaryFolder } from "./support/servers.mjs";
 
 const GAME_LIMIT_MS = 420000;
 
-let browser;
-let served;
-let rooms;
-before(async () => {
-  browser = await launchBrowser();
-  served = await servePage();
-  rooms = await startRooms();
-});
-after(async () => {
-  await browser?.close();
-  await served?.stop();
-  await rooms?.stop();
-});
+const fixture = servedPage({ rooms: startRooms });
 
 // The lines of the first game a client was seated for, up to its results.
 function firstGame(text) {
@@ -42,7 +31,7 @@ function firstGame(text) {
 }
 
 test("a browser client and a native client finish an online game with agreeing traces", { timeout: GAME_LIMIT_MS + 60000 }, async () => {
-  const address = `ws://127.0.0.1:${rooms.port}/v1`;
+  const address = `ws://127.0.0.1:${fixture.rooms.port}/v1`;
   const folder = temporaryFolder("online");
   const nativeTrace = join(folder, "native.jsonl");
   const native = spawn(program("velmora"), [
@@ -55,7 +44,7 @@ test("a browser client and a native client finish an online game with agreeing t
   const nativeDone = new Promise((done) => native.on("exit", (code) => done(code)));
 
   try {
-    const game = await GamePage.open(browser, `${served.url}?rooms=${encodeURIComponent(address)}&local=bot&trace=1`, PHONE);
+    const game = await GamePage.open(fixture.browser, `${fixture.served.url}?rooms=${encodeURIComponent(address)}&local=bot&trace=1`, PHONE);
     await game.tap("PlayOnlineButton");
     await game.tap("choosePlayersDialog/twoPlayers");
     await game.waitFor("resultScreen", (found) => found && found.active, GAME_LIMIT_MS);

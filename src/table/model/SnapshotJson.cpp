@@ -93,26 +93,42 @@ const json& readArray(const json& object, const char* name) {
     return value;
 }
 
-std::vector<CardId> readCards(const json& object, const char* name) {
-    std::vector<CardId> cards;
-    for (const json& value : readArray(object, name)) {
-        cards.push_back(readCard(value, name));
+// Every element of a JSON list, each read by readElement (which throws on a fault), in order.
+template <typename T, typename ReadElement> std::vector<T> readEach(const json& list, ReadElement readElement) {
+    std::vector<T> values;
+    values.reserve(list.size());
+    for (const json& element : list) {
+        values.push_back(readElement(element));
     }
-    return cards;
+    return values;
+}
+
+std::vector<CardId> cardsIn(const json& list, const char* name) {
+    return readEach<CardId>(list, [name](const json& value) { return readCard(value, name); });
+}
+
+std::vector<CardId> readCards(const json& object, const char* name) {
+    return cardsIn(readArray(object, name), name);
 }
 
 std::vector<std::vector<CardId>> readGroups(const json& object, const char* name) {
-    std::vector<std::vector<CardId>> groups;
-    for (const json& group : readArray(object, name)) {
+    return readEach<std::vector<CardId>>(readArray(object, name), [name](const json& group) {
         if (!group.is_array()) {
             throw ReadFault{std::string("a group of \"") + name + "\" is not a list"};
         }
-        std::vector<CardId>& cards = groups.emplace_back();
-        for (const json& value : group) {
-            cards.push_back(readCard(value, name));
+        return cardsIn(group, name);
+    });
+}
+
+// A shoe index out of the shoe reads as -1, which snapshotFault names.
+std::vector<int> readShoeOrder(const json& object) {
+    return readEach<int>(readArray(object, "shoeOrder"), [](const json& index) {
+        if (!index.is_number_integer()) {
+            throw ReadFault{"\"shoeOrder\" holds something other than integers"};
         }
-    }
-    return groups;
+        const auto number = index.get<long long>();
+        return number < 0 || number >= SHOE_SIZE ? -1 : static_cast<int>(number);
+    });
 }
 
 std::optional<CardId> readOptionalCard(const json& object, const char* name) {
@@ -233,13 +249,7 @@ Parsed<TableSnapshot> tableSnapshotFromJson(const json& object) {
         snapshot.mPile = readCards(object, "pile");
         snapshot.mJoker = readOptionalCard(object, "joker");
         snapshot.mClosing = readOptionalCard(object, "closing");
-        for (const json& index : readArray(object, "shoeOrder")) {
-            if (!index.is_number_integer()) {
-                throw ReadFault{"\"shoeOrder\" holds something other than integers"};
-            }
-            const auto number = index.get<long long>();
-            snapshot.mShoeOrder.push_back(number < 0 || number >= SHOE_SIZE ? -1 : static_cast<int>(number));
-        }
+        snapshot.mShoeOrder = readShoeOrder(object);
         snapshot.mReshuffles = readInt(object, "reshuffles");
         return snapshot;
     });

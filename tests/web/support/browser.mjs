@@ -37,7 +37,15 @@ export class GamePage {
     this.context = context;
     this.page = page;
     this.errors = [];
+    this.probeAnswers = 0;
     page.on("pageerror", (error) => this.errors.push(error.message));
+    // The title's connectivity probe asks for the page's own address by fetch (the page
+    // itself is loaded by navigation).
+    page.on("requestfinished", (request) => {
+      if (request.resourceType() === "fetch" && request.url() === page.url()) {
+        ++this.probeAnswers;
+      }
+    });
   }
 
   // Opens the game at `url` and waits for its first frame; `opened` gets its load time.
@@ -58,6 +66,31 @@ export class GamePage {
     await this.page.waitForFunction(() => window.Module && Module.velmoraFirstFrame, null, { timeout: 30000 });
     this.firstFrameMs = await this.page.evaluate(() => Module.velmoraFirstFrame);
     this.loadMs = Date.now() - started;
+    // The first frame draws the title as it is built; its scripts start in the next step
+    // (reading the stored preferences, counting the launch, starting the probe).
+    await this.frames(2);
+  }
+
+  // Waits until the title's probe of the page's own address has had an answer and the game
+  // has stepped since, so what the probe found is what the buttons go by.
+  async probed(timeout = 30000) {
+    const until = Date.now() + timeout;
+    while (this.probeAnswers === 0) {
+      if (Date.now() > until) {
+        throw new Error("the title's probe of the page's address never answered");
+      }
+      await this.page.waitForTimeout(50);
+    }
+    await this.frames(2);
+  }
+
+  // Waits for `count` of the browser's animation frames, in each of which the game steps
+  // once: whatever the game was doing between two steps (a scene starting) is done.
+  frames(count = 2) {
+    return this.page.evaluate((left) => new Promise((done) => {
+      const next = () => (left-- === 0 ? done() : window.requestAnimationFrame(next));
+      next();
+    }), count);
   }
 
   async reload() {
@@ -71,8 +104,17 @@ export class GamePage {
       path);
   }
 
-  // Waits until `check(found)` holds for the object at `path`; returns it.
-  async waitFor(path, check = (found) => found && found.active, timeout = 30000) {
+  // Whether a located object is active and its centre lies on the page. A dialog that is
+  // not showing stays active, parked above the top edge, so being active alone does not
+  // say a person can see it.
+  isShown(found) {
+    const { width, height } = this.page.viewportSize();
+    return Boolean(found && found.active && found.x >= 0 && found.y >= 0 && found.x <= width && found.y <= height);
+  }
+
+  // Waits until `check(found)` holds for the object at `path` (by default: until it is
+  // shown); returns it.
+  async waitFor(path, check = (found) => this.isShown(found), timeout = 30000) {
     const until = Date.now() + timeout;
     for (;;) {
       const found = await this.locate(path);
