@@ -266,7 +266,6 @@ void GameManager::layOutRestoredTable() {
         }
         player->mDeclared = seat.mDeclared;
         if (seat.mDeclared) {
-            player->mRoundPoints = seat.mPoints;
             setActive(player->mDeclareIcon, true);
         }
         const bool local = player->mNetPlayer.mIsLocal;
