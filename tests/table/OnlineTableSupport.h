@@ -109,6 +109,10 @@ public:
     std::vector<json> agreedEvents() const { return agreedTraceEvents(trace()); }
 
     bool logged(const std::string& part) { return loggedAt(part) != std::string::npos; }
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(mLogMutex);
+        return mLog;
+    }
     // The position of the first log line holding `part` (npos: none), for log order.
     std::size_t loggedAt(const std::string& part) {
         std::lock_guard lock(mLogMutex);
