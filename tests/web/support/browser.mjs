@@ -54,6 +54,12 @@ export class GamePage {
     if (initScript) {
       await context.addInitScript(initScript);
     }
+    return GamePage.openIn(context, url);
+  }
+
+  // The same in a context the caller has prepared (its routes, say); closing the game
+  // closes the context.
+  static async openIn(context, url) {
     const page = await context.newPage();
     const game = new GamePage(context, page);
     await game.load(url);
