@@ -46,6 +46,7 @@ std::vector<TableSeat> OnlineTable::seats() const {
         seat.hasTurn = mTable.holdsTurn(player->mID);
         seat.paused = player->mPaused;
         seat.dropped = mTable.hasLeft(player->mID);
+        seat.backPending = player->mBackAfterTurn;
         seats.push_back(seat);
     }
     return seats;
