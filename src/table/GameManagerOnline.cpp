@@ -261,6 +261,8 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                     return std::string("more melds than a seat can hold");
                 }
                 return std::nullopt;
+            } else if constexpr (std::is_same_v<T, ResyncTable>) {
+                return refuseResync(m);
             } else if constexpr (std::is_same_v<T, SetCardIndices>) {
                 // One shoe order a seating: a second one would deal into full hands.
                 if (mGameBegun) {
