@@ -626,7 +626,9 @@ private:
     void resetDeclarationState();
     void showTableForNextGame();
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
-    void markDeclared(TablePlayer& player);
+    // The seat's declaration of its groups into the model, then on the table (marker,
+    // trace); false, with nothing marked, when the model refuses it.
+    [[nodiscard]] bool markDeclared(TablePlayer& player);
     // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
     void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);

@@ -7,68 +7,13 @@ import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import { GamePage, PHONE } from "./support/browser.mjs";
 import { servedPage } from "./support/fixture.mjs";
+import { handCards, settledHand, takeFromPile, tapCard } from "./support/hand.mjs";
 import { program } from "./support/servers.mjs";
 
 const STARTING_CHIPS = 5000;
 const WRONG_SHOW_COST = 80;
 
 const fixture = servedPage();
-
-// The cards of the hand (objects named "D4, 1": suit, rank, deck; "N-5, 1" a printed
-// joker) from left to right; the group bars beside them are not cards.
-async function handCards(game) {
-  const hand = await game.locate("HandRoot/PlayerCards");
-  const cards = [];
-  for (const name of hand.names.filter((each) => /^[A-Z]-?\d+, \d$/.test(each))) {
-    cards.push({ name, ...(await game.locate(`HandRoot/PlayerCards/${name}`)) });
-  }
-  return cards.sort((left, right) => left.x - right.x);
-}
-
-// The hand once its cards have stopped moving.
-async function settledHand(game) {
-  let cards = await handCards(game);
-  for (let still = 0; still < 3;) {
-    await game.page.waitForTimeout(100);
-    const now = await handCards(game);
-    const same = now.length === cards.length && now.every((card, at) => card.name === cards[at].name && card.x === cards[at].x);
-    still = same ? still + 1 : 0;
-    cards = now;
-  }
-  return cards;
-}
-
-// A finger on the part of a card the next one leaves showing (cards of a hand overlap).
-async function tapCard(game, name) {
-  const cards = await settledHand(game);
-  const at = cards.findIndex((card) => card.name === name);
-  const next = cards[at + 1];
-  const x = next ? cards[at].x - (next.x - cards[at].x) / 2 : cards[at].x;
-  await game.page.touchscreen.tap(x, cards[at].y);
-  await game.page.waitForTimeout(150);
-}
-
-// Drags the top card of a pile ("Deck", the stock, or "DiscardArea") into the hand once
-// the turn comes (the computer may start); `expected`, when given, is the card it must be.
-async function takeFromPile(game, pileName, expected = null) {
-  const until = Date.now() + 60000;
-  for (;;) {
-    const cards = await handCards(game);
-    if (cards.length === 14) {
-      if (expected !== null) {
-        assert.ok(cards.some((card) => card.name === expected), `${expected} is not in ${cards.map((card) => card.name)}`);
-      }
-      return;
-    }
-    assert.ok(Date.now() < until, `the local seat never took a card from ${pileName}`);
-    const pile = await game.locate(pileName);
-    const hand = await game.locate("HandRoot/PlayerCards");
-    if (cards.length === 13 && pile.active) {
-      await game.drag(pile, { x: hand.x + 150, y: hand.y });
-    }
-    await game.page.waitForTimeout(500);
-  }
-}
 
 // The object name of a card written in the card notation: "10c:1" is "C10, 1", "Ah:0" is
 // "H1, 0", a printed joker "PJ:1" is "N-5, 1".
@@ -115,7 +60,7 @@ test("a valid show by touch ends at the result screen, won", { timeout: 120000 }
   await game.tap("choosePlayersDialog/twoPlayers");
   await game.waitFor("HandRoot/PlayerCards", (found) => found && found.children === 13);
   const dealt = (await settledHand(game)).map((card) => card.name);
-  const events = (await game.trace()).split("\n").filter((line) => line.trim() !== "").map((line) => JSON.parse(line));
+  const events = await game.traceEvents();
   const joker = events.find((event) => event.ev === "joker").card;
   const open = events.find((event) => event.ev === "open").card;
   const localDeal = events.filter((event) => event.ev === "deal" && dealt.includes(cardObjectName(event.card)));
@@ -134,7 +79,7 @@ test("a valid show by touch ends at the result screen, won", { timeout: 120000 }
   await groupCards(game, plan.groups.map((group) => group.map(cardObjectName)));
   await game.tap("DeclareButton");
   await game.waitFor("resultScreen", (found) => game.isShown(found), 60000);
-  const played = (await game.trace()).split("\n").filter((line) => line.trim() !== "").map((line) => JSON.parse(line));
+  const played = await game.traceEvents();
   const show = played.find((event) => event.ev === "show");
   assert.deepEqual([show.seat, show.card], [localSeat, plan.close], JSON.stringify(show));
   const results = played.find((event) => event.ev === "results");

@@ -4,14 +4,12 @@
 // bot, in real time (the page has no other pace). They meet on one server, and on a
 // cluster of two nodes where the browser asks the node without the table and is sent on.
 import assert from "node:assert/strict";
-import { spawn } from "node:child_process";
 import { readFileSync } from "node:fs";
-import { join } from "node:path";
 import { test } from "node:test";
 import { GamePage, PHONE } from "./support/browser.mjs";
 import { servedPage } from "./support/fixture.mjs";
 import { waitUntil } from "./support/waiting.mjs";
-import { program, startCluster, startRooms, stopChild, temporaryFolder } from "./support/servers.mjs";
+import { seatings, startCluster, startNativeClient, startRooms, temporaryFolder } from "./support/servers.mjs";
 
 const GAME_LIMIT_MS = 420000;
 
@@ -44,22 +42,11 @@ for (const { name, nodes } of ONLINE_CASES) {
     const [nativeNode, browserNode] = nodes();
     const nativeAddress = `ws://127.0.0.1:${nativeNode.port}/v1`;
     const browserAddress = `ws://127.0.0.1:${browserNode.port}/v1`;
-    const folder = temporaryFolder("online");
-    const nativeTrace = join(folder, "native.jsonl");
-    const seatedBefore = (nativeNode.output().match(/joined room/g) || []).length;
-    const native = spawn(program("velmora"), [
-      "--headless", "--mode", "online", "--players", "2", "--local", "bot", "--games", "1",
-      "--run-for", String(GAME_LIMIT_MS / 1000), "--data-dir", join(folder, "native"), "--trace", nativeTrace,
-      "--set", `rooms.address=${nativeAddress}`, "--set", "profiles.address=http://127.0.0.1:9/"],
-    { stdio: ["ignore", "ignore", "pipe"] });
-    let nativeErrors = "";
-    native.stderr.on("data", (chunk) => { nativeErrors += chunk; });
-    const nativeDone = new Promise((done) => native.on("exit", (code) => done(code)));
-
+    const seatedBefore = seatings(nativeNode);
+    const native = startNativeClient(nativeAddress, temporaryFolder("online"), GAME_LIMIT_MS / 1000);
     try {
       // The native client's table exists before the browser looks for one.
-      await waitUntil(() => (nativeNode.output().match(/joined room/g) || []).length > seatedBefore,
-        "the native client never sat at a table");
+      await waitUntil(() => seatings(nativeNode) > seatedBefore, "the native client never sat at a table");
       const game = await GamePage.open(fixture.browser, `${fixture.served.url}?rooms=${encodeURIComponent(browserAddress)}&local=bot&trace=1`, PHONE);
       const sockets = [];
       game.page.on("websocket", (socket) => sockets.push(socket.url()));
@@ -67,8 +54,8 @@ for (const { name, nodes } of ONLINE_CASES) {
       await game.tap("choosePlayersDialog/twoPlayers");
       await game.waitFor("resultScreen", (found) => game.isShown(found), GAME_LIMIT_MS);
       const browserGame = firstGame(await game.trace());
-      assert.equal(await nativeDone, 0, nativeErrors);
-      const nativeGame = firstGame(readFileSync(nativeTrace, "utf8"));
+      assert.equal(await native.done, 0, native.errors());
+      const nativeGame = firstGame(readFileSync(native.trace, "utf8"));
       const expectedSockets = browserNode === nativeNode ? [browserAddress] : [browserAddress, nativeAddress];
       assert.deepEqual(sockets.slice(0, expectedSockets.length), expectedSockets);
 
@@ -83,7 +70,7 @@ for (const { name, nodes } of ONLINE_CASES) {
       assert.deepEqual(game.errors, []);
       await game.close();
     } finally {
-      await stopChild(native);
+      await native.stop();
     }
   });
 }

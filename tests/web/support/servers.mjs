@@ -131,3 +131,25 @@ export async function closedPort() {
   await rooms.stop();
   return rooms.port;
 }
+
+// A native headless client at a random online table of two, its seat played by the game's
+// bot, writing its trace into `folder`. Resolves to { trace, done (its exit code), errors(),
+// stop }.
+export function startNativeClient(address, folder, seconds) {
+  const trace = join(folder, "native.jsonl");
+  const child = spawn(program("velmora"), [
+    "--headless", "--mode", "online", "--players", "2", "--local", "bot", "--games", "1",
+    "--run-for", String(seconds), "--data-dir", join(folder, "native"), "--trace", trace,
+    "--set", `rooms.address=${address}`, "--set", "profiles.address=http://127.0.0.1:9/"],
+  { stdio: ["ignore", "ignore", "pipe"] });
+  let errors = "";
+  child.stderr.on("data", (chunk) => { errors += chunk; });
+  const done = new Promise((finished) => child.on("exit", (code) => finished(code)));
+  return { trace, done, errors: () => errors, stop: () => stopChild(child) };
+}
+
+// How many times a room service node has seated someone so far (its log, without --quiet).
+export function seatings(node) {
+  return (node.output().match(/joined room/g) || []).length;
+}
+
