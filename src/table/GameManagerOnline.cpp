@@ -115,7 +115,6 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
     hidePlayers();
     mPlayers.clear();
     mMaxPlayerID = 0;
-    mNoOfPlayersDeclared = 0;
     if (gameMode() == GameMode::PRIVATE_TABLE) {
         shared.mStartingLineup = static_cast<int>(players.size());
         shared.mTotalPlayers = shared.mStartingLineup;
@@ -173,7 +172,7 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
 void GameManager::onConnectionFailed(const InfoText& text) {
     // Once the game is finished, or declarations are under way (its results are sure to
     // come from what this table holds), a lost connection interrupts nothing.
-    if (mResultsDeclared || mNoOfPlayersDeclared > 1) {
+    if (mResultsDeclared || model().declarations() > 1) {
         app().log().info("the connection ended after the game was decided; nothing to show");
         return;
     }
@@ -262,6 +261,8 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                     return std::string("more melds than a seat can hold");
                 }
                 return std::nullopt;
+            } else if constexpr (std::is_same_v<T, ResyncTable>) {
+                return refuseResync(m);
             } else if constexpr (std::is_same_v<T, SetCardIndices>) {
                 // One shoe order a seating: a second one would deal into full hands.
                 if (mGameBegun) {
@@ -329,7 +330,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         declared.push_back(meld);
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0 && model().shower() == 0;
+    const bool first = model().declarations() == 0 && model().shower() == 0;
     if (first && activePeople() > 2 && !player->isShow(declared)) {
         // A wrong show at a table of three or more removes the shower, who leaves and
         // declares nothing; a wrong first declaration that stays is handled the same, or
@@ -360,6 +361,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         }
         if (!submit(Move::show(playerID, closing != nullptr ? cardIdOf(*closing) : CardId{}))) {
             reportDisagreement("onPlayerDeclare: the model refused the show");
+            return;
         }
         if (closing != nullptr) {
             player->discardCard(closing);
@@ -372,9 +374,10 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     const bool valid = player->isShow(player->mPlayerMelds);
     // The model scores it; a seat removed from the game (the master client lays its cards
     // down) pays the full 80 from its departure.
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     stopTimer(playerID);
-    mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
     announceIfAllDeclared();
     if (first && valid) {
         shared.mRoundWinner = playerID;
@@ -399,7 +402,9 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            if (Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}))) {
+            // Only cards the model says the seat holds; the others are not its to lay down.
+            const CardId id = cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber});
+            if (Card* card = model().holds(playerID, id) ? heldCard(*player, id) : nullptr) {
                 meld.mCards.push_back(card);
             }
         }
@@ -602,7 +607,6 @@ bool GameManager::reportDeclaration(TablePlayer& player) {
     }
     if (!mSession.remote()) {
         mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
-        mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
         announceIfAllDeclared();
     }
     return true;
@@ -625,8 +629,10 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         return;
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0;
-    markDeclared(*local);
+    const bool first = model().declarations() == 0;
+    if (!markDeclared(*local)) {
+        return;
+    }
     const int points = roundPoints(local->mID);
     local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);

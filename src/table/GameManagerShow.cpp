@@ -31,7 +31,7 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 
 } // namespace
 
-void GameManager::markDeclared(TablePlayer& player) {
+bool GameManager::markDeclared(TablePlayer& player) {
     std::vector<std::vector<CardId>> groups;
     for (const Meld& meld : player.mPlayerMelds) {
         std::vector<CardId>& group = groups.emplace_back();
@@ -46,6 +46,7 @@ void GameManager::markDeclared(TablePlayer& player) {
     if (!left && !submit(Move::declare(player.mID, std::move(groups)))) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
+        return false;
     }
     player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
@@ -57,6 +58,7 @@ void GameManager::markDeclared(TablePlayer& player) {
         fields["melds"] = meldsField(player.mPlayerMelds);
         mTrace->write("declare", fields);
     }
+    return true;
 }
 
 void GameManager::onShow() {
@@ -156,26 +158,28 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     }
     GameContext& shared = context();
     const GameMode mode = gameMode();
-    if (isShowCorrect && mNoOfPlayersDeclared > 0) {
-        markDeclared(*local);
+    if (isShowCorrect && model().declarations() > 0) {
+        if (!markDeclared(*local)) {
+            return;
+        }
         stopTimer(local->mID);
         startHint(TableTexts::GAME_DRAW, 7.0);
-        ++mNoOfPlayersDeclared;
         if (mode == GameMode::FAKE_MULTIPLAYER) {
             startRoutine(declareFakePlayerMelds(0.5));
         }
-        if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+        if (allDeclared()) {
             announceResults();
         }
         return;
     }
     if (isShowCorrect) {
-        markDeclared(*local);
+        if (!markDeclared(*local)) {
+            return;
+        }
         shared.mRoundWinner = local->mID;
         setActive(mDeck, false);
         setActive(mDiscardArea, false);
         setActive(mJokerTarget, false);
-        ++mNoOfPlayersDeclared;
         startAllTimers();
         stopTimer(local->mID);
         startHint(TableTexts::SHOW_CORRECT, 2.5);
@@ -183,8 +187,10 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         startRoutine(declareFakePlayerMelds(0.75));
         return;
     }
-    const bool first = mNoOfPlayersDeclared == 0;
-    markDeclared(*local);
+    const bool first = model().declarations() == 0;
+    if (!markDeclared(*local)) {
+        return;
+    }
     const int points = roundPoints(local->mID);
     local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);
@@ -193,9 +199,8 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
         return;
     }
-    ++mNoOfPlayersDeclared;
     startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
-    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+    if (allDeclared()) {
         announceResults();
     } else {
         startRoutine(declareFakePlayerMelds(0.5));
@@ -212,7 +217,7 @@ void GameManager::declarePlayerCards(int playerId) {
         return;
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0;
+    const bool first = model().declarations() == 0;
     const Card* leftOut = nullptr;
     if (player->mPlayerMelds.empty()) {
         std::size_t kept = 0;
@@ -231,9 +236,9 @@ void GameManager::declarePlayerCards(int playerId) {
         }
     }
     if (first) {
-        // Not a gate: the declaration steps after a show are the table's own.
         if (!submit(Move::show(player->mID, leftOut != nullptr ? cardIdOf(*leftOut) : CardId{}))) {
             reportDisagreement("declarePlayerCards: the model refused the show");
+            return;
         }
     }
     if (first && mTrace != nullptr) {
@@ -245,7 +250,9 @@ void GameManager::declarePlayerCards(int playerId) {
                                             : TraceWriter::Fields();
         mTrace->write("show", fields);
     }
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     for (Card* card : player->mCards) {
         if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
             if (CardView* face = view(card)) {
@@ -267,8 +274,7 @@ void GameManager::declarePlayerCards(int playerId) {
     if (reportDeclaration(*player)) {
         return; // counted by the network layer
     }
-    ++mNoOfPlayersDeclared;
-    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+    if (allDeclared()) {
         announceResults();
     }
 }
@@ -280,7 +286,9 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
     }
     player->mPlayerMelds.clear();
     player->mPlayerMelds.push_back(Meld(player->mCards));
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     stopTimer(playerId);
     reportDeclaration(*player);
 }
