@@ -46,6 +46,7 @@ std::vector<TableSeat> OnlineTable::seats() const {
         seat.hasTurn = mTable.holdsTurn(player->mID);
         seat.paused = player->mPaused;
         seat.dropped = mTable.hasLeft(player->mID);
+        seat.backPending = player->mBackAfterTurn;
         seats.push_back(seat);
     }
     return seats;
@@ -201,8 +202,8 @@ AwayPlays OnlineTable::playedWhileAway(int playerId) const {
     return mTable.playedWhileAway(playerId);
 }
 
-void OnlineTable::restoreTable(const ResyncTable& message) {
-    mTable.restoreTable(message);
+bool OnlineTable::restoreTable(const ResyncTable& message) {
+    return mTable.restoreTable(message);
 }
 
 int OnlineTable::declarationsMade() const {
