@@ -189,6 +189,7 @@ private:
     void handle(const BroadcastRematchRequest& message, long long from);
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
+    void handle(const PlayerStalled& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
     // Whether this client may be seated from the master client's list (OnlineSeating.h);
     // a refused list is logged. A random table seated without this client (it came in as
@@ -230,7 +231,6 @@ private:
     void onStalledDeal();
     void onStalledTurn();
     void onStalledDeclarations();
-    void adoptSeatTakenOverByMaster(const TableMessage& message, long long from);
 
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
@@ -261,7 +261,6 @@ private:
     int mLastRoomPlayers = 0;
     std::vector<rooms::RoomEvent> mDepartures; // players who left the room since joining it
     RefusalLogLimit mRefusalLog; // "ignored" lines per sender
-    double mTurnSeenAt = 0.0;              // when this client saw the current turn begin
     std::optional<double> mDeclaringSince; // when this client saw the first declaration
     // People still in the room whose seats the computer plays since they stalled the table.
     std::vector<long long> mStalledActors;

@@ -191,6 +191,17 @@ struct ChangePlayerStatus {
     static auto fields(auto& m) { return std::tie(m.playerId, m.pause); }
 };
 
+struct PlayerStalled {
+    static constexpr MessageSpec spec{
+        "playerStalled", Receivers::All, SenderRule::MasterClient,
+        "the seat's person let the turn time and its grace pass (its turn, the deal's or a "
+        "move's acknowledgement, its declaration) and is waited for no more: at a random "
+        "table the computer plays the seat from here, at a private table the seat is dropped "
+        "as a departure drops it; that person's own client shows \"Left Table\" and leaves"};
+    int playerId = 0;
+    static auto fields(auto& m) { return std::tie(m.playerId); }
+};
+
 // ---- Private tables and the next game --------------------------------------------------
 
 struct RematchRequest {
@@ -234,7 +245,7 @@ using TableMessage =
                  SetPlayerTurn, OnNewCardTaken, OnDiscardCardTaken, CardAddedAck,
                  OnCardDroppedByOtherPlayer, CardDiscardedAck, DeclarePlayer, AnnounceResults,
                  SetPlayerMelds, ChangePlayerStatus, RematchRequest, BroadcastRematchRequest,
-                 RematchResponse, UpdateAllPlayers>;
+                 RematchResponse, UpdateAllPlayers, PlayerStalled>;
 
 inline constexpr std::size_t TABLE_MESSAGE_COUNT = std::variant_size_v<TableMessage>;
 
