@@ -12,7 +12,7 @@ void addGameOutcome(nlohmann::ordered_json& line, GameManager& table, const Game
     nlohmann::ordered_json points = nlohmann::ordered_json::object();
     for (const auto& player : table.mPlayers) {
         if (player->mID != shared.mRoundWinner) {
-            points[std::to_string(player->mID)] = player->mRoundPoints;
+            points[std::to_string(player->mID)] = table.roundPoints(player->mID);
         }
     }
     TablePlayer* local = table.getLocalPlayer();

@@ -49,9 +49,7 @@ bool passThroughRandomRoom(const std::string& address, int seats, double staySec
         }
     });
     rooms::ConnectOptions options;
-    options.host = where->host;
-    options.port = where->port;
-    options.path = where->path;
+    rooms::setAddress(options, *where);
     options.version = DEFAULT_GAME_VERSION;
     options.nick = "Passer";
     client.connect(options);

@@ -158,6 +158,18 @@ void addProgramObjects(PageProgram& program, bool localBot, bool trace) {
     }
 }
 
+// Seeds the app's random source (the shoe, the computer's waits) so a test gets the same
+// deal every time; a line in the log when the text is not a number.
+void seedRandom(velmora::engine::App& app, std::string_view text) {
+    std::uint64_t seed = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seed);
+    if (error != std::errc() || end != text.data() + text.size()) {
+        app.log().warn("page: seed {} is not a number; the game stays unseeded", text);
+        return;
+    }
+    app.random().seed(seed);
+}
+
 // Applies one key=value argument of the page; a line in the log for anything else.
 void applyPageSetting(velmora::engine::App& app, std::string_view argument) {
     const std::size_t equals = argument.find('=');
@@ -255,6 +267,8 @@ int main(int argc, char** argv) {
             localBot = true;
         } else if (argument == "--trace") {
             trace = true;
+        } else if (argument.starts_with("--seed=")) {
+            seedRandom(app, argument.substr(std::string_view("--seed=").size()));
         } else {
             applyPageSetting(app, argument);
         }

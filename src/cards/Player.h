@@ -30,8 +30,6 @@ public:
     CardList mGroupedCards;
     std::string mName;
     int mSeatID = 0;
-    // Losing points of the last game; 80 when the player was removed from the table.
-    int mRoundPoints = 0;
     bool mDeclared = false;
     bool mPaused = false;
 

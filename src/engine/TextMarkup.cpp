@@ -1,5 +1,7 @@
 #include "engine/TextMarkup.h"
 
+#include "engine/HexDigit.h"
+
 #include <array>
 #include <cctype>
 #include <utility>
@@ -45,14 +47,6 @@ bool startsWithIgnoringCase(std::string_view text, std::size_t at, std::string_v
     return true;
 }
 
-int hexDigit(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    const int lower = std::tolower(static_cast<unsigned char>(c));
-    return lower >= 'a' && lower <= 'f' ? lower - 'a' + 10 : -1;
-}
-
 // An opening tag at `at`: its colour and where the text after it starts.
 std::optional<std::pair<Color, std::size_t>> openingTag(std::string_view text, std::size_t at) {
     if (!startsWithIgnoringCase(text, at, kOpen)) {
@@ -84,8 +78,8 @@ std::optional<Color> parseMarkupColor(std::string_view value) {
         }
         std::array<std::uint8_t, 4> channels{0, 0, 0, 255};
         for (std::size_t i = 0; i < digits.size(); i += 2) {
-            const int high = hexDigit(digits[i]);
-            const int low = hexDigit(digits[i + 1]);
+            const int high = hexDigitValue(digits[i]);
+            const int low = hexDigitValue(digits[i + 1]);
             if (high < 0 || low < 0) {
                 return std::nullopt;
             }

@@ -130,7 +130,7 @@ void NetManager::initNetwork(bool isTesting) {
     const std::string text = settings.getString(ROOMS_ADDRESS_KEY, DEFAULT_ROOMS_ADDRESS);
     const std::optional<RoomAddress> address = parseRoomAddress(text);
     if (!address) {
-        app().log().error("the room service address \"{}\" ({}) is not ws://host:port/path",
+        app().log().error("the room service address \"{}\" ({}) is not ws:// or wss://host:port/path",
                           text, ROOMS_ADDRESS_KEY);
         mErrorShown = true;
         if (mGameComp) {
@@ -139,9 +139,7 @@ void NetManager::initNetwork(bool isTesting) {
         return;
     }
     rooms::ConnectOptions options;
-    options.host = address->host;
-    options.port = address->port;
-    options.path = address->path;
+    rooms::setAddress(options, *address);
     options.version = isTesting ? TESTING_GAME_VERSION
                                 : settings.getString(GAME_VERSION_KEY, DEFAULT_GAME_VERSION);
     options.nick = mGameComp ? nickOf(mGameComp->localPlayerName()) : "";

@@ -3,6 +3,8 @@
 // random room.
 #pragma once
 
+#include "rooms/client/ServiceAddress.h"
+
 #include <chrono>
 #include <cstdint>
 #include <optional>
@@ -33,15 +35,10 @@ inline constexpr int HIGHEST_ROOM_CODE = 9999;
 // Whether a code typed by the player can name a private table at all.
 bool isRoomCode(std::string_view code);
 
-struct RoomAddress {
-    std::string host;
-    std::uint16_t port = 80;
-    std::string path = "/";
-};
-
-// "ws://host[:port][/path]"; nothing for anything else (other schemes, no host, a port
-// that is not 1 to 65535).
-std::optional<RoomAddress> parseRoomAddress(std::string_view text);
+// The setting's address: "ws://host[:port][/path]", or "wss://..." for a service behind
+// TLS; nothing for anything else.
+using RoomAddress = rooms::ServiceAddress;
+inline std::optional<RoomAddress> parseRoomAddress(std::string_view text) { return rooms::parseServiceAddress(text); }
 
 // "CBRoom" followed by the time as a file-time number: 100-nanosecond intervals since
 // 1 January 1601 UTC, in decimal.

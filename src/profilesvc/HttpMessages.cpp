@@ -1,24 +1,13 @@
 #include "profilesvc/HttpMessages.h"
 
+#include "engine/HexDigit.h"
+
 #include <algorithm>
 #include <cctype>
 
 namespace velmora::profilesvc {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 bool sameWithoutCase(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
@@ -42,9 +31,10 @@ std::string decodePercent(std::string_view text, bool plusIsSpace) {
     decoded.reserve(text.size());
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
-        if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 &&
-            hexValue(text[i + 2]) >= 0) {
-            decoded.push_back(static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2])));
+        const int high = c == '%' && i + 2 < text.size() ? engine::hexDigitValue(text[i + 1]) : -1;
+        const int low = high >= 0 ? engine::hexDigitValue(text[i + 2]) : -1;
+        if (low >= 0) {
+            decoded.push_back(static_cast<char>(high * 16 + low));
             i += 2;
         } else if (c == '+' && plusIsSpace) {
             decoded.push_back(' ');

@@ -198,7 +198,6 @@ void GameManager::createPlayers() {
                 player->mProfPicId = fake.mProfPicId;
                 player->mAccountID = fake.mAccountID;
                 player->mAvatarUrl = fake.mAvatarUrl;
-                player->mRoundPoints = 0;
             } else {
                 player->mName = nick;
                 player->mProfPicId = offlineProfilePicIDS[index % offlineProfilePicIDS.size()];

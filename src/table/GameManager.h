@@ -232,6 +232,9 @@ public:
     // The seat left the game this table holds (a departure, a wrong show at a table that
     // plays on); no seat has left while no game is on the table.
     bool hasLeft(int seatId) const;
+    // The seat's losing points as the model scored its declaration (80 for a wrong first
+    // show or a departure); 0 before it declared.
+    int roundPoints(int seatId) const;
 
     // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
     void createPlayers();

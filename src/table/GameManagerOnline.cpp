@@ -131,7 +131,6 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
         auto player = std::make_unique<TablePlayer>(mJokers);
         player->mID = place.id;
         player->mSeatID = place.seatNumber;
-        player->mRoundPoints = 0;
         if (place.isComputer()) {
             takeFakeProfile(*player, place.fakeIndex);
             player->mIsAI = true;
@@ -371,9 +370,8 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     }
     player->mPlayerMelds = declared;
     const bool valid = player->isShow(player->mPlayerMelds);
-    // A seat removed from the game (the master client lays its cards down) scores 80.
-    const bool penalty = first || hasLeft(playerID);
-    player->mRoundPoints = valid ? 0 : (penalty ? WRONG_SHOW_PENALTY : getLosingPoints(*player));
+    // The model scores it; a seat removed from the game (the master client lays its cards
+    // down) pays the full 80 from its departure.
     markDeclared(*player);
     stopTimer(playerID);
     mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
@@ -437,7 +435,6 @@ void GameManager::removePlayer(int playerID, const std::string& reason) {
         return; // removed already (a wrong show, then its person's departure)
     }
     player->mPaused = false;
-    player->mRoundPoints = WRONG_SHOW_PENALTY;
     setActive(player->leftTexture, true);
     // The seat is out of the game: the model refuses its moves from here on, and a turn it
     // held passes on with the next one the master client gives.
@@ -629,10 +626,9 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     }
     GameContext& shared = context();
     const bool first = mNoOfPlayersDeclared == 0;
-    const int points = isShowCorrect ? 0 : (first ? WRONG_SHOW_PENALTY : getLosingPoints(*local));
-    local->mChips = addChips(local->mChips, -points);
-    local->mRoundPoints = points;
     markDeclared(*local);
+    const int points = roundPoints(local->mID);
+    local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);
     setChips();
     if (isShowCorrect && first) {

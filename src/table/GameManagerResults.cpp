@@ -59,7 +59,7 @@ engine::Routine GameManager::animateWinnings() {
     engine::SceneObject* winnerPanel = winner == nullptr ? nullptr : winner->mProfile.get();
     for (const auto& player : mPlayers) {
         engine::SceneObject* panel = player->mProfile.get();
-        if (player->mID == winnerId || player->mRoundPoints <= 0 || panel == nullptr ||
+        if (player->mID == winnerId || roundPoints(player->mID) <= 0 || panel == nullptr ||
             winnerPanel == nullptr || panel->parent() == nullptr || !mCoinAnimationTemplate) {
             continue;
         }
@@ -69,7 +69,7 @@ engine::Routine GameManager::animateWinnings() {
         coins.setLocalScale({1.0f, 1.0f, 1.0f});
         if (engine::SceneObject* text = coins.find("coins")) {
             if (auto* label = text->getComponent<engine::TextLabel>()) {
-                label->mText = std::to_string(player->mRoundPoints);
+                label->mText = std::to_string(roundPoints(player->mID));
             }
         }
         coins.setAsLastSibling();
@@ -103,8 +103,8 @@ void GameManager::declareResults() {
     TraceWriter::Fields points = TraceWriter::Fields::object();
     for (const auto& player : mPlayers) {
         if (player->mID != shared.mRoundWinner) {
-            shared.mRoundWinnings += player->mRoundPoints;
-            points[std::to_string(player->mID)] = player->mRoundPoints;
+            shared.mRoundWinnings += roundPoints(player->mID);
+            points[std::to_string(player->mID)] = roundPoints(player->mID);
         }
         if (player->mPlayerMelds.empty()) {
             player->mPlayerMelds.push_back(getUnmeldedCards(*player));
@@ -146,7 +146,7 @@ std::vector<ResultSeat> GameManager::resultSeats() const {
         seat.mPicture = player->mPicSprite;
         seat.mIsLocal = player->mNetPlayer.mIsLocal;
         seat.mDropped = hasLeft(player->mID);
-        seat.mRoundPoints = player->mRoundPoints;
+        seat.mRoundPoints = roundPoints(player->mID);
         seat.mChips = player->mChips;
         seat.mPlayerMelds = player->mPlayerMelds;
         seats.push_back(std::move(seat));

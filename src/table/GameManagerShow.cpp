@@ -53,7 +53,7 @@ void GameManager::markDeclared(TablePlayer& player) {
         TraceWriter::Fields fields = TraceWriter::Fields::object();
         fields["seat"] = player.mID;
         fields["valid"] = verifyMelds(player);
-        fields["points"] = player.mRoundPoints;
+        fields["points"] = roundPoints(player.mID);
         fields["melds"] = meldsField(player.mPlayerMelds);
         mTrace->write("declare", fields);
     }
@@ -157,7 +157,6 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     GameContext& shared = context();
     const GameMode mode = gameMode();
     if (isShowCorrect && mNoOfPlayersDeclared > 0) {
-        local->mRoundPoints = 0;
         markDeclared(*local);
         stopTimer(local->mID);
         startHint(TableTexts::GAME_DRAW, 7.0);
@@ -171,7 +170,6 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         return;
     }
     if (isShowCorrect) {
-        local->mRoundPoints = 0;
         markDeclared(*local);
         shared.mRoundWinner = local->mID;
         setActive(mDeck, false);
@@ -186,10 +184,9 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         return;
     }
     const bool first = mNoOfPlayersDeclared == 0;
-    const int points = first ? WRONG_SHOW_PENALTY : getLosingPoints(*local);
-    local->mChips = addChips(local->mChips, -points);
-    local->mRoundPoints = points;
     markDeclared(*local);
+    const int points = roundPoints(local->mID);
+    local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);
     setChips();
     if (first) {
@@ -232,10 +229,6 @@ void GameManager::declarePlayerCards(int playerId) {
         if (kept <= 12 && rest.getCardCount() > 0) {
             player->mPlayerMelds.push_back(rest);
         }
-        player->mRoundPoints = getLosingPoints(*player);
-    }
-    if (hasLeft(playerId)) {
-        player->mRoundPoints = WRONG_SHOW_PENALTY; // a seat removed from the game scores 80
     }
     if (first) {
         // Not a gate: the declaration steps after a show are the table's own.
@@ -287,7 +280,6 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
     }
     player->mPlayerMelds.clear();
     player->mPlayerMelds.push_back(Meld(player->mCards));
-    player->mRoundPoints = getLosingPoints(*player);
     markDeclared(*player);
     stopTimer(playerId);
     reportDeclaration(*player);

@@ -110,6 +110,11 @@ bool GameManager::hasLeft(int seatId) const {
     return seat != nullptr && seat->mLeft;
 }
 
+int GameManager::roundPoints(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr ? seat->mPoints : 0;
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
     return local != nullptr && holdsTurn(local->mID) && !hasDrawn(local->mID);

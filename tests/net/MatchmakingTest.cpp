@@ -153,7 +153,7 @@ TEST(Matchmaking, AServiceThatCannotBeReachedShowsTheConnectionDialogOnce) {
     const Case cases[] = {
         {"nobody listens", "ws://127.0.0.1:" + std::to_string(velmora::testing::closedLoopbackPort()) + "/v1",
          "connecting to the room service failed", SERVICE_UNREACHABLE_TEXT},
-        {"not an address", "http://127.0.0.1/v1", "is not ws://host:port/path", CONNECTION_FAILED_TEXT},
+        {"not an address", "http://127.0.0.1/v1", "is not ws:// or wss://host:port/path", CONNECTION_FAILED_TEXT},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -1,5 +1,6 @@
-// The room service address setting, random room names as file-time numbers, and the
-// background timeouts and return dialogs of an online table.
+// Random room names as file-time numbers, and the background timeouts and return dialogs
+// of an online table. (The room service address is read as the room client reads any
+// node's address: tests/rooms/RedirectTest.cpp.)
 #include "net/BackgroundTimeouts.h"
 #include "net/RoomSettings.h"
 #include "core/GameMode.h"
@@ -8,38 +9,6 @@
 
 namespace velmora {
 namespace {
-
-TEST(RoomAddress, ReadsHostPortAndPathOfAWebSocketAddress) {
-    struct Case {
-        const char* text;
-        bool valid;
-        const char* host;
-        int port;
-        const char* path;
-    };
-    const Case cases[] = {
-        {"ws://127.0.0.1:7070/v1", true, "127.0.0.1", 7070, "/v1"},
-        {"ws://rooms.local/v1", true, "rooms.local", 80, "/v1"},
-        {"ws://rooms.local:9000", true, "rooms.local", 9000, "/"},
-        {"wss://rooms.local/v1", false, "", 0, ""},
-        {"http://127.0.0.1:7070/v1", false, "", 0, ""},
-        {"ws://:7070/v1", false, "", 0, ""},
-        {"ws://127.0.0.1:0/v1", false, "", 0, ""},
-        {"ws://127.0.0.1:70000/v1", false, "", 0, ""},
-        {"ws://127.0.0.1:70a/v1", false, "", 0, ""},
-        {"", false, "", 0, ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
-        const auto address = parseRoomAddress(c.text);
-        ASSERT_EQ(address.has_value(), c.valid);
-        if (c.valid) {
-            EXPECT_EQ(address->host, c.host);
-            EXPECT_EQ(address->port, c.port);
-            EXPECT_EQ(address->path, c.path);
-        }
-    }
-}
 
 TEST(RandomRoomName, IsCBRoomAndTheFileTimeOfNow) {
     using namespace std::chrono;

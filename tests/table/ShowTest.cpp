@@ -75,7 +75,7 @@ TEST_F(Show, ValidShowGroupsDeclaresAndTheComputersFollowThenResultsAndChips) {
 
     int expected = 0;
     for (int id = 2; id <= 4; ++id) {
-        const int points = scenario.seat(id).mRoundPoints;
+        const int points = scenario.table().roundPoints(id);
         EXPECT_GE(points, 0);
         EXPECT_LE(points, 80);
         expected += points;
@@ -140,7 +140,7 @@ TEST_F(Show, WrongFirstShowCosts80ShowsTheDialogAndStopsTheGame) {
     scenario.settle();
     table.onDeclare();
     EXPECT_EQ(scenario.local().mChips, 5000 - 80);
-    EXPECT_EQ(scenario.local().mRoundPoints, 80);
+    EXPECT_EQ(scenario.table().roundPoints(scenario.local().mID), 80);
     EXPECT_EQ(scenario.app().preferences().getString("chips"), "4920");
     const auto dialogs = scenario.trace("dialog");
     ASSERT_EQ(dialogs.size(), 1u);
@@ -180,7 +180,7 @@ TEST_F(Show, ComputersShowFirstTheOthersFollowAndTheLocalTimerDeclares) {
     EXPECT_NEAR(declares[1].t - declares[0].t, 1.0, 2.0 / 60.0);
     EXPECT_NEAR(declares[2].t - declares[1].t, 0.3, 2.0 / 60.0);
     EXPECT_EQ(declares[3].json["seat"], 1); // the local timer declared with the finder's melds
-    const int localPoints = scenario.local().mRoundPoints;
+    const int localPoints = scenario.table().roundPoints(scenario.local().mID);
     EXPECT_EQ(scenario.local().mChips, 5000 - localPoints);
     ASSERT_TRUE(scenario.runUntil([&] { return table.mResultScreen->isShowing; }, 10.0));
     EXPECT_EQ(scenario.local().mChips, 5000 - localPoints); // a loser is not credited

@@ -1,77 +1,42 @@
-// A game against the computer played by touch on a landscape phone, to its end (a wrong
-// show: a person's own show of a dealt hand), with the chips it cost kept in the browser's storage across a reload; and a storage that
-// refuses, told to the player as the desktop tells a data folder it cannot write.
+// Games against the computer played by touch on a landscape phone: a valid show to the
+// result screen; a wrong show (a person's own show of a dealt hand), with the chips it cost
+// kept in the browser's storage across a reload; and a storage that refuses, told to the
+// player as the desktop tells a data folder it cannot write.
 import assert from "node:assert/strict";
+import { execFileSync } from "node:child_process";
 import { test } from "node:test";
 import { GamePage, PHONE } from "./support/browser.mjs";
 import { servedPage } from "./support/fixture.mjs";
+import { handCards, settledHand, takeFromPile, tapCard } from "./support/hand.mjs";
+import { program } from "./support/servers.mjs";
 
 const STARTING_CHIPS = 5000;
 const WRONG_SHOW_COST = 80;
 
 const fixture = servedPage();
 
-// The cards of the hand (objects named "D4, 1": suit, rank, deck; "N-5, 1" a printed
-// joker) from left to right; the group bars beside them are not cards.
-async function handCards(game) {
-  const hand = await game.locate("HandRoot/PlayerCards");
-  const cards = [];
-  for (const name of hand.names.filter((each) => /^[A-Z]-?\d+, \d$/.test(each))) {
-    cards.push({ name, ...(await game.locate(`HandRoot/PlayerCards/${name}`)) });
+// The object name of a card written in the card notation: "10c:1" is "C10, 1", "Ah:0" is
+// "H1, 0", a printed joker "PJ:1" is "N-5, 1".
+function cardObjectName(card) {
+  const [face, deck] = card.split(":");
+  if (face === "PJ") {
+    return `N-5, ${deck}`;
   }
-  return cards.sort((left, right) => left.x - right.x);
+  const ranks = { A: 1, J: 11, Q: 12, K: 13 };
+  const rank = face.slice(0, -1);
+  return `${face.slice(-1).toUpperCase()}${ranks[rank] ?? rank}, ${deck}`;
 }
 
-// The hand once its cards have stopped moving.
-async function settledHand(game) {
-  let cards = await handCards(game);
-  for (let still = 0; still < 3;) {
-    await game.page.waitForTimeout(100);
-    const now = await handCards(game);
-    const same = now.length === cards.length && now.every((card, at) => card.name === cards[at].name && card.x === cards[at].x);
-    still = same ? still + 1 : 0;
-    cards = now;
-  }
-  return cards;
+// The rules engine's best declaration of a hand (velmora-rules best): { declare, close, groups }.
+function bestDeclaration(joker, cards) {
+  return JSON.parse(execFileSync(program("velmora-rules"), ["best", "--joker", joker, ...cards], { encoding: "utf8" }));
 }
 
-// A finger on the part of a card the next one leaves showing (cards of a hand overlap).
-async function tapCard(game, name) {
-  const cards = await settledHand(game);
-  const at = cards.findIndex((card) => card.name === name);
-  const next = cards[at + 1];
-  const x = next ? cards[at].x - (next.x - cards[at].x) / 2 : cards[at].x;
-  await game.page.touchscreen.tap(x, cards[at].y);
-  await game.page.waitForTimeout(150);
-}
-
-// Drags the stock's top card into the hand once the turn comes (the computer may start).
-async function drawFromStock(game) {
-  const until = Date.now() + 60000;
-  for (;;) {
-    const cards = await handCards(game);
-    if (cards.length === 14) {
-      return;
-    }
-    assert.ok(Date.now() < until, "the local seat never drew a card");
-    const stock = await game.locate("Deck");
-    const hand = await game.locate("HandRoot/PlayerCards");
-    if (cards.length === 13 && stock.active) {
-      await game.drag(stock, { x: hand.x + 150, y: hand.y });
-    }
-    await game.page.waitForTimeout(500);
-  }
-}
-
-// Groups the hand three cards at a time (the groups need not be melds), as a person
-// declaring a show would, until DECLARE is offered.
-async function groupForDeclaration(game) {
-  const grouped = new Set();
-  for (let group = 0; group < 4; ++group) {
-    const loose = (await handCards(game)).filter((card) => !grouped.has(card.name)).slice(0, 3);
-    for (const card of loose) {
-      await tapCard(game, card.name);
-      grouped.add(card.name);
+// Taps the cards of each group, then GROUP, as a person arranging a declaration does.
+async function groupCards(game, groups) {
+  for (const group of groups) {
+    for (const name of group) {
+      await tapCard(game, name);
     }
     const bars = (await game.locate("HandRoot/PlayerCards")).children;
     await game.tap("GroupButton");
@@ -79,13 +44,58 @@ async function groupForDeclaration(game) {
   }
 }
 
+// Groups the hand three cards at a time (the groups need not be melds), as a person
+// declaring a show would, until DECLARE is offered.
+async function groupForDeclaration(game) {
+  const names = (await handCards(game)).map((card) => card.name);
+  await groupCards(game, [0, 1, 2, 3].map((group) => names.slice(group * 3, group * 3 + 3)));
+}
+
+// A deal (seed) whose local hand is a show with the open card of the discard pile.
+const SHOW_WITH_OPEN_CARD_SEED = 27;
+
+test("a valid show by touch ends at the result screen, won", { timeout: 120000 }, async () => {
+  const game = await GamePage.open(fixture.browser, `${fixture.served.url}?seed=${SHOW_WITH_OPEN_CARD_SEED}&trace=1`, PHONE);
+  await game.tap("PlayComputerButton");
+  await game.tap("choosePlayersDialog/twoPlayers");
+  await game.waitFor("HandRoot/PlayerCards", (found) => found && found.children === 13);
+  const dealt = (await settledHand(game)).map((card) => card.name);
+  const events = await game.traceEvents();
+  const joker = events.find((event) => event.ev === "joker").card;
+  const open = events.find((event) => event.ev === "open").card;
+  const localDeal = events.filter((event) => event.ev === "deal" && dealt.includes(cardObjectName(event.card)));
+  const hand = localDeal.map((event) => event.card);
+  const localSeat = localDeal[0].seat;
+  assert.equal(hand.length, 13, "the trace names the dealt hand");
+  const plan = bestDeclaration(joker, [...hand, open]);
+  assert.ok(plan.declare, `the deal of seed ${SHOW_WITH_OPEN_CARD_SEED} is a show with the open card`);
+
+  // The first turn is the person's: the open card by one finger into the hand.
+  await takeFromPile(game, "DiscardArea", cardObjectName(open));
+
+  await tapCard(game, cardObjectName(plan.close));
+  await game.tap("ShowButton");
+  await game.waitFor("ShowButton", (found) => found && !found.active); // grouping now
+  await groupCards(game, plan.groups.map((group) => group.map(cardObjectName)));
+  await game.tap("DeclareButton");
+  await game.waitFor("resultScreen", (found) => game.isShown(found), 60000);
+  const played = await game.traceEvents();
+  const show = played.find((event) => event.ev === "show");
+  assert.deepEqual([show.seat, show.card], [localSeat, plan.close], JSON.stringify(show));
+  const results = played.find((event) => event.ev === "results");
+  assert.equal(results.winner, localSeat, JSON.stringify(results));
+  assert.ok(results.winnings > 0, JSON.stringify(results));
+  assert.deepEqual(game.errors, []);
+  await game.close();
+});
+
 test("a game against the computer by touch ends in a wrong show, and its chips survive a reload", { timeout: 120000 }, async () => {
   const game = await GamePage.open(fixture.browser, fixture.served.url, PHONE);
   assert.equal((await game.waitFor("CoinPanel", (found) => found && found.text !== "")).text, `$${STARTING_CHIPS}`);
   await game.tap("PlayComputerButton");
   await game.tap("choosePlayersDialog/twoPlayers");
   await game.waitFor("HandRoot/PlayerCards", (found) => found && found.children === 13);
-  await drawFromStock(game);
+  await takeFromPile(game, "Deck");
 
   // A show of a dealt hand grouped three by three is wrong: one card put down, four groups
   // declared. The game ends there, told, and its cost is saved.

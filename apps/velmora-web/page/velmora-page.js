@@ -7,9 +7,11 @@
   const host = window.location.hostname || "127.0.0.1";
   const origin = window.location.protocol.startsWith("http") ? window.location.origin : "http://" + host + ":7080";
   // ?rooms=ws://HOST:7070/v1, ?profiles=http://HOST:7080, ?probe=URL; without them the
-  // services of the host that served the page.
+  // services of the host that served the page, the room service behind TLS (wss://) when
+  // the page came over https, since such a page may open no plain WebSocket.
+  const roomsScheme = window.location.protocol === "https:" ? "wss://" : "ws://";
   const settings = {
-    "rooms.address": query.get("rooms") || "ws://" + host + ":7070/v1",
+    "rooms.address": query.get("rooms") || roomsScheme + host + ":7070/v1",
     "profiles.address": query.get("profiles") || origin,
     "probe.address": query.get("probe") || window.location.href.split("#")[0],
   };
@@ -64,13 +66,17 @@
     window.addEventListener(kind, startAudio, { capture: true });
   }
 
-  // For tests: ?local=bot plays the local seat by the game's own bot, ?trace=1 keeps a trace.
+  // For tests: ?local=bot plays the local seat by the game's own bot, ?trace=1 keeps a trace,
+  // ?seed=N gives the same deal every time.
   const args = Object.entries(settings).map(([key, value]) => key + "=" + value);
   if (query.get("local") === "bot") {
     args.push("--local-bot");
   }
   if (query.get("trace") === "1") {
     args.push("--trace");
+  }
+  if (query.get("seed") !== null) {
+    args.push("--seed=" + query.get("seed"));
   }
 
   window.Module = {

@@ -5,35 +5,18 @@
 
 #include <boost/asio/post.hpp>
 #include <boost/asio/strand.hpp>
-#include <nlohmann/json.hpp>
-
-#include <charconv>
 
 namespace velmora::rooms {
 
 namespace beast = boost::beast;
 namespace websocket = beast::websocket;
 using boost::asio::ip::tcp;
-using nlohmann::json;
-
-namespace {
-std::string writeFrame(const json& frame) {
-    return frame.dump(-1, ' ', false, json::error_handler_t::replace);
-}
-} // namespace
 
 ClientConnection::ClientConnection(boost::asio::io_context& io, ConnectOptions options, Sink sink)
     : mOptions(std::move(options)), mSink(std::move(sink)), mIo(io), mResolver(io),
       mStream(std::make_unique<Stream>(io)), mCloseDeadline(io),
       mQueue(std::make_shared<Frames>()) {
-    mQueue->push_back(helloFrame());
-}
-
-std::string ClientConnection::helloFrame() const {
-    return writeFrame({{"op", "hello"},
-                       {"app", mOptions.app},
-                       {"version", mOptions.version},
-                       {"nick", mOptions.nick}});
+    mQueue->push_back(helloFrame(mOptions));
 }
 
 void ClientConnection::start() {
@@ -41,6 +24,11 @@ void ClientConnection::start() {
 }
 
 void ClientConnection::connectLeg() {
+    if (mOptions.secure) {
+        // The desktop client speaks plain WebSocket only; the browser's speaks both.
+        fail("wss://" + mOptions.host + " needs TLS, which this client does not speak");
+        return;
+    }
     std::uint64_t leg = mLeg;
     mResolver.async_resolve(mOptions.host, std::to_string(mOptions.port),
                             [self = shared_from_this(), leg](beast::error_code error,
@@ -126,7 +114,7 @@ void ClientConnection::onRead(std::uint64_t, beast::error_code error) {
     std::string text = beast::buffers_to_string(mBuffer.data());
     mBuffer.consume(mBuffer.size());
     if (auto redirect = readRedirect(text)) {
-        follow(std::move(*redirect));
+        follow(*redirect);
         return;
     }
     RoomEvent event = decodeServerFrame(text);
@@ -142,62 +130,17 @@ void ClientConnection::onRead(std::uint64_t, beast::error_code error) {
     readNext();
 }
 
-// {"op":"redirect","url":"ws://HOST:PORT/PATH","room":...,"ticket":...}, or with the
-// "token" of a rejoin instead of the ticket
-std::optional<ClientConnection::Redirect> ClientConnection::readRedirect(
-    const std::string& text) const {
-    if (text.find("\"redirect\"") == std::string::npos) {
-        return std::nullopt; // the cheap test first: every frame comes through here
-    }
-    json frame = json::parse(text, nullptr, false);
-    if (!frame.is_object() || frame.value("op", "") != "redirect") {
-        return std::nullopt;
-    }
-    Redirect redirect;
-    std::string url = frame.value("url", "");
-    redirect.room = frame.value("room", "");
-    redirect.ticket = frame.value("ticket", "");
-    redirect.token = frame.value("token", "");
-    const std::string scheme = "ws://";
-    if (url.rfind(scheme, 0) != 0 || redirect.room.empty()) {
-        return std::nullopt; // reported as an unreadable frame by the decoder
-    }
-    std::string rest = url.substr(scheme.size());
-    auto slash = rest.find('/');
-    redirect.path = slash == std::string::npos ? "/" : rest.substr(slash);
-    std::string hostPort = rest.substr(0, slash);
-    auto colon = hostPort.rfind(':');
-    redirect.host = hostPort.substr(0, colon);
-    unsigned port = 80;
-    if (colon != std::string::npos) {
-        std::string digits = hostPort.substr(colon + 1);
-        auto [end, parseError] = std::from_chars(digits.data(), digits.data() + digits.size(), port);
-        if (parseError != std::errc() || end != digits.data() + digits.size() || port == 0 ||
-            port > 65535) {
-            return std::nullopt;
-        }
-    }
-    if (redirect.host.empty()) {
-        return std::nullopt;
-    }
-    redirect.port = static_cast<std::uint16_t>(port);
-    return redirect;
-}
-
 // Leaves this node politely and takes the held seat on the room's node. Requests the
 // game queued meanwhile follow the join there.
-void ClientConnection::follow(Redirect redirect) {
+void ClientConnection::follow(const Redirect& redirect) {
     ++mLeg;
     auto old = std::shared_ptr<Stream>(std::move(mStream));
     old->async_close(websocket::close_code::normal, [old](beast::error_code) {
         beast::get_lowest_layer(*old).close();
     });
     auto waiting = std::make_shared<Frames>();
-    waiting->push_back(helloFrame());
-    waiting->push_back(writeFrame(
-        redirect.token.empty()
-            ? json{{"op", "joinRoom"}, {"room", redirect.room}, {"ticket", redirect.ticket}}
-            : json{{"op", "rejoinRoom"}, {"room", redirect.room}, {"token", redirect.token}}));
+    waiting->push_back(helloFrame(mOptions));
+    waiting->push_back(seatFrame(redirect));
     // The frame being written belongs to the old node; the rest was never sent.
     for (std::size_t i = mWriting ? 1 : 0; i < mQueue->size(); ++i) {
         waiting->push_back(std::move((*mQueue)[i]));
@@ -208,9 +151,7 @@ void ClientConnection::follow(Redirect redirect) {
     mUpgraded = false;
     mWriting = false;
     mRedirected = true;
-    mOptions.host = std::move(redirect.host);
-    mOptions.port = redirect.port;
-    mOptions.path = std::move(redirect.path);
+    setAddress(mOptions, redirect.node);
     connectLeg();
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include "rooms/client/ConnectOptions.h"
+#include "rooms/client/Redirect.h"
 #include "rooms/client/RoomEvent.h"
 #include "rooms/client/Transport.h"
 
@@ -45,14 +46,6 @@ public:
 private:
     using Stream = boost::beast::websocket::stream<boost::beast::tcp_stream>;
     using Frames = std::deque<std::string>;
-    struct Redirect {
-        std::string host;
-        std::uint16_t port = 0;
-        std::string path;
-        std::string room;
-        std::string ticket;
-        std::string token; // a rejoin's: rejoinRoom is asked again there, not joinRoom
-    };
 
     // Each connection of this client (the first, then one per redirect) is a leg;
     // handlers of an earlier leg find their leg number stale and do nothing.
@@ -63,13 +56,11 @@ private:
     void onUpgraded(std::uint64_t leg, boost::beast::error_code error);
     void readNext();
     void onRead(std::uint64_t leg, boost::beast::error_code error);
-    std::optional<Redirect> readRedirect(const std::string& text) const;
-    void follow(Redirect redirect);
+    void follow(const Redirect& redirect);
     void writeNext();
     void closeNow();
     void fail(const std::string& message);
     void report(RoomEvent event);
-    std::string helloFrame() const;
 
     ConnectOptions mOptions;
     Sink mSink;

@@ -1,21 +1,10 @@
 #include "rooms/protocol/LoneSurrogates.h"
 
+#include "engine/HexDigit.h"
+
 namespace velmora::rooms {
 
 namespace {
-
-int hexValue(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
-    }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
-    }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
 
 // The code unit of the "\uXXXX" escape at `at`, or -1 when there is none.
 long escapedUnit(std::string_view text, std::size_t at) {
@@ -24,7 +13,7 @@ long escapedUnit(std::string_view text, std::size_t at) {
     }
     long unit = 0;
     for (std::size_t i = at + 2; i < at + 6; ++i) {
-        int digit = hexValue(text[i]);
+        int digit = engine::hexDigitValue(text[i]);
         if (digit < 0) {
             return -1;
         }

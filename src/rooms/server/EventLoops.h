@@ -1,7 +1,8 @@
 // The server's threads: one event loop per thread, each run by exactly that thread.
-// A connection lives on one loop and a room on the loop of its creator, so neither
-// needs a strand: the loop's single thread already runs their handlers one at a time,
-// and a handler posted from that thread to its own loop takes no lock.
+// A connection lives on one loop at a time (the one that accepted it, then its room's)
+// and a room on the loop of its creator, so neither needs a strand: the loop's single
+// thread already runs their handlers one at a time, and a handler posted from that
+// thread to its own loop takes no lock.
 #pragma once
 
 #include <boost/asio/executor_work_guard.hpp>

@@ -44,6 +44,7 @@ public:
     const SpaceKey& key() const { return mKey; }
     const std::string& name() const { return mSettings.name; }
     std::uint64_t serial() const { return mSerial; }
+    boost::asio::io_context& loop() const { return mLoop.context(); }
     // Before the room is shared, or on its loop.
     Listing listing() const;
 

@@ -4,7 +4,6 @@
 
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <boost/asio/post.hpp>
 #include <boost/asio/write.hpp>
 
@@ -27,7 +26,8 @@ constexpr std::uint64_t kCountedFragmentBytes = 512;
 } // namespace
 
 Session::Session(Socket socket, ServerContext& context, std::uint64_t id)
-    : mSocket(std::move(socket)), mContext(context), mId(id),
+    : mSocket(std::move(socket)), mLoopContext(&mSocket.get_executor().context()),
+      mContext(context), mId(id),
       mRate(context.limits.messagesPerSecond),
       mReader(context.limits.maxFrameBytes, kHardFrameLimit),
       mDeadline(mSocket.get_executor()), mSilenceTimer(mSocket.get_executor()) {
@@ -49,9 +49,15 @@ void Session::armDeadline(std::chrono::milliseconds after, Deadline purpose) {
     std::uint64_t serial = ++mDeadlineSerial;
     mDeadline.expires_after(after);
     mDeadline.async_wait([self = shared_from_this(), serial, purpose](beast::error_code error) {
-        if (!error && serial == self->mDeadlineSerial) {
-            self->onDeadline(purpose);
+        if (error) {
+            return;
         }
+        // An expiry queued before the connection moved runs on the old loop.
+        self->onOwnLoop([self, serial, purpose] {
+            if (serial == self->mDeadlineSerial) {
+                self->onDeadline(purpose);
+            }
+        });
     });
 }
 
@@ -97,7 +103,7 @@ void Session::watchSilence() {
     mSilenceTimer.expires_at(mLastHeard + (mPinged ? timeout : timeout / 2));
     mSilenceTimer.async_wait([self = shared_from_this()](beast::error_code error) {
         if (!error) {
-            self->onSilenceCheck();
+            self->onOwnLoop([self] { self->onSilenceCheck(); });
         }
     });
 }
@@ -296,18 +302,28 @@ void Session::answer(Frame frame) {
 }
 
 void Session::deliver(Frame frame) {
-    if (mSocket.get_executor().running_in_this_thread()) {
+    if (executor().running_in_this_thread()) {
         queue(std::move(frame)); // from a room on this loop: no hand-over needed
         return;
     }
     bool first = false;
     {
-        std::lock_guard lock(mInboxMutex);
+        std::unique_lock lock(mInboxMutex);
+        // The connection may have moved to this very loop since the look above (it moves
+        // under this lock, taking the inbox with it): then the frame is queued here and
+        // now, behind what the move carried, so that the next one cannot overtake it.
+        if (executor().running_in_this_thread()) {
+            lock.unlock();
+            queue(std::move(frame));
+            return;
+        }
         first = mInbox.empty();
         mInbox.push_back(std::move(frame));
     }
     if (first) {
-        boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] { self->drainInbox(); });
+        boost::asio::post(executor(), [self = shared_from_this()] {
+            self->onOwnLoop([self] { self->drainInbox(); });
+        });
     }
 }
 
@@ -352,8 +368,10 @@ void Session::flushSoon() {
     }
     mFlushPosted = true;
     boost::asio::post(mSocket.get_executor(), [self = shared_from_this()] {
-        self->mFlushPosted = false;
-        self->flush();
+        self->onOwnLoop([self] {
+            self->mFlushPosted = false;
+            self->flush();
+        });
     });
 }
 
@@ -408,9 +426,7 @@ void Session::onWritten() {
 }
 
 void Session::shutdown() {
-    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this()] {
-        self->closeGracefully(CloseCode::GoingAway);
-    });
+    onOwnLoop([self = shared_from_this()] { self->closeGracefully(CloseCode::GoingAway); });
 }
 
 // Sends what is queued (an error saying why, say), then the close frame. The seat goes

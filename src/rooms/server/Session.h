@@ -3,11 +3,13 @@
 // wake-up, every frame in it handled before the next), answering, and writing. Frames
 // queued for it are gathered and leave in one write per wake-up, however many there
 // are. Room changes are handed to the room's loop; the room answers through deliver()
-// and the on...() calls, which hop back onto this loop. While a join or a leave is under
-// way the session handles nothing more, so its requests stay in order without a backlog.
-// Inside a room, the answers the session makes itself go through the room's loop too, so
-// no answer overtakes the effect of an earlier request. A connection the server closes
-// gives up its seat at once, whatever the peer does with the close.
+// and the on...() calls, which hop back onto this loop. Once seated, the connection
+// moves to its room's loop (SessionMove.cpp), so that from then on nothing of its room's
+// traffic changes threads. While a join or a leave is under way the session handles
+// nothing more, so its requests stay in order without a backlog. Inside a room, the
+// answers the session makes itself go through the room's loop too, so no answer
+// overtakes the effect of an earlier request. A connection the server closes gives up
+// its seat at once, whatever the peer does with the close.
 #pragma once
 
 #include "rooms/protocol/Requests.h"
@@ -20,13 +22,14 @@
 #include "rooms/server/WebSocketReader.h"
 #include "rooms/server/cluster/ClusterDirectory.h"
 
-#include <boost/asio/dispatch.hpp>
+#include <boost/asio/post.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/error.hpp>
 #include <boost/beast/http/status.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -49,7 +52,10 @@ public:
     ~Session();
 
     void start();
-    Executor executor() { return mSocket.get_executor(); }
+    // The loop the connection lives on now: its room's, once it has joined one. Any thread.
+    Executor executor() const {
+        return mLoopContext.load(std::memory_order_acquire)->get_executor();
+    }
 
     // Any thread. Frames delivered from one thread keep their order; from this
     // session's own loop they are queued at once.
@@ -125,12 +131,23 @@ private:
     // Wraps `then`: a room listed as created is made here before `then` runs.
     ClusterDirectory::Answer makingTheRoom(RoomSettings settings, ClusterDirectory::Answer then);
     void joinLocalRoom(const std::string& name, const char* failureOp, JoinKind kind);
+    void redirectedToNothing(const std::string& name, const std::string& ticket);
     // The callback for the lobby's answer: holds reading until `then` (Session&, Claim)
     // has run on this connection's loop.
     template <typename Then>
     ClusterDirectory::Answer whenAnswered(Then then);
     void abandonClaim(const Claim& claim);
     void releaseHeldSeat(); // the seat held for this connection elsewhere, if any
+
+    // Runs `work` on the connection's loop: at once when called there, else posted. A
+    // handler posted just before the connection moved runs on the old loop, sees that,
+    // and follows it to the new one.
+    template <typename Work>
+    void onOwnLoop(Work work);
+    // Once seated: the connection moves to the room's loop (SessionMove.cpp), so that
+    // the room and its members share one thread and nothing is handed between loops.
+    void settleInRoom();
+    bool moveTo(boost::asio::io_context& loop);
     void rejoinHere(request::RejoinRoom& rejoin);
 
     void drainInbox();
@@ -151,6 +168,8 @@ private:
     void finish(const char* reason); // and close the socket
 
     Socket mSocket;
+    // The io_context of mSocket, readable from any thread while the connection moves.
+    std::atomic<boost::asio::io_context*> mLoopContext;
     ServerContext& mContext;
     const std::uint64_t mId;
     std::string mAddress; // the peer's IP address, the unit of the per-address limit
@@ -213,12 +232,23 @@ private:
     std::size_t mNextCandidate = 0;
 };
 
+template <typename Work>
+void Session::onOwnLoop(Work work) {
+    Executor loop = executor();
+    if (loop.running_in_this_thread()) {
+        work();
+        return;
+    }
+    boost::asio::post(loop, [self = shared_from_this(), work = std::move(work)]() mutable {
+        self->onOwnLoop(std::move(work));
+    });
+}
+
 template <typename Then>
 ClusterDirectory::Answer Session::whenAnswered(Then then) {
     holdReading(); // nothing more is read until the answer is handled
     return [self = shared_from_this(), then = std::move(then)](Claim claim) mutable {
-        boost::asio::dispatch(self->executor(), [self, then = std::move(then),
-                                                 claim = std::move(claim)]() mutable {
+        self->onOwnLoop([self, then = std::move(then), claim = std::move(claim)]() mutable {
             if (self->mFinished) {
                 self->abandonClaim(claim);
                 return;

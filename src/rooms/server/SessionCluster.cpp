@@ -6,7 +6,6 @@
 
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
@@ -142,19 +141,32 @@ void Session::joinInCluster(const request::JoinRoom& join) {
                                       }));
         return;
     }
-    if (!mContext.lobby.findRoom(mKey, join.name)) {
-        // Sent here by a lobby entry that was out of date: the seat held is of no use.
-        mContext.cluster->forfeit(mKey, join.name, join.ticket);
-        queue(failureFrame("joinFailed", code::notFound,
-                           fmt::format("room \"{}\" is not on this node (any more); look for "
-                                       "it again",
-                                       join.name)));
-        return;
-    }
+    // The lobby is asked first, and the room looked for here only with its answer: a
+    // room this node has just made is listed in the lobby before this node's queue has
+    // made it locally, and a client sent here by another node can arrive in between.
+    // The queue answers in order, so by the time the ticket's answer is handled the room
+    // is here, unless it is truly gone.
     mContext.cluster->redeem(mKey, join.name, join.ticket,
-                             whenAnswered([](Session& self, Claim claim) {
+                             whenAnswered([name = join.name, ticket = join.ticket](
+                                              Session& self, Claim claim) {
+                                 if (claim.kind == Claim::Kind::Refused &&
+                                     claim.refusal == code::badTicket &&
+                                     !self.mContext.lobby.findRoom(self.mKey, name)) {
+                                     self.redirectedToNothing(name, ticket);
+                                     return;
+                                 }
                                  self.takeClaim(claim, "joinFailed", JoinKind::ByName);
                              }));
+}
+
+// Sent here by a lobby entry that was out of date: the seat held is of no use.
+void Session::redirectedToNothing(const std::string& name, const std::string& ticket) {
+    mContext.cluster->forfeit(mKey, name, ticket);
+    queue(failureFrame("joinFailed", code::notFound,
+                       fmt::format("room \"{}\" is not on this node (any more); look for it "
+                                   "again",
+                                   name)));
+    resumeReading();
 }
 
 void Session::joinRandomInCluster(const request::JoinRandom& join) {

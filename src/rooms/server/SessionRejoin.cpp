@@ -7,7 +7,6 @@
 
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/dispatch.hpp>
 
 namespace velmora::rooms {
 
@@ -61,8 +60,7 @@ void Session::rejoinHere(request::RejoinRoom& rejoin) {
 }
 
 void Session::onReplaced(std::shared_ptr<Room> room, long long actor) {
-    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
-                                                   room = std::move(room), actor] {
+    onOwnLoop([self = shared_from_this(), room = std::move(room), actor] {
         if (self->mFinished || self->mRoom != room || self->mActor != actor) {
             return;
         }

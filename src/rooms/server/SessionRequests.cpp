@@ -4,7 +4,6 @@
 
 #include "rooms/server/ServerContext.h"
 
-#include <boost/asio/dispatch.hpp>
 #include <fmt/format.h>
 
 namespace velmora::rooms {
@@ -157,9 +156,8 @@ void Session::handle(request::JoinOrCreate& join) {
 }
 
 void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined) {
-    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
-                                                   room = std::move(room), actor,
-                                                   joined = std::move(joined)]() mutable {
+    onOwnLoop([self = shared_from_this(), room = std::move(room), actor,
+               joined = std::move(joined)]() mutable {
         if (self->mClosing) {
             room->drop(actor, self.get(), "closed"); // it went away while the seat was taken
             return;
@@ -171,13 +169,12 @@ void Session::onJoined(std::shared_ptr<Room> room, long long actor, Frame joined
         self->mContext.note("connection {}: joined room {} as actor {}", self->mId,
                             self->mRoom->name(), actor);
         self->queue(std::move(joined));
-        self->resumeReading();
+        self->settleInRoom();
     });
 }
 
 void Session::onJoinRefused(JoinTicket ticket, const char* refusal) {
-    boost::asio::dispatch(mSocket.get_executor(), [self = shared_from_this(),
-                                                   ticket = std::move(ticket), refusal]() mutable {
+    onOwnLoop([self = shared_from_this(), ticket = std::move(ticket), refusal]() mutable {
         if (self->mFinished) {
             return;
         }
@@ -214,19 +211,18 @@ void Session::handle(request::LeaveRoom&) {
 }
 
 void Session::onLeft(Frame left) {
-    boost::asio::dispatch(mSocket.get_executor(),
-                          [self = shared_from_this(), left = std::move(left)]() mutable {
-                              if (self->mFinished) {
-                                  return;
-                              }
-                              self->mContext.note("connection {}: left room {}", self->mId,
-                                                  self->mRoom->name());
-                              self->mRoom.reset();
-                              self->mActor = 0;
-                              self->mStage = Stage::Lobby;
-                              self->queue(std::move(left));
-                              self->resumeReading();
-                          });
+    onOwnLoop([self = shared_from_this(), left = std::move(left)]() mutable {
+        if (self->mFinished) {
+            return;
+        }
+        self->mContext.note("connection {}: left room {}", self->mId,
+                            self->mRoom->name());
+        self->mRoom.reset();
+        self->mActor = 0;
+        self->mStage = Stage::Lobby;
+        self->queue(std::move(left));
+        self->resumeReading();
+    });
 }
 
 void Session::handle(request::SetRoom& change) {

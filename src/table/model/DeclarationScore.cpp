@@ -43,7 +43,9 @@ DeclarationScore scoreDeclaration(const std::vector<CardId>& hand, const std::ve
     if (!loose.mCards.empty()) {
         melds.push_back(loose);
     }
-    const Card joker = jokerCard ? cardOf(*jokerCard) : Card{};
+    // Turned up as the joker card, a printed joker makes every Two wild, as on the table.
+    Card joker = jokerCard ? cardOf(*jokerCard) : Card{};
+    turnUpJokerCard(joker);
     const JokerContext jokers(jokerCard ? &joker : nullptr);
     return DeclarationScore{ShowRules(jokers).isShow(melds), HandScoring(jokers).getLosingPoints(melds)};
 }

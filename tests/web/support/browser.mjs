@@ -3,6 +3,7 @@
 // (the page's velmora_locate) and touches, clicks and drags them as a person would.
 import { execFileSync } from "node:child_process";
 import { chromium } from "playwright-core";
+import { waitUntil } from "./waiting.mjs";
 
 // A landscape phone (CSS pixels at a 3x screen) and a desktop window.
 export const PHONE = { viewport: { width: 844, height: 390 }, deviceScaleFactor: 3, isMobile: true, hasTouch: true };
@@ -54,6 +55,12 @@ export class GamePage {
     if (initScript) {
       await context.addInitScript(initScript);
     }
+    return GamePage.openIn(context, url);
+  }
+
+  // The same in a context the caller has prepared (its routes, say); closing the game
+  // closes the context.
+  static async openIn(context, url) {
     const page = await context.newPage();
     const game = new GamePage(context, page);
     await game.load(url);
@@ -74,13 +81,7 @@ export class GamePage {
   // Waits until the title's probe of the page's own address has had an answer and the game
   // has stepped since, so what the probe found is what the buttons go by.
   async probed(timeout = 30000) {
-    const until = Date.now() + timeout;
-    while (this.probeAnswers === 0) {
-      if (Date.now() > until) {
-        throw new Error("the title's probe of the page's address never answered");
-      }
-      await this.page.waitForTimeout(50);
-    }
+    await waitUntil(() => this.probeAnswers > 0, "the title's probe of the page's address never answered", timeout);
     await this.frames(2);
   }
 
@@ -91,6 +92,16 @@ export class GamePage {
       const next = () => (left-- === 0 ? done() : window.requestAnimationFrame(next));
       next();
     }), count);
+  }
+
+  // The tab going to the background (`hidden`) or coming back, as the browser tells the
+  // page when a person switches tabs or apps.
+  setHidden(hidden) {
+    return this.page.evaluate((isHidden) => {
+      Object.defineProperty(document, "hidden", { value: isHidden, configurable: true });
+      Object.defineProperty(document, "visibilityState", { value: isHidden ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
   }
 
   async reload() {
@@ -160,6 +171,11 @@ export class GamePage {
 
   trace() {
     return this.page.evaluate(() => Module.UTF8ToString(Module.ccall("velmora_trace", "number", [], [])));
+  }
+
+  // The trace's events so far (the page opened with ?trace=1), as objects.
+  async traceEvents() {
+    return (await this.trace()).split("\n").filter((line) => line.trim() !== "").map((line) => JSON.parse(line));
   }
 
   preferences() {

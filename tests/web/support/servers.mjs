@@ -4,6 +4,7 @@
 // the page from VELMORA_WEB_PAGE (default build/web/page).
 import { spawn } from "node:child_process";
 import { mkdtempSync } from "node:fs";
+import { createConnection, createServer } from "node:net";
 import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
@@ -20,7 +21,8 @@ export function temporaryFolder(prefix) {
   return mkdtempSync(join(tmpdir(), `velmora-web-${prefix}-`));
 }
 
-// Starts a program that prints "listening on HOST:PORT"; resolves to { port, stop }.
+// Starts a program that prints "listening on HOST:PORT"; resolves to { port, stop, output }
+// (output() is what it has written to its standard error so far).
 export function startListening(path, args) {
   return new Promise((resolvePort, reject) => {
     const child = spawn(path, args, { stdio: ["ignore", "pipe", "pipe"] });
@@ -33,7 +35,7 @@ export function startListening(path, args) {
       const found = /listening on [^\s:]+:(\d+)/.exec(output);
       if (found) {
         clearTimeout(timer);
-        resolvePort({ port: Number(found[1]), stop: () => stopChild(child) });
+        resolvePort({ port: Number(found[1]), stop: () => stopChild(child), output: () => errors });
       }
     });
     child.on("exit", (code) => reject(new Error(`${path} ended (${code}): ${errors}`)));
@@ -51,8 +53,65 @@ export function stopChild(child) {
   });
 }
 
-export async function startRooms() {
-  return startListening(program("velmora-rooms"), ["--port", "0"]);
+export async function startRooms(extra = []) {
+  return startListening(program("velmora-rooms"), ["--port", "0", ...extra]);
+}
+
+// A free loopback port, for programs that cannot be told to take one themselves.
+function freePort() {
+  return new Promise((resolvePort, reject) => {
+    const server = createServer();
+    server.on("error", reject);
+    server.listen(0, "127.0.0.1", () => {
+      const { port } = server.address();
+      server.close(() => resolvePort(port));
+    });
+  });
+}
+
+// Resolves once something accepts connections on the loopback port.
+async function answering(port, timeoutMs = 10000) {
+  const until = Date.now() + timeoutMs;
+  for (;;) {
+    const connected = await new Promise((done) => {
+      const socket = createConnection({ host: "127.0.0.1", port }, () => { socket.end(); done(true); });
+      socket.on("error", () => done(false));
+    });
+    if (connected) {
+      return;
+    }
+    if (Date.now() > until) {
+      throw new Error(`nothing answers on port ${port}`);
+    }
+    await new Promise((later) => setTimeout(later, 50));
+  }
+}
+
+// Two room service nodes sharing one redis-server (which is stopped with them): a room
+// lives on the node where it was made, and a client that asks another node for it is
+// redirected there. Resolves to { nodes: [{ port }, { port }], stop }.
+export async function startCluster() {
+  const redisPort = await freePort();
+  const redis = spawn("redis-server", ["--port", String(redisPort), "--bind", "127.0.0.1", "--save", "",
+    "--appendonly", "no", "--loglevel", "warning"], { stdio: "ignore" });
+  await answering(redisPort);
+  const nodes = [];
+  try {
+    for (let node = 0; node < 2; ++node) {
+      nodes.push(await startRooms(["--cluster", `redis://127.0.0.1:${redisPort}`]));
+    }
+  } catch (error) {
+    await Promise.all(nodes.map((node) => node.stop()));
+    await stopChild(redis);
+    throw error;
+  }
+  return {
+    nodes,
+    stop: async () => {
+      await Promise.all(nodes.map((node) => node.stop()));
+      await stopChild(redis);
+    },
+  };
 }
 
 // The page under /play/ of velmora-services on loopback, as a LAN serves it to phones.
@@ -72,3 +131,25 @@ export async function closedPort() {
   await rooms.stop();
   return rooms.port;
 }
+
+// A native headless client at a random online table of two, its seat played by the game's
+// bot, writing its trace into `folder`. Resolves to { trace, done (its exit code), errors(),
+// stop }.
+export function startNativeClient(address, folder, seconds) {
+  const trace = join(folder, "native.jsonl");
+  const child = spawn(program("velmora"), [
+    "--headless", "--mode", "online", "--players", "2", "--local", "bot", "--games", "1",
+    "--run-for", String(seconds), "--data-dir", join(folder, "native"), "--trace", trace,
+    "--set", `rooms.address=${address}`, "--set", "profiles.address=http://127.0.0.1:9/"],
+  { stdio: ["ignore", "ignore", "pipe"] });
+  let errors = "";
+  child.stderr.on("data", (chunk) => { errors += chunk; });
+  const done = new Promise((finished) => child.on("exit", (code) => finished(code)));
+  return { trace, done, errors: () => errors, stop: () => stopChild(child) };
+}
+
+// How many times a room service node has seated someone so far (its log, without --quiet).
+export function seatings(node) {
+  return (node.output().match(/joined room/g) || []).length;
+}
+

@@ -2,18 +2,22 @@
 // same address and path and speaking the same frames as the desktop's, hello first. The
 // browser calls back on the page's one thread; what the server says goes through the same
 // decoder, so the client above hears the same events. A connection that has not opened
-// within the connect timeout gives up, as the desktop's handshake does.
+// within the connect timeout gives up, as the desktop's handshake does. The address is
+// wss:// for a secure service (a page served over https may open no other).
 //
-// Not followed here: a cluster node's redirect to another node (a page meets its table on
-// the one service it was pointed at).
+// A cluster node's redirect is followed as the desktop follows it: a new socket to the
+// node that holds the room, the hello and the join there, and the game hears one
+// connection.
 #include "rooms/client/EventDecoder.h"
+#include "rooms/client/Redirect.h"
 #include "rooms/client/Transport.h"
 
 #include <emscripten/emscripten.h>
-#include <nlohmann/json.hpp>
 
 #include <deque>
+#include <optional>
 #include <unordered_map>
+#include <utility>
 
 namespace velmora::rooms {
 
@@ -85,28 +89,16 @@ EM_JS(void, browserSocketClose, (int number), {
     }
 });
 
-std::string writeFrame(const nlohmann::json& frame) {
-    return frame.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 class BrowserTransport final : public Transport,
                                public std::enable_shared_from_this<BrowserTransport> {
 public:
-    BrowserTransport(ConnectOptions options, Sink sink)
-        : mOptions(std::move(options)), mSink(std::move(sink)), mNumber(nextSocketNumber++) {}
+    BrowserTransport(ConnectOptions options, Sink sink) : mOptions(std::move(options)), mSink(std::move(sink)) {}
 
     ~BrowserTransport() override { openSockets().erase(mNumber); }
 
     void start() override {
-        openSockets()[mNumber] = weak_from_this();
-        mWaiting.push_back(writeFrame({{"op", "hello"},
-                                       {"app", mOptions.app},
-                                       {"version", mOptions.version},
-                                       {"nick", mOptions.nick}}));
-        const std::string address = "ws://" + mOptions.host + ":" +
-                                    std::to_string(mOptions.port) + mOptions.path;
-        browserSocketOpen(mNumber, address.c_str(),
-                          static_cast<int>(mOptions.connectTimeout.count()));
+        mWaiting.push_back(helloFrame(mOptions));
+        openSocket();
     }
 
     void send(std::string frame) override {
@@ -137,9 +129,16 @@ public:
     }
 
     void received(const std::string& text) {
+        if (std::optional<Redirect> redirect = readRedirect(text)) {
+            follow(*redirect);
+            return;
+        }
         RoomEvent event = decodeServerFrame(text);
         if (event.kind == RoomEventKind::Connected) {
             mWelcomed = true;
+            if (std::exchange(mRedirected, false)) {
+                return; // the game was welcomed once, by the first node
+            }
         }
         report(std::move(event));
     }
@@ -162,6 +161,28 @@ public:
     }
 
 private:
+    // Each socket of this connection (the first, then one per redirect) has a number of
+    // its own, so the events of a socket left behind find nothing.
+    void openSocket() {
+        mNumber = nextSocketNumber++;
+        openSockets()[mNumber] = weak_from_this();
+        const ServiceAddress node{mOptions.secure, mOptions.host, mOptions.port, mOptions.path};
+        browserSocketOpen(mNumber, serviceUrl(node).c_str(), static_cast<int>(mOptions.connectTimeout.count()));
+    }
+
+    // Leaves this node politely and takes the held seat on the room's node; what the
+    // game sends meanwhile waits behind the join.
+    void follow(const Redirect& redirect) {
+        openSockets().erase(mNumber);
+        browserSocketClose(mNumber);
+        mOpen = false;
+        mRedirected = true;
+        mWaiting.push_front(seatFrame(redirect));
+        setAddress(mOptions, redirect.node);
+        mWaiting.push_front(helloFrame(mOptions));
+        openSocket();
+    }
+
     void report(RoomEvent event) {
         if (!mEnded || event.kind == RoomEventKind::Disconnected ||
             event.kind == RoomEventKind::ConnectFailed) {
@@ -171,10 +192,11 @@ private:
 
     ConnectOptions mOptions;
     Sink mSink;
-    int mNumber;
+    int mNumber = 0;
     std::deque<std::string> mWaiting; // until the socket opens, the hello first
     bool mOpen = false;
     bool mWelcomed = false;
+    bool mRedirected = false; // the welcome of the node we were sent to is not news
     bool mEnded = false;
 };
 
