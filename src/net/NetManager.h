@@ -189,7 +189,7 @@ private:
     void handle(const BroadcastRematchRequest& message, long long from);
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
-    void handle(const PlayerStalled& message, long long from);
+    void handle(const PlayerGone& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
     // Whether this client may be seated from the master client's list (OnlineSeating.h);
     // a refused list is logged. A random table seated without this client (it came in as

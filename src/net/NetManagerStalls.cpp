@@ -2,7 +2,7 @@
 // never acknowledges a move or the deal, or never declares after a show. The master client
 // gives every seat the turn time and a grace; past it the seat is treated as gone, as the
 // room service's own time-outs would treat a silent client, and the master client tells
-// every client so ("playerStalled") before it makes any move for the seat: at a random
+// every client so ("playerGone") before it makes any move for the seat: at a random
 // table the computer plays the seat from then on, at a private table the seat is dropped
 // as a friend's departure drops it. Either way its missing acknowledgements are no longer
 // waited for, and the silent person's own client, when it runs again, leaves the table.
@@ -79,7 +79,7 @@ void NetManager::treatAsGone(const TableSeat& seat) {
     // Every client must take the seat from its person at the same point of the game, so
     // the master client says so, ahead of the moves it then makes for the seat.
     if (isMasterClient() && !seat.computerPlayed && !seat.dropped) {
-        send(PlayerStalled{seat.id});
+        send(PlayerGone{seat.id});
     }
 }
 
@@ -194,7 +194,7 @@ void NetManager::onStalledDeclarations() {
     }
 }
 
-void NetManager::handle(const PlayerStalled& message, long long from) {
+void NetManager::handle(const PlayerGone& message, long long from) {
     const std::vector<TableSeat> seats = mGameComp->seats();
     const TableSeat* seat = findSeat(seats, message.playerId);
     if (!mGameComp->gameBegun() || mGameComp->resultsAnnounced() || seat == nullptr || seat->actor == 0 ||
@@ -210,20 +210,20 @@ void NetManager::handle(const PlayerStalled& message, long long from) {
     if (seat->actor == localActor()) {
         // This app ran no frame for longer than the turn time and its grace: the table went
         // on without it, so it leaves, as one back from the background too late does.
-        app().log().warn("this client let the turn time pass; the master client took its seat");
+        app().log().warn("this client went silent past the turn time; the master client took its seat");
         setLeavingReason(privateTable ? "drop" : "switchtoai");
         mGameComp->onConnectionFailed(privateTable ? PRIVATE_HAND_DROPPED_TEXT : LEFT_TABLE_TEXT);
         leaveRoom();
         return;
     }
     if (!privateTable) {
-        app().log().warn("seat {} let the turn time pass; the master client's computer plays it", seat->id);
+        app().log().warn("seat {} is waited for no more; the master client's computer plays it", seat->id);
         if (!seat->computerPlayed) {
             mGameComp->changePlayerState(seat->id, true);
         }
         return;
     }
-    app().log().warn("seat {} let the turn time pass; its hand is dropped", seat->id);
+    app().log().warn("seat {} is waited for no more; its hand is dropped", seat->id);
     if (mNumOfPlayersDeclared > 0 && !seat->computerPlayed) {
         // Declarations are under way: the hand is not dropped but laid down by the master
         // client, whose declaration for the seat every client must take.

@@ -191,13 +191,14 @@ struct ChangePlayerStatus {
     static auto fields(auto& m) { return std::tie(m.playerId, m.pause); }
 };
 
-struct PlayerStalled {
+struct PlayerGone {
     static constexpr MessageSpec spec{
-        "playerStalled", Receivers::All, SenderRule::MasterClient,
-        "the seat's person let the turn time and its grace pass (its turn, the deal's or a "
-        "move's acknowledgement, its declaration) and is waited for no more: at a random "
-        "table the computer plays the seat from here, at a private table the seat is dropped "
-        "as a departure drops it; that person's own client shows \"Left Table\" and leaves"};
+        "playerGone", Receivers::All, SenderRule::MasterClient,
+        "the seat's person is waited for no more: it let the turn time and its grace pass "
+        "(its turn, the deal's or a move's acknowledgement, its declaration), or left a "
+        "private table while the master client played its seat. A random table has the "
+        "computer play the seat from here; a private table drops it as a departure drops it; "
+        "that person's own client, when it still runs, shows \"Left Table\" and leaves"};
     int playerId = 0;
     static auto fields(auto& m) { return std::tie(m.playerId); }
 };
@@ -245,7 +246,7 @@ using TableMessage =
                  SetPlayerTurn, OnNewCardTaken, OnDiscardCardTaken, CardAddedAck,
                  OnCardDroppedByOtherPlayer, CardDiscardedAck, DeclarePlayer, AnnounceResults,
                  SetPlayerMelds, ChangePlayerStatus, RematchRequest, BroadcastRematchRequest,
-                 RematchResponse, UpdateAllPlayers, PlayerStalled>;
+                 RematchResponse, UpdateAllPlayers, PlayerGone>;
 
 inline constexpr std::size_t TABLE_MESSAGE_COUNT = std::variant_size_v<TableMessage>;
 

@@ -44,7 +44,7 @@ TEST(TableMessageCatalogue, ListsEveryMessageWithItsArgumentsReceiversAndSenders
         {"broadcastRematchRequest", "int", Receivers::All, SenderRule::MasterClient},
         {"rematchResponse", "int, bool", Receivers::All, SenderRule::SeatPerson},
         {"updateAllPlayers", "player...", Receivers::Others, SenderRule::MasterClient},
-        {"playerStalled", "int", Receivers::All, SenderRule::MasterClient},
+        {"playerGone", "int", Receivers::All, SenderRule::MasterClient},
     };
     ASSERT_EQ(std::size(rows), TABLE_MESSAGE_COUNT);
     std::set<std::string> names;
@@ -150,7 +150,7 @@ TEST(TableMessageWireForm, EveryMessageSurvivesARoundTrip) {
         BroadcastRematchRequest{2},
         RematchResponse{3, false},
         UpdateAllPlayers{{NetIdentity{1, "Ann"}, NetIdentity{3, ""}}},
-        PlayerStalled{2},
+        PlayerGone{2},
     };
     ASSERT_EQ(messages.size(), TABLE_MESSAGE_COUNT);
     for (const TableMessage& message : messages) {

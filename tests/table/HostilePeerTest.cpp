@@ -145,9 +145,40 @@ TEST_F(HostilePeerTest, ASeatThatNeverPlaysIsPlayedByTheComputerAfterTheTurnTime
     ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); },
                           std::chrono::seconds(240)));
     EXPECT_TRUE(ann.logged("has not played its turn"));
-    EXPECT_TRUE(cleo.logged("let the turn time pass; the master client's computer plays it"));
+    EXPECT_TRUE(cleo.logged("is waited for no more; the master client's computer plays it"));
     for (OnlineClient* client : {&ann, &cleo}) {
         EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+    EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+}
+
+// Ben names his seat "a" and ten "é" (two bytes each, so a cut of the name by bytes splits
+// one) and leaves in his own turn: every table writes the name whole into its trace, the
+// master client's computer takes the seat, the turn passes and the game ends alike.
+TEST_F(HostilePeerTest, AnAccentedNameLeavingInItsOwnTurnStopsNoTable) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("turn"); }));
+    const int benSeat = ben.local()->mID;
+    std::string name = "a";
+    for (int k = 0; k < 10; ++k) {
+        name += "\u00e9";
+    }
+    forge(ben, SendPlayerInfo{benSeat, 0, name, ""});
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.table().getPlayer(benSeat)->mName == name && cleo.table().getPlayer(benSeat)->mName == name &&
+               ann.table().holdsTurn(benSeat) && ben.table().holdsTurn(benSeat) && !ann.table().inShowMode();
+    }));
+    mClients[slotOf(ben)].reset();
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("takeover") && cleo.traced("takeover"); }));
+    const std::size_t turnsAtDeparture = ann.trace("turn").size();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("turn").size() > turnsAtDeparture; }));
+    EXPECT_NE(ann.trace("turn").back()["seat"], benSeat);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); }));
+    for (OnlineClient* client : {&ann, &cleo}) {
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+        EXPECT_FALSE(client->logged("invalid UTF-8"));
     }
     EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
 }
@@ -235,8 +266,8 @@ TEST_P(StalledSeatTest, IsNoLongerWaitedForAfterTheTurnTime) {
             EXPECT_EQ(client->trace("left").front()["seat"], benSeat);
         }
         EXPECT_TRUE(client->logged(c.mode == GameMode::PRIVATE_TABLE
-                                       ? "let the turn time pass; its hand is dropped"
-                                       : "let the turn time pass; the master client's computer plays it"));
+                                       ? "is waited for no more; its hand is dropped"
+                                       : "is waited for no more; the master client's computer plays it"));
         if (c.mode == GameMode::PRIVATE_TABLE) {
             EXPECT_FALSE(client->traced("takeover"));
         }
