@@ -67,6 +67,7 @@ void NetManager::findTable() {
 }
 
 void NetManager::update() {
+    sendDueResyncs();
     if (!mPaused) {
         handleHeldEvents();
     }
@@ -74,6 +75,9 @@ void NetManager::update() {
 }
 
 void NetManager::handleHeldEvents() {
+    if (!mResyncsDue.empty()) {
+        return; // after the table went to the people back (sendDueResyncs)
+    }
     while (!mHeldEvents.empty()) {
         std::vector<RoomEvent> held;
         held.swap(mHeldEvents);
@@ -89,7 +93,12 @@ void NetManager::onDestroy() {
         registry.mInstance = nullptr;
     }
     cancelInvoke("startWaitTimer");
-    mClient.reset(); // closes the connection; the room sees this player leave
+    // The app goes away on purpose: the room is left (no place is kept for a return), then
+    // the connection closes behind the leave.
+    if (mClient->inRoom()) {
+        mClient->leaveRoom();
+    }
+    mClient.reset();
 }
 
 void NetManager::onApplicationPause(bool paused) {
@@ -118,6 +127,7 @@ void NetManager::initNetwork(bool isTesting) {
     mDealAck.reset();
     mSeated = false;
     stopWatching();
+    clearRejoins();
     mIsNewGame = true;
     mErrorShown = false;
     mIsTimeout = false;
@@ -188,6 +198,7 @@ void NetManager::connectToOrCreateRoom() {
     options.props = {{SEATS_ROOM_PROPERTY, mExpectedPlayerCount}};
     options.lobbyProps = {SEATS_ROOM_PROPERTY};
     options.cleanupOnLeave = true;
+    options.rejoinSeconds = REJOIN_SECONDS;
     mNumOfActivePlayers = 0;
     mClient->createRoom(options);
 }
@@ -292,8 +303,9 @@ void NetManager::onRoomEvent(const RoomEvent& event) {
     if (mClient->inRoom()) {
         mLastRoomPlayers = roomPlayerCount();
     }
-    // A call's local copy is part of its send; anything else waits while in the background.
-    if (mPaused && !mSending) {
+    // A call's local copy is part of its send; anything else waits while in the background,
+    // and on the master client while a person back is still owed the table as it stands.
+    if ((mPaused || !mResyncsDue.empty()) && !mSending) {
         mHeldEvents.push_back(event);
         return;
     }
@@ -347,6 +359,18 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
     case RoomEventKind::PlayerLeft:
         mDepartures.push_back(event);
         onPlayerLeftRoom(event);
+        break;
+    case RoomEventKind::PlayerDropped:
+        onPlayerDropped(event);
+        break;
+    case RoomEventKind::PlayerReturned:
+        onPlayerReturned(event);
+        break;
+    case RoomEventKind::Reconnecting:
+        onReconnecting();
+        break;
+    case RoomEventKind::Back:
+        onBack(event);
         break;
     case RoomEventKind::MasterChanged:
         onMasterClientChanged(event.actor);

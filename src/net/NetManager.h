@@ -190,6 +190,8 @@ private:
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
     void handle(const PlayerGone& message, long long from);
+    void handle(const ResyncTable& message, long long from);
+    void handle(const HandBackSeat& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
     // Whether this client may be seated from the master client's list (OnlineSeating.h);
     // a refused list is logged. A random table seated without this client (it came in as
@@ -232,6 +234,27 @@ private:
     void onStalledTurn();
     void onStalledDeclarations();
 
+    // NetManagerRejoin.cpp: a person whose connection dropped keeps the seat for the room's
+    // window while the computer plays it; back in time, the master client sends them the
+    // whole table and hands the seat back at the next turn boundary.
+    void onPlayerDropped(const rooms::RoomEvent& event);
+    void onPlayerReturned(const rooms::RoomEvent& event);
+    // The window of a dropped person ended (a departure follows): the count of people fell
+    // at the drop already. True when the actor was dropped.
+    bool forgetDropped(long long actor);
+    bool isDropped(long long actor) const;
+    // Away since a drop, or back and not yet handed the seat: not among the people counted.
+    bool countedOutSinceDrop(long long actor) const;
+    // This client's own connection: lost and getting back, then back in its place.
+    void onReconnecting();
+    void onBack(const rooms::RoomEvent& event);
+    // The master client: the whole table to each person back, once every move of its own
+    // has gone out; then the events held meanwhile.
+    void sendDueResyncs();
+    // The master client, before it gives a turn: people back and resynced get their seats.
+    void handBackReturnedSeats();
+    void clearRejoins(); // the table is seated again
+
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);
     // A player left before the table was seated (nobody is counted at it yet).
@@ -266,6 +289,15 @@ private:
     std::vector<long long> mStalledActors;
     // People still in the room whose apps went to the background and have not said they are back.
     std::vector<long long> mAwayActors;
+    // Rejoins (NetManagerRejoin.cpp): people whose seats wait for them; people back whose
+    // whole table is still to be sent (master client); people back, not yet handed their seat.
+    std::vector<long long> mDroppedActors;
+    std::vector<long long> mResyncsDue;
+    std::vector<long long> mReturnedActors;
+    // Back on a new connection, this client waits for the master client's table; the table
+    // messages that come first are kept (the master client's own are in its table).
+    bool mAwaitingResync = false;
+    std::vector<rooms::RoomEvent> mBeforeResync;
 };
 
 } // namespace velmora

@@ -27,6 +27,10 @@ bool contains(const std::string& text, const char* part) {
 void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
     const long long actor = event.player.actor;
     app().log().info("actor {} left the room ({})", actor, event.reason);
+    if (forgetDropped(actor)) {
+        // Counted out when the connection dropped; the departure counts it out for good.
+        ++mNumOfActivePlayers;
+    }
     // Whatever the departed client acknowledged no longer counts; the required count
     // falls with it.
     mDealAck.forget(actor);
@@ -195,6 +199,8 @@ void NetManager::onMasterClientChanged(long long actor) {
     mSeatLeftByMaster = 0;
     if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::MULTIPLAYER) {
         restartAfterDeparture(seatId);
+    } else if (seatId != 0 && mGameComp != nullptr && isDropped(seatId)) {
+        restartAfterDeparture(seatId); // a private table keeps the seat for its person too
     } else if (seatId != 0 && mGameComp != nullptr && mGameComp->gameMode() == GameMode::PRIVATE_TABLE) {
         restartPrivateTurnAfterDeparture(seatId);
     }

@@ -31,6 +31,7 @@ void NetManager::createPrivateRoom() {
     rooms::CreateOptions options;
     options.room = mRoomCode;
     options.maxPlayers = mGameComp ? mGameComp->totalPlayers() : MAX_PLAYERS;
+    options.rejoinSeconds = REJOIN_SECONDS;
     mClient->createRoom(options); // no room properties: random matchmaking never finds it
 }
 
@@ -62,6 +63,7 @@ void NetManager::createOrJoinPrivateRoom(const std::string& roomCode) {
     rooms::CreateOptions options;
     options.room = roomCode;
     options.maxPlayers = mGameComp ? mGameComp->totalPlayers() : MAX_PLAYERS;
+    options.rejoinSeconds = REJOIN_SECONDS;
     mClient->joinOrCreate(options);
 }
 

@@ -58,6 +58,16 @@ void NetManager::receive(const rooms::RoomEvent& call) {
         ignore("this client is not seated at the table");
         return;
     }
+    if (const auto* resync = std::get_if<ResyncTable>(&message)) {
+        if (!mAwaitingResync || resync->playerID != localActor()) {
+            return; // another person's way back (the others get it too), or one seen already
+        }
+    } else if (mAwaitingResync) {
+        // Back in the room before the master client's table came: what the others sent
+        // meanwhile follows it, and the master client's own moves are in it.
+        mBeforeResync.push_back(call);
+        return;
+    }
     const long long master = mClient->room().master;
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
         ignore(*why);

@@ -45,7 +45,10 @@ int NetManager::getAckReqdCount() const {
     int required = mNumOfActivePlayers;
     if (mGameComp) {
         for (const TableSeat& seat : mGameComp->seats()) {
-            const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr;
+            // A person whose connection dropped (or who is back and not yet handed the seat)
+            // was counted out of the people at the table already.
+            const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr &&
+                                !countedOutSinceDrop(seat.actor);
             const bool away = seat.paused || isAway(seat.actor);
             required -= inRoom && (isStalled(seat.actor) || (!seat.dropped && away)) ? 1 : 0;
         }
@@ -96,6 +99,7 @@ void NetManager::setTurn() {
         app().log().info("the first turn was given already");
         return;
     }
+    handBackReturnedSeats();
     send(SetFirstTurn{static_cast<int>(localActor())});
 }
 
@@ -108,6 +112,7 @@ void NetManager::processTurn(int playerId) {
         app().log().warn("no seat follows seat {}; the turn stays", playerId);
         return;
     }
+    handBackReturnedSeats();
     send(SetPlayerTurn{next}); // handled here at once: the counts restart
     playComputerSeat(next);
 }

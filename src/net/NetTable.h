@@ -21,6 +21,12 @@
 
 namespace velmora {
 
+// What the computer drew and discarded for a seat while its person was away, in order.
+struct AwayPlays {
+    std::vector<int> drawn;     // shoe identities (CardId::mIndex)
+    std::vector<int> discarded;
+};
+
 class NetTable {
 public:
     virtual ~NetTable() = default;
@@ -90,6 +96,25 @@ public:
     // The table's side of a departure: the dialog when nothing is seated, the computer
     // takes the seat at a random table, a private table drops it.
     virtual void opponentLeftTable(const NetIdentity& player) = 0;
+
+    // ---- Back to a seat after a dropped connection ------------------------------------------
+    // The seat's person lost the connection and the room keeps the seat (the computer plays
+    // it meanwhile), or it is theirs again or gone for good: the "reconnecting" mark.
+    virtual void showSeatReconnecting(int playerId, bool reconnecting) = 0;
+    // This client lost its connection and is getting back: its own seat is the master
+    // client's computer's until the seat is handed back.
+    virtual void onConnectionInterrupted() = 0;
+    // Every move the table accepted has gone out to the other clients.
+    virtual bool tableSettled() const = 0;
+    // The whole table as its snapshot's JSON text, for the person who came back.
+    virtual std::string tableSnapshotText() const = 0;
+    virtual AwayPlays playedWhileAway(int playerId) const = 0;
+    // The table rebuilt from the master client's (already checked by refuseMove), model and
+    // view, and the person told what was played for them.
+    virtual void restoreTable(const ResyncTable& message) = 0;
+    virtual int declarationsMade() const = 0;
+    // The seat is its person's again.
+    virtual void handBackSeat(int playerId) = 0;
 
     // ---- Rematch and the next game in the same room ---------------------------------------
     // On the master client: a request to handle (one at a time).

@@ -27,6 +27,9 @@ inline constexpr const char* SEATS_ROOM_PROPERTY = "RUMMY";
 // "gameover", "rematchRejected").
 inline constexpr const char* REASON_PROPERTY = "reason";
 inline constexpr const char* RANDOM_ROOM_PREFIX = "CBRoom";
+// Seconds a person whose connection dropped keeps their seat at the table (the computer
+// plays it meanwhile); the room service may allow less.
+inline constexpr double REJOIN_SECONDS = 60.0;
 
 // A private table's code, which is also its room's name: 1000 to 9999.
 inline constexpr int LOWEST_ROOM_CODE = 1000;

@@ -203,6 +203,38 @@ struct PlayerGone {
     static auto fields(auto& m) { return std::tie(m.playerId); }
 };
 
+// ---- Back to a seat after a dropped connection ---------------------------------------------
+
+struct ResyncTable {
+    static constexpr MessageSpec spec{
+        "resyncTable", Receivers::Others, SenderRule::MasterClient,
+        "only on the client of the named seat, back on a new connection and waiting for it: "
+        "the table is rebuilt from the master client's whole table, and the person is shown "
+        "what the computer drew and discarded for the seat meanwhile"};
+    int playerID = 0;           // the seat that came back
+    std::string table;          // the whole table (a table snapshot as JSON text)
+    std::vector<int> drawn;     // the cards the computer drew for the seat, by shoe identity
+    std::vector<int> discarded; // ... and those it discarded for it
+    // Who plays which seat is not part of the table: the seats the computer plays now, of
+    // those the ones whose person is away, and the ones whose person is back but not yet
+    // handed the seat (the returning seat among them).
+    std::vector<int> computerSeats;
+    std::vector<int> awaySeats;
+    std::vector<int> backSeats;
+    static auto fields(auto& m) {
+        return std::tie(m.playerID, m.table, m.drawn, m.discarded, m.computerSeats, m.awaySeats, m.backSeats);
+    }
+};
+
+struct HandBackSeat {
+    static constexpr MessageSpec spec{
+        "handBackSeat", Receivers::All, SenderRule::MasterClient,
+        "the seat is its person's again (it came back and was resynced): sent at a turn "
+        "boundary, before the next turn is given, so every client switches at the same move"};
+    int playerID = 0;
+    static auto fields(auto& m) { return std::tie(m.playerID); }
+};
+
 // ---- Private tables and the next game --------------------------------------------------
 
 struct RematchRequest {
@@ -246,7 +278,7 @@ using TableMessage =
                  SetPlayerTurn, OnNewCardTaken, OnDiscardCardTaken, CardAddedAck,
                  OnCardDroppedByOtherPlayer, CardDiscardedAck, DeclarePlayer, AnnounceResults,
                  SetPlayerMelds, ChangePlayerStatus, RematchRequest, BroadcastRematchRequest,
-                 RematchResponse, UpdateAllPlayers, PlayerGone>;
+                 RematchResponse, UpdateAllPlayers, ResyncTable, HandBackSeat, PlayerGone>;
 
 inline constexpr std::size_t TABLE_MESSAGE_COUNT = std::variant_size_v<TableMessage>;
 

@@ -1,8 +1,5 @@
 #include "profilesvc/HttpServer.h"
 
-#include <boost/asio/post.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include <future>
 
 namespace velmora::profilesvc {
@@ -24,8 +21,15 @@ std::vector<std::unique_ptr<net::io_context>> makeLoops(int threads) {
 } // namespace
 
 HttpServer::HttpServer(HttpLimits limits, HttpSession::Answerer answerer, int threads)
-    : mLimits(limits), mAnswerer(std::move(answerer)), mLoops(makeLoops(threads)), mAcceptor(*mLoops.front()),
-      mAcceptPause(*mLoops.front()) {}
+    : mLimits(limits), mAnswerer(std::move(answerer)), mLoops(makeLoops(threads)),
+      mAccept(std::make_shared<engine::net::AcceptLoop>(
+          *mLoops.front(),
+          [this]() -> net::io_context& {
+              net::io_context& loop = *mLoops[mNextLoop];
+              mNextLoop = (mNextLoop + 1) % mLoops.size();
+              return loop;
+          },
+          [this](engine::net::AcceptLoop::Socket socket) { admit(tcp::socket(std::move(socket))); })) {}
 
 HttpServer::~HttpServer() { stop(std::chrono::milliseconds(0)); }
 
@@ -35,63 +39,36 @@ std::optional<std::string> HttpServer::listen(const std::string& address, int po
     if (error) {
         return "cannot listen on " + address + ":" + std::to_string(port) + ": not an IP address";
     }
-    const tcp::endpoint endpoint(ip, static_cast<unsigned short>(port));
-    mAcceptor.open(endpoint.protocol(), error);
-    // Address reuse only, never port reuse: a second instance on a port in use must fail.
-    if (!error) {
-        mAcceptor.set_option(net::socket_base::reuse_address(true), error);
-    }
-    if (!error) {
-        mAcceptor.bind(endpoint, error);
-    }
-    if (!error) {
-        mAcceptor.listen(net::socket_base::max_listen_connections, error);
-    }
-    if (!error) {
-        mPort = mAcceptor.local_endpoint(error).port();
-    }
+    error = mAccept->open(tcp::endpoint(ip, static_cast<unsigned short>(port)));
     if (error) {
         return "cannot listen on " + address + ":" + std::to_string(port) + ": " + error.message();
     }
+    mPort = mAccept->port();
     return std::nullopt;
 }
 
 void HttpServer::run() {
-    net::post(mAcceptor.get_executor(), [this] { acceptNext(); });
+    mAccept->start();
     for (auto& loop : mLoops) {
         mKeepRunning.push_back(net::make_work_guard(*loop));
         mThreads.emplace_back([&context = *loop] { context.run(); });
     }
 }
 
-void HttpServer::acceptNext() {
-    net::io_context& loop = *mLoops[mNextLoop];
-    mNextLoop = (mNextLoop + 1) % mLoops.size();
-    mAcceptor.async_accept(loop, [this](error_code error, tcp::socket socket) {
-        if (error == net::error::operation_aborted || !mAcceptor.is_open()) {
-            return;
+void HttpServer::admit(tcp::socket socket) {
+    std::shared_ptr<HttpSession> session;
+    {
+        std::lock_guard lock(mMutex);
+        if (!mStopping) {
+            const std::uint64_t id = mNextId++;
+            session = std::make_shared<HttpSession>(std::move(socket), id, mLimits, mAnswerer,
+                                                    [this](std::uint64_t closed) { forget(closed); });
+            mSessions.emplace(id, session);
         }
-        if (error) {
-            // Out of descriptors and the like: wait a little and accept again.
-            mAcceptPause.expires_after(std::chrono::milliseconds(100));
-            mAcceptPause.async_wait([this](error_code) { acceptNext(); });
-            return;
-        }
-        std::shared_ptr<HttpSession> session;
-        {
-            std::lock_guard lock(mMutex);
-            if (!mStopping) {
-                const std::uint64_t id = mNextId++;
-                session = std::make_shared<HttpSession>(std::move(socket), id, mLimits, mAnswerer,
-                                                        [this](std::uint64_t closed) { forget(closed); });
-                mSessions.emplace(id, session);
-            }
-        }
-        if (session) {
-            session->start();
-        }
-        acceptNext();
-    });
+    }
+    if (session) {
+        session->start();
+    }
 }
 
 void HttpServer::forget(std::uint64_t id) {
@@ -112,12 +89,7 @@ void HttpServer::stop(std::chrono::milliseconds drain) {
         return;
     }
     std::promise<void> closed;
-    net::post(mAcceptor.get_executor(), [this, &closed] {
-        error_code ignored;
-        mAcceptor.close(ignored);
-        mAcceptPause.cancel();
-        closed.set_value();
-    });
+    mAccept->stop([&closed] { closed.set_value(); });
     closed.get_future().wait();
 
     const auto tellAll = [this](auto&& action) {

@@ -4,12 +4,12 @@
 // within a deadline, then closes whatever is left.
 #pragma once
 
+#include "engine/net/AcceptLoop.h"
 #include "profilesvc/HttpSession.h"
 
 #include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include <condition_variable>
 #include <map>
@@ -39,7 +39,7 @@ public:
     std::size_t openConnections() const;
 
 private:
-    void acceptNext();
+    void admit(boost::asio::ip::tcp::socket socket); // on the first loop
     void forget(std::uint64_t id);
 
     // Sessions refer to the limits, the answerer and the register, so these come before
@@ -56,9 +56,8 @@ private:
     // connection lives on one loop, so its handlers never contend with other threads.
     // The first loop also accepts.
     std::vector<std::unique_ptr<boost::asio::io_context>> mLoops;
-    std::size_t mNextLoop = 0;
-    boost::asio::ip::tcp::acceptor mAcceptor;
-    boost::asio::steady_timer mAcceptPause;
+    std::size_t mNextLoop = 0; // the next connection's loop; read and moved on the first loop
+    std::shared_ptr<engine::net::AcceptLoop> mAccept;
     int mPort = 0;
     std::vector<std::thread> mThreads;
     std::vector<boost::asio::executor_work_guard<boost::asio::io_context::executor_type>> mKeepRunning;

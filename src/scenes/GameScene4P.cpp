@@ -4,6 +4,7 @@
 #include "engine/Image.h"
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
+#include "table/TableTexts.h"
 #include "scenes/Avatars.h"
 #include "scenes/art/GroupPalette.h"
 #include "scenes/art/TextColours.h"
@@ -38,6 +39,8 @@ void addSeatChildren(SceneObject& seat) {
     makePicture(mask, "profile", "", layout::PROFILE_SIZE);
     SceneObject& nameBackground = makePicture(seat, "namebg", "name_bg", {200.0f, 44.0f}, {0.0f, -110.0f});
     makeText(nameBackground, "name", "", {}, 30.0f);
+    // Shown while the seat's person is getting back after a dropped connection.
+    makeText(seat, "reconnecting", TableTexts::RECONNECTING, {0.0f, -150.0f}, 24.0f).object().setActive(false);
     SceneObject& timer = makeEmpty(seat, "timer");
     SceneObject& ring = makePicture(timer, "ring", "timer_ring", {190.0f, 190.0f});
     auto& ringImage = *ring.getComponent<engine::Image>();

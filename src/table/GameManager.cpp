@@ -57,6 +57,7 @@ void GameManager::awake() {
         if (event.mKind == TableEventKind::TurnBegun) {
             ++mTurns;
         }
+        recordAwayPlay(event);
     });
     TableRegistry& registry = app().context<TableRegistry>();
     if (registry.mInstance == nullptr) {

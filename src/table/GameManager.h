@@ -35,6 +35,7 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
+#include "net/NetTable.h"
 #include "net/OnlineDialogTexts.h"
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
@@ -482,6 +483,22 @@ public:
     // The local player's declaration at an online table.
     void declareLocalPlayerOnline(bool isShowCorrect);
 
+    // ---- Back to a seat after a dropped connection (GameManagerRejoin.cpp) ---------------
+    // The seat's "reconnecting" mark; while it shows, what the computer draws and discards
+    // for the seat is kept for its person.
+    void showSeatReconnecting(int seatId, bool reconnecting);
+    // This client's connection dropped: the local seat is the master client's computer's
+    // until it is handed back, so nothing is played here meanwhile.
+    void onConnectionInterrupted();
+    std::string tableSnapshotText() const;
+    AwayPlays playedWhileAway(int seatId) const;
+    // Why the whole table another client sent cannot be this table's; nothing when it can.
+    std::optional<std::string> refuseResync(const ResyncTable& message) const;
+    // The model and every card on the table rebuilt from the master client's table.
+    void restoreTable(const ResyncTable& message);
+    void handBackSeat(int seatId);
+    std::map<int, AwayPlays> mAwayPlays; // by seat, while its "reconnecting" mark shows
+
     // ---- Private tables (GameManagerPrivateTable.cpp; the dialogs see them as PrivateTableLink)
     // The code shown to the creator of a private table, put in the invitation.
     std::string mJoinRoomCode;
@@ -591,6 +608,11 @@ private:
     void settleDiscardPile();
     void traceCard(const char* event, int seat, const Card* card);
     void traceDraw(int seat, bool fromStock, const Card* card);
+    // GameManagerRejoin.cpp: a card of the table made anew for its identity, and the cards
+    // laid where the restored model holds them.
+    Card* makeCard(CardId id);
+    void layOutRestoredTable();
+    void recordAwayPlay(const TableEvent& event);
     void lookupDialogs();
     void startOffline();
     void startPrivateTable();
@@ -599,7 +621,9 @@ private:
     void resetDeclarationState();
     void showTableForNextGame();
     void setBannerText(const engine::ObjectHandle& banner, const std::string& text);
-    void markDeclared(TablePlayer& player);
+    // The seat's declaration of its groups into the model, then on the table (marker,
+    // trace); false, with nothing marked, when the model refuses it.
+    [[nodiscard]] bool markDeclared(TablePlayer& player);
     // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
     void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);

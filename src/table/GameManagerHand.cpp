@@ -117,6 +117,14 @@ void GameManager::onGroup() {
         startHint(TableTexts::GROUP_NEEDS_THREE, 2.5);
         return;
     }
+    const TablePlayer* local = getLocalPlayer();
+    std::vector<CardId> cards;
+    for (const Card* card : mSelectedCards) {
+        cards.push_back(cardIdOf(*card));
+    }
+    if (local == nullptr || !submit(Move::group(local->mID, std::move(cards)))) {
+        return; // the model's refusal is logged; the selection stays as it was
+    }
     group();
     mSelectedCards.clear();
 }

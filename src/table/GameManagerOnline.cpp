@@ -262,6 +262,8 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                     return std::string("more melds than a seat can hold");
                 }
                 return std::nullopt;
+            } else if constexpr (std::is_same_v<T, ResyncTable>) {
+                return refuseResync(m);
             } else if constexpr (std::is_same_v<T, SetCardIndices>) {
                 // One shoe order a seating: a second one would deal into full hands.
                 if (mGameBegun) {
@@ -360,6 +362,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         }
         if (!submit(Move::show(playerID, closing != nullptr ? cardIdOf(*closing) : CardId{}))) {
             reportDisagreement("onPlayerDeclare: the model refused the show");
+            return;
         }
         if (closing != nullptr) {
             player->discardCard(closing);
@@ -372,7 +375,9 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     const bool valid = player->isShow(player->mPlayerMelds);
     // The model scores it; a seat removed from the game (the master client lays its cards
     // down) pays the full 80 from its departure.
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     stopTimer(playerID);
     mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
     announceIfAllDeclared();
@@ -399,7 +404,9 @@ void GameManager::setPlayerMelds(int playerID, const WireMelds& melds) {
     for (const WireMeld& group : melds) {
         Meld meld;
         for (const WireMeldCard& wire : group) {
-            if (Card* card = heldCard(*player, cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber}))) {
+            // Only cards the model says the seat holds; the others are not its to lay down.
+            const CardId id = cardIdOf(WireCard{wire.faceValue, wire.symbol, wire.deckNumber});
+            if (Card* card = model().holds(playerID, id) ? heldCard(*player, id) : nullptr) {
                 meld.mCards.push_back(card);
             }
         }
@@ -626,7 +633,9 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     }
     GameContext& shared = context();
     const bool first = mNoOfPlayersDeclared == 0;
-    markDeclared(*local);
+    if (!markDeclared(*local)) {
+        return;
+    }
     const int points = roundPoints(local->mID);
     local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);

@@ -31,7 +31,7 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 
 } // namespace
 
-void GameManager::markDeclared(TablePlayer& player) {
+bool GameManager::markDeclared(TablePlayer& player) {
     std::vector<std::vector<CardId>> groups;
     for (const Meld& meld : player.mPlayerMelds) {
         std::vector<CardId>& group = groups.emplace_back();
@@ -46,6 +46,7 @@ void GameManager::markDeclared(TablePlayer& player) {
     if (!left && !submit(Move::declare(player.mID, std::move(groups)))) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
+        return false;
     }
     player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
@@ -57,6 +58,7 @@ void GameManager::markDeclared(TablePlayer& player) {
         fields["melds"] = meldsField(player.mPlayerMelds);
         mTrace->write("declare", fields);
     }
+    return true;
 }
 
 void GameManager::onShow() {
@@ -157,7 +159,9 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     GameContext& shared = context();
     const GameMode mode = gameMode();
     if (isShowCorrect && mNoOfPlayersDeclared > 0) {
-        markDeclared(*local);
+        if (!markDeclared(*local)) {
+            return;
+        }
         stopTimer(local->mID);
         startHint(TableTexts::GAME_DRAW, 7.0);
         ++mNoOfPlayersDeclared;
@@ -170,7 +174,9 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         return;
     }
     if (isShowCorrect) {
-        markDeclared(*local);
+        if (!markDeclared(*local)) {
+            return;
+        }
         shared.mRoundWinner = local->mID;
         setActive(mDeck, false);
         setActive(mDiscardArea, false);
@@ -184,7 +190,9 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         return;
     }
     const bool first = mNoOfPlayersDeclared == 0;
-    markDeclared(*local);
+    if (!markDeclared(*local)) {
+        return;
+    }
     const int points = roundPoints(local->mID);
     local->mChips = addChips(local->mChips, -points);
     stopTimer(local->mID);
@@ -231,9 +239,9 @@ void GameManager::declarePlayerCards(int playerId) {
         }
     }
     if (first) {
-        // Not a gate: the declaration steps after a show are the table's own.
         if (!submit(Move::show(player->mID, leftOut != nullptr ? cardIdOf(*leftOut) : CardId{}))) {
             reportDisagreement("declarePlayerCards: the model refused the show");
+            return;
         }
     }
     if (first && mTrace != nullptr) {
@@ -245,7 +253,9 @@ void GameManager::declarePlayerCards(int playerId) {
                                             : TraceWriter::Fields();
         mTrace->write("show", fields);
     }
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     for (Card* card : player->mCards) {
         if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
             if (CardView* face = view(card)) {
@@ -280,7 +290,9 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
     }
     player->mPlayerMelds.clear();
     player->mPlayerMelds.push_back(Meld(player->mCards));
-    markDeclared(*player);
+    if (!markDeclared(*player)) {
+        return;
+    }
     stopTimer(playerId);
     reportDeclaration(*player);
 }

@@ -183,6 +183,38 @@ void OnlineTable::opponentLeftTable(const NetIdentity& player) {
     mTable.opponentLeftTable(player);
 }
 
+void OnlineTable::showSeatReconnecting(int playerId, bool reconnecting) {
+    mTable.showSeatReconnecting(playerId, reconnecting);
+}
+
+void OnlineTable::onConnectionInterrupted() {
+    mTable.onConnectionInterrupted();
+}
+
+bool OnlineTable::tableSettled() const {
+    return !mTable.mSession.hasUnsettled();
+}
+
+std::string OnlineTable::tableSnapshotText() const {
+    return mTable.tableSnapshotText();
+}
+
+AwayPlays OnlineTable::playedWhileAway(int playerId) const {
+    return mTable.playedWhileAway(playerId);
+}
+
+void OnlineTable::restoreTable(const ResyncTable& message) {
+    mTable.restoreTable(message);
+}
+
+int OnlineTable::declarationsMade() const {
+    return mTable.model().declarations();
+}
+
+void OnlineTable::handBackSeat(int playerId) {
+    mTable.handBackSeat(playerId);
+}
+
 void OnlineTable::rematchRequest(int playerID) {
     mTable.rematchRequest(playerID);
 }

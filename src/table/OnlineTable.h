@@ -57,6 +57,15 @@ public:
     void removePlayer(int playerID, const std::string& reason) override;
     void opponentLeftTable(const NetIdentity& player) override;
 
+    void showSeatReconnecting(int playerId, bool reconnecting) override;
+    void onConnectionInterrupted() override;
+    bool tableSettled() const override;
+    std::string tableSnapshotText() const override;
+    AwayPlays playedWhileAway(int playerId) const override;
+    void restoreTable(const ResyncTable& message) override;
+    int declarationsMade() const override;
+    void handBackSeat(int playerId) override;
+
     void rematchRequest(int playerID) override;
     void showRematchRequest(int playerID) override;
     void startRematch() override;

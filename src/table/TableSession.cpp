@@ -33,6 +33,11 @@ void TableSession::clear() {
     mUnsettled.clear();
 }
 
+void TableSession::restore(TableModel model) {
+    mModel = std::move(model);
+    mUnsettled.clear();
+}
+
 void TableSession::settle() {
     // A subscriber's own move (made while it is told) settles later, after these.
     const TableEvents events = std::exchange(mUnsettled, {});

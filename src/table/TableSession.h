@@ -35,6 +35,12 @@ public:
                           std::vector<int> shoeOrder, int firstSeat);
     // No game on the table any more (between games, and when the table is cleared).
     void clear();
+    // The game goes on from a table rebuilt elsewhere (a person back after a dropped
+    // connection gets the whole table from the master client); nothing is delivered.
+    void restore(TableModel model);
+    // Moves are accepted that the operation making them has not settled yet (so they have
+    // not gone to the other clients either).
+    bool hasUnsettled() const { return !mUnsettled.empty(); }
 
     // Applies the move: a refusal is logged with its reason and changes nothing; the events
     // of an accepted move reach every subscriber before submit returns.

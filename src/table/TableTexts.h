@@ -23,6 +23,13 @@ inline constexpr const char* NEW_GAME_COUNTDOWN = "New Game begins in :  "; // t
 inline constexpr const char* WAITING_FOR_PLAYERS = "Waiting for players...";
 inline constexpr const char* TURN_PLAYED_FOR_YOU = "Time's up: your turn was played for you";
 
+// A dropped connection: the seat's mark while the computer plays it, and the banner of the
+// person who came back (followed by what was played for them).
+inline constexpr const char* RECONNECTING = "reconnecting";
+inline constexpr const char* YOU_ARE_BACK = "You are back";
+inline constexpr const char* DRAWN_FOR_YOU = "Drawn for you: ";
+inline constexpr const char* DISCARDED_FOR_YOU = "Discarded for you: ";
+
 // Private tables.
 inline constexpr const char* CREATING_PRIVATE_TABLE = "Creating a private table...";
 inline constexpr const char* ERROR_TITLE = "ERROR";

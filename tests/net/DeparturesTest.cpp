@@ -139,7 +139,9 @@ TEST(Departures, SomeoneLeavingBeforeTheTableIsSeatedLeavesTheOthersWaitingToget
     NetClient& cid = tables.connect("Cid", 4);
     ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 2; }));
     NetClient& passing = tables.connect("Ben", 4);
-    ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 3; }));
+    // Ben knows he is in the room before he quits: a connection that ends while its join
+    // is still on the way keeps the place for a rejoin like any dropped one.
+    ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 3 && passing.net().roomClient().inRoom(); }));
     passing.net().disconnect("quitting", false);
     ASSERT_TRUE(tables.settle([&] { return ann.net().roomPlayerCount() == 2; }));
     tables.runFor(5.0);
@@ -156,7 +158,7 @@ TEST(Departures, OneLeftAloneBeforeTheTableIsSeatedGetsABotFilledTableWhenTheWai
     NetClient& waiting = tables.connect("Ann", 4);
     ASSERT_TRUE(tables.settle([&] { return waiting.net().roomClient().inRoom(); }));
     NetClient& passing = tables.connect("Ben", 4);
-    ASSERT_TRUE(tables.settle([&] { return waiting.net().roomPlayerCount() == 2; }));
+    ASSERT_TRUE(tables.settle([&] { return waiting.net().roomPlayerCount() == 2 && passing.net().roomClient().inRoom(); }));
     passing.net().disconnect("quitting", false);
     ASSERT_TRUE(tables.settle([&] { return waiting.net().roomPlayerCount() == 1; }));
     tables.runFor(21.0);

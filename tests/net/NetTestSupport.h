@@ -89,6 +89,18 @@ public:
     void startRematch() override;
     void allDeclinedRematch() override;
     void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
+    void showSeatReconnecting(int playerId, bool reconnecting) override {
+        record("showSeatReconnecting " + std::to_string(playerId) + (reconnecting ? " on" : " off"));
+    }
+    void onConnectionInterrupted() override { record("onConnectionInterrupted"); }
+    bool tableSettled() const override { return true; }
+    std::string tableSnapshotText() const override { return "{}"; }
+    AwayPlays playedWhileAway(int) const override { return {}; }
+    void restoreTable(const ResyncTable& message) override {
+        record("restoreTable " + std::to_string(message.playerID));
+    }
+    int declarationsMade() const override { return 0; }
+    void handBackSeat(int playerId) override { record("handBackSeat " + std::to_string(playerId)); }
 
     std::vector<int> mLastShoeOrder;
 

@@ -6,6 +6,7 @@
 
 #include "engine/headless/HeadlessBackend.h"
 #include "net/RefusalLogLimit.h"
+#include "net/RoomSettings.h"
 #include "net/TableMessageCodec.h"
 
 #include <gtest/gtest.h>
@@ -237,6 +238,8 @@ TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheRes
 TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
     seat(2, 2);
     mTables.server().stop(std::chrono::milliseconds(500));
+    // The room kept the places for a while: the clients try to get back until it is over.
+    mTables.runFor(REJOIN_SECONDS + 1.0);
     const std::string dialog =
         "onConnectionFailed No Network / Connection lost. Multiplayer game cannot continue";
     ASSERT_TRUE(mTables.settle([&] {

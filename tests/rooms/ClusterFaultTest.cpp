@@ -56,6 +56,34 @@ private:
     RedisConnection mRedis;
 };
 
+// Puts Redis to sleep for `seconds` (DEBUG SLEEP) from a thread of its own, and returns
+// once Redis has stopped answering; joining the thread waits until it wakes.
+std::jthread stallRedis(const std::string& redisUrl, int seconds) {
+    std::uint16_t port = portOf(redisUrl);
+    std::jthread sleeper([port, seconds] {
+        RedisConnection redis({"127.0.0.1", port}, std::chrono::seconds(10));
+        redis.command({"DEBUG", "SLEEP", std::to_string(seconds)});
+    });
+    RedisConnection probe({"127.0.0.1", port}, std::chrono::milliseconds(100));
+    EXPECT_TRUE(waitUntil([&] { return !probe.command({"PING"}); })) << "Redis never stalled";
+    return sleeper;
+}
+
+// The longest a member waited for its pong, of ten pings one after the other (a ping
+// never answered counts as forever).
+Clock::duration slowestOfTenPings(RawClient& member) {
+    Clock::duration slowest{};
+    for (int i = 0; i < 10; ++i) {
+        Clock::time_point sent = Clock::now();
+        member.sendJson({{"op", "ping"}, {"t", i}});
+        if (!member.readOp("pong")) {
+            return Clock::duration::max();
+        }
+        slowest = std::max(slowest, Clock::now() - sent);
+    }
+    return slowest;
+}
+
 std::uint16_t portOfUrl(const std::string& wsUrl) {
     auto colon = wsUrl.rfind(':');
     return static_cast<std::uint16_t>(std::stoi(wsUrl.substr(colon + 1)));
@@ -99,24 +127,12 @@ TEST_F(ClusterFaultTest, ARedisThatStallsLosesNoRoomAndFreezesNoConnection) {
     member.sendJson({{"op", "createRoom"}, {"room", "pinged"}});
     ASSERT_TRUE(member.readOp("joined"));
 
-    std::jthread sleeper([port = portOf(mCluster.redisUrl())] {
-        RedisConnection redis({"127.0.0.1", port}, std::chrono::seconds(10));
-        redis.command({"DEBUG", "SLEEP", "4"});
-    });
-    RedisConnection probe({"127.0.0.1", portOf(mCluster.redisUrl())},
-                          std::chrono::milliseconds(100));
-    ASSERT_TRUE(waitUntil([&] { return !probe.command({"PING"}); })) << "Redis never stalled";
+    std::jthread sleeper = stallRedis(mCluster.redisUrl(), 4);
     TestClient joiner;
     ASSERT_TRUE(joiner.connect(mCluster.port(0), "joiner"));
     joiner->joinRoom("pinged"); // waits for Redis on node 0's queue
 
-    Clock::duration slowest{};
-    for (int i = 0; i < 10; ++i) {
-        Clock::time_point sent = Clock::now();
-        member.sendJson({{"op", "ping"}, {"t", i}});
-        ASSERT_TRUE(member.readOp("pong"));
-        slowest = std::max(slowest, Clock::now() - sent);
-    }
+    Clock::duration slowest = slowestOfTenPings(member);
     EXPECT_LT(slowest, 300ms) << "a ping waited for Redis";
     sleeper.join();
 
@@ -126,6 +142,44 @@ TEST_F(ClusterFaultTest, ARedisThatStallsLosesNoRoomAndFreezesNoConnection) {
     }));
     everyRoomIsJoinedFromAnotherNode("stall");
     EXPECT_EQ(mLobby.rooms(), 4u);
+}
+
+// Seats given back while Redis stalls: their room's news waits for the count (at most a
+// moment), the thread does not. On one thread, three guests leave one room while a member
+// of another room pings: the pings are answered at once, and the room still ends right.
+TEST(ClusterSeatCountTest, LeavesWhileRedisStallsHoldNoOtherRoomOnTheirThread) {
+    TestServer cluster({}, 1, 2);
+    LobbyProbe lobby(portOf(cluster.redisUrl()));
+    TestClient host;
+    TestClient guests[3];
+    ASSERT_TRUE(host.connect(cluster.port(0), "host"));
+    ASSERT_TRUE(host.create(roomNamed("leaving", 4)));
+    for (TestClient& guest : guests) {
+        ASSERT_TRUE(guest.connect(cluster.port(0), "guest"));
+        ASSERT_TRUE(guest.join("leaving"));
+    }
+    RawClient member(cluster.port(0));
+    ASSERT_TRUE(member.hello());
+    member.sendJson({{"op", "createRoom"}, {"room", "other"}});
+    ASSERT_TRUE(member.readOp("joined"));
+
+    std::jthread sleeper = stallRedis(cluster.redisUrl(), 2);
+    for (TestClient& guest : guests) {
+        ASSERT_TRUE(guest->leaveRoom());
+    }
+    Clock::duration slowest = slowestOfTenPings(member);
+    EXPECT_LT(slowest, 150ms) << "a ping waited for another room's seats to be counted";
+
+    for (TestClient& guest : guests) {
+        EXPECT_TRUE(guest.next(RoomEventKind::Left));
+    }
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_TRUE(host.next(RoomEventKind::PlayerLeft)) << i;
+    }
+    EXPECT_EQ(host->room().players.size(), 1u);
+    sleeper.join();
+    EXPECT_TRUE(waitUntil([&] { return lobby.members("leaving") == 1; }))
+        << "members " << lobby.members("leaving");
 }
 
 // Redis comes back with nothing in it: every node asserts its rooms again, with their

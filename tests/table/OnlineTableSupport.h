@@ -109,6 +109,10 @@ public:
     std::vector<json> agreedEvents() const { return agreedTraceEvents(trace()); }
 
     bool logged(const std::string& part) { return loggedAt(part) != std::string::npos; }
+    std::vector<std::string> logLines() {
+        std::lock_guard lock(mLogMutex);
+        return mLog;
+    }
     // The position of the first log line holding `part` (npos: none), for log order.
     std::size_t loggedAt(const std::string& part) {
         std::lock_guard lock(mLogMutex);
@@ -265,8 +269,17 @@ protected:
             }
             SCOPED_TRACE("client " + std::to_string(k));
             const std::vector<json> events = mClients[k]->agreedEvents();
-            if (wholeTrace) {
-                ASSERT_EQ(events.size(), reference.size());
+            if (wholeTrace && events.size() != reference.size()) {
+                const std::size_t shorter = std::min(events.size(), reference.size());
+                const auto tail = [&](const std::vector<json>& trace) {
+                    std::string text;
+                    for (std::size_t i = shorter > 3 ? shorter - 3 : 0; i < trace.size(); ++i) {
+                        text += trace[i].dump() + "\n";
+                    }
+                    return text;
+                };
+                FAIL() << events.size() << " events against " << reference.size() << "; this client's tail:\n"
+                       << tail(events) << "the first client's tail:\n" << tail(reference);
             }
             const std::size_t common = std::min(events.size(), reference.size());
             for (std::size_t i = 0; i < common; ++i) {

@@ -131,6 +131,42 @@ TEST_F(Show, GroupingFewerThanThreeCardsHintsAndRegroupingDissolvesTheOldGroup) 
     EXPECT_EQ(held(local, "4s")->mGroupId, 2);
 }
 
+// A move the model refuses changes nothing on the table either: a group with a card of
+// another seat makes no group, and a computer's show out of its turn declares nothing.
+TEST_F(Show, WhatTheModelRefusesTheTableDoesNotDo) {
+    scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
+    scenario.drawTheStockCard();
+    GameManager& table = scenario.table();
+    table.declarePlayerCards(2);
+    EXPECT_FALSE(table.inShowMode());
+    EXPECT_FALSE(table.model().seat(2)->mDeclared);
+    EXPECT_TRUE(scenario.trace("show").empty());
+    EXPECT_TRUE(scenario.trace("declare").empty());
+    EXPECT_FALSE(scenario.seat(2).mDeclareIcon->activeSelf());
+    EXPECT_TRUE(table.holdsTurn(scenario.local().mID));
+
+    scenario.tapCards({"Qc"});
+    scenario.tapButton(table.mShowBtn);
+    scenario.settle();
+    std::vector<TableEventKind> grouped;
+    auto subscription = table.mSession.events().connect([&](const TableEvent& event) {
+        if (event.mKind == TableEventKind::Grouped) {
+            grouped.push_back(event.mKind);
+        }
+    });
+    table.mSelectedCards = CardList{held(scenario.local(), "Ah"), held(scenario.local(), "2h"),
+                                    scenario.seat(2).mCards[0]};
+    table.onGroup();
+    EXPECT_TRUE(table.mGroupImgs.empty());
+    EXPECT_TRUE(scenario.local().mPlayerMelds.empty());
+    EXPECT_TRUE(grouped.empty());
+    table.mSelectedCards.clear();
+    scenario.tapCards({"Ah", "2h", "3h"});
+    scenario.tapButton(table.mGroupBtn);
+    EXPECT_EQ(table.mGroupImgs.size(), 1u);
+    EXPECT_EQ(grouped.size(), 1u) << "the gesture's group is the model's move";
+}
+
 TEST_F(Show, WrongFirstShowCosts80ShowsTheDialogAndStopsTheGame) {
     scenario.stackShoe(TableScenario::dealOrder({LOOSE_A, VALID_HAND, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
     scenario.drawTheStockCard();

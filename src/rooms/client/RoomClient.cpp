@@ -209,6 +209,10 @@ std::size_t RoomClient::poll() {
     if (mPaused && mBackgroundTimeout >= 0 &&
         (mConnection || mState == ClientState::Reconnecting) &&
         mClock() - mPausedAt >= mBackgroundTimeout) {
+        // Away too long: the app will not come back to its place, so none is kept for it.
+        if (inRoom()) {
+            leaveRoom();
+        }
         disconnect("backgroundTimeout");
     }
     if (mState == ClientState::Reconnecting) {

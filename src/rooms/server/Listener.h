@@ -1,12 +1,13 @@
 // Accepts connections on the first loop and gives each one a Session on the next loop
-// in turn.
+// in turn; a failed accept is logged, also with --quiet, since clients then wait
+// unanswered.
 #pragma once
 
+#include "engine/net/AcceptLoop.h"
+
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/steady_timer.hpp>
 #include <boost/beast/core/error.hpp>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -15,26 +16,21 @@ namespace velmora::rooms {
 class EventLoops;
 struct ServerContext;
 
-class Listener : public std::enable_shared_from_this<Listener> {
+class Listener {
 public:
     Listener(EventLoops& loops, ServerContext& context);
 
     // Binds and listens; port 0 picks a free port, read back with port().
-    boost::beast::error_code open(const boost::asio::ip::tcp::endpoint& endpoint);
-    std::uint16_t port() const { return mPort; }
+    boost::beast::error_code open(const boost::asio::ip::tcp::endpoint& endpoint) {
+        return mAccept->open(endpoint);
+    }
+    std::uint16_t port() const { return mAccept->port(); }
 
-    void run();
-    void stop(); // any thread
+    void run() { mAccept->start(); }
+    void stop() { mAccept->stop(); } // any thread
 
 private:
-    void acceptNext();
-
-    EventLoops& mLoops;
-    boost::asio::ip::tcp::acceptor mAcceptor;
-    boost::asio::steady_timer mPause; // after a failed accept (out of descriptors)
-    ServerContext& mContext;
-    std::uint16_t mPort = 0;
-    std::uint64_t mNextId = 1;
+    std::shared_ptr<engine::net::AcceptLoop> mAccept;
 };
 
 } // namespace velmora::rooms

@@ -115,10 +115,8 @@ void Lobby::publish(const Room& room, Listing listing) {
     }
 }
 
-void Lobby::releaseSeat(const Room& room) {
-    if (mCluster) {
-        mCluster->release(room.key(), room.name());
-    }
+bool Lobby::releaseSeat(const Room& room, std::function<void()> counted) {
+    return mCluster && mCluster->release(room.key(), room.name(), std::move(counted));
 }
 
 void Lobby::removeRoom(const Room& room) {

@@ -12,6 +12,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -75,7 +76,9 @@ public:
     void publish(const Room& room, Listing listing);
     void removeRoom(const Room& room);
     // A seat of the room was given up (a member left, or a claimed seat was not used).
-    void releaseSeat(const Room& room);
+    // True when the shared lobby will count it, and `counted` is called (on another
+    // thread) once it has; false when there is nothing to wait for.
+    bool releaseSeat(const Room& room, std::function<void()> counted);
     std::size_t roomCount() const;
     // Every room as last published, for a cluster node asserting its rooms again.
     std::vector<HeldRoom> heldRooms() const;

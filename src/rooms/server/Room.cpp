@@ -14,8 +14,8 @@ using nlohmann::json;
 
 Room::Room(boost::asio::io_context::executor_type loop, Lobby& lobby, SpaceKey key,
            RoomSettings settings, std::uint64_t serial)
-    : mLoop(loop), mLobby(lobby),
-      mKey(std::move(key)), mSettings(std::move(settings)), mSerial(serial) {}
+    : mLoop(loop), mLobby(lobby), mKey(std::move(key)), mSettings(std::move(settings)),
+      mSerial(serial), mCountWait(loop) {}
 
 template <typename Work>
 void Room::onLoop(Work work) {
@@ -61,8 +61,10 @@ void Room::join(std::shared_ptr<Session> session, JoinTicket ticket) {
             return;
         }
         if (const char* code = room.refusal(ticket)) {
-            room.mLobby.releaseSeat(room); // in a cluster the seat was claimed beforehand
-            session->onJoinRefused(std::move(ticket), code);
+            room.giveBackSeat(); // in a cluster the seat was claimed beforehand
+            room.tell([session, ticket = std::move(ticket), code]() mutable {
+                session->onJoinRefused(std::move(ticket), code);
+            });
             return;
         }
         room.seat(session, std::move(ticket.nick), false);
@@ -104,7 +106,10 @@ void Room::seat(const std::shared_ptr<Session>& session, std::string nick, bool 
     mMembers.push_back(std::move(joining));
     const Member& seated = mMembers.back();
     settleMaster(seated.actor); // everyone else's place may only be kept
-    session->onJoined(shared_from_this(), seated.actor, makeFrame(joinedFrame(seated, created)));
+    tell([session, room = shared_from_this(), actor = seated.actor,
+          joined = makeFrame(joinedFrame(seated, created))] {
+        session->onJoined(room, actor, joined);
+    });
     publish();
 }
 
@@ -141,9 +146,12 @@ void Room::remove(long long actor, const std::string& reason, bool answer, const
     if (leaving.window) {
         leaving.window->cancel();
     }
-    mLobby.releaseSeat(*this);
+    giveBackSeat();
     if (answer && leaving.session) {
-        leaving.session->onLeft(makeFrame({{"op", "left"}, {"room", mSettings.name}}));
+        tell([session = leaving.session,
+              left = makeFrame({{"op", "left"}, {"room", mSettings.name}})] {
+            session->onLeft(left);
+        });
     }
     broadcast(makeFrame({{"op", "playerLeft"},
                          {"actor", actor},
@@ -235,7 +243,7 @@ void Room::call(long long actor, request::Rpc call) {
         } else if (Member* master = room.member(room.mMaster); master && master->session) {
             // Resolved now, at delivery: a sender that became master meanwhile gets its
             // own call, since it did not handle it when sending.
-            master->session->deliver(frame);
+            room.send(master->session, std::move(frame));
         }
     });
 }
@@ -243,7 +251,7 @@ void Room::call(long long actor, request::Rpc call) {
 void Room::reply(long long actor, Frame frame) {
     onLoopInline([actor, frame = std::move(frame)](Room& room) mutable {
         if (Member* sender = room.member(actor); sender && sender->session) {
-            sender->session->deliver(std::move(frame));
+            room.send(sender->session, std::move(frame));
         }
     });
 }
@@ -271,17 +279,17 @@ Room::Member* Room::member(long long actor) {
     return it != mMembers.end() && it->actor == actor ? &*it : nullptr;
 }
 
-void Room::broadcast(const Frame& frame, long long except) const {
+void Room::broadcast(const Frame& frame, long long except) {
     for (const Member& member : mMembers) {
         if (member.actor != except && member.session) { // nothing waits for a kept place
-            member.session->deliver(frame);
+            send(member.session, frame);
         }
     }
 }
 
 void Room::refuse(long long actor, const char* code, std::string message, const char* request) {
     if (Member* sender = member(actor); sender && sender->session) {
-        sender->session->deliver(errorFrame(code, message, request));
+        send(sender->session, errorFrame(code, message, request));
     }
 }
 

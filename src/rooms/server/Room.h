@@ -15,6 +15,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <nlohmann/json.hpp>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,7 +71,10 @@ public:
     void reply(long long actor, Frame frame);
 
     // Breaks the member <-> session references once the server's threads have stopped.
-    void releaseMembers() { mMembers.clear(); }
+    void releaseMembers() {
+        mMembers.clear();
+        mHeldBack.clear(); // they hold sessions too
+    }
 
 private:
     struct Member {
@@ -109,12 +113,31 @@ private:
     // sender then gets tooManyProps).
     bool merge(nlohmann::json& props, const nlohmann::json& change, long long actor,
                const char* owner, const char* request);
-    void broadcast(const Frame& frame, long long except = 0) const;
+    void broadcast(const Frame& frame, long long except = 0);
     void refuse(long long actor, const char* code, std::string message, const char* request);
     nlohmann::json describe(const Member& member) const;
     nlohmann::json joinedFrame(const Member& member, bool created) const;
     nlohmann::json state(const char* op) const;
     void publish() const;
+
+    // Seats given back (RoomSeatCounts.cpp). In a cluster a freed seat must be counted
+    // free in the shared lobby before anyone hears of it (a join from another node right
+    // after playerLeft must find it free), yet the room's thread must not wait for Redis:
+    // it serves other rooms. So what the room tells its members is held back, in order,
+    // until the lobby has counted the seat, or kCountWait has passed.
+    void giveBackSeat();
+    void seatCounted(std::uint64_t release);
+    void releaseHeldBack();
+    // Everything the room tells a session goes through these two.
+    void send(const std::shared_ptr<Session>& to, Frame frame);
+    template <typename Effect>
+    void tell(Effect effect) {
+        if (mReleasesCounted < mReleasesSent) {
+            mHeldBack.emplace_back(std::move(effect));
+            return;
+        }
+        effect();
+    }
 
     boost::asio::io_context::executor_type mLoop;
     Lobby& mLobby;
@@ -129,6 +152,12 @@ private:
     // queues it behind the running handler; a join posted from another thread meanwhile
     // can reach the loop first, and waits until the creator sits.
     bool mCreatorSeated = false;
+    // Seats given back to the shared lobby, and how many of them it has counted (or
+    // stopped being waited for); while fewer are counted, effects wait in mHeldBack.
+    std::uint64_t mReleasesSent = 0;
+    std::uint64_t mReleasesCounted = 0;
+    std::vector<std::function<void()>> mHeldBack;
+    boost::asio::steady_timer mCountWait;
 };
 
 } // namespace velmora::rooms

@@ -89,7 +89,7 @@ void Room::rejoin(std::shared_ptr<Session> session, std::string token) {
         auto it = std::find_if(room.mMembers.begin(), room.mMembers.end(),
                                [&token](const Member& m) { return sameToken(m.token, token); });
         if (room.mGone || it == room.mMembers.end()) {
-            session->onJoinRefused(JoinTicket{}, code::badToken);
+            room.tell([session] { session->onJoinRefused(JoinTicket{}, code::badToken); });
             return;
         }
         Member& member = *it;
@@ -97,7 +97,7 @@ void Room::rejoin(std::shared_ptr<Session> session, std::string token) {
             // The old connection has not been seen to end yet (a phone that changed
             // networks): the token proves who this is, so the new one takes over.
             std::shared_ptr<Session> old = std::move(member.session);
-            old->onReplaced(room.shared_from_this(), member.actor);
+            room.tell([old, self, actor = member.actor] { old->onReplaced(self, actor); });
             room.broadcast(makeFrame({{"op", "playerDropped"}, {"actor", member.actor}}));
         }
         if (member.window) {
@@ -111,7 +111,8 @@ void Room::rejoin(std::shared_ptr<Session> session, std::string token) {
         room.settleMaster(member.actor); // the one back may be the only one connected
         json joined = room.joinedFrame(member, false);
         joined["rejoined"] = true;
-        member.session->onJoined(room.shared_from_this(), member.actor, makeFrame(joined));
+        room.tell([session = member.session, self, actor = member.actor,
+                   frame = makeFrame(joined)] { session->onJoined(self, actor, frame); });
     });
 }
 

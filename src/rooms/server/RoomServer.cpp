@@ -34,7 +34,7 @@ Check RoomServer::start() {
         return Problem{"badAddress", fmt::format("\"{}\" is not an IP address",
                                                  mOptions.bindAddress)};
     }
-    mListener = std::make_shared<Listener>(mLoops, *mContext);
+    mListener = std::make_unique<Listener>(mLoops, *mContext);
     error = mListener->open({address, mOptions.port});
     if (error) {
         return Problem{"bindFailed", fmt::format("cannot listen on {}:{}: {}",

@@ -64,7 +64,7 @@ private:
     std::unique_ptr<ServerContext> mContext;
     std::unique_ptr<ClusterDirectory> mCluster; // after the context: gone before it
     EventLoops mLoops;
-    std::shared_ptr<Listener> mListener;
+    std::unique_ptr<Listener> mListener;
     bool mRunning = false;
 };
 

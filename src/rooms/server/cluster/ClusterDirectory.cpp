@@ -7,7 +7,6 @@
 
 #include <fmt/format.h>
 
-#include <future>
 #include <set>
 #include <utility>
 
@@ -18,8 +17,6 @@ namespace {
 // Rooms per assert command: large enough to be quick, small enough not to hold Redis
 // up for long.
 constexpr std::size_t kAssertBatch = 200;
-// How long a room waits for the lobby to count a freed seat (see release()).
-constexpr std::chrono::milliseconds kReleaseWait{200};
 
 void appendLobbyValues(std::vector<std::string>& arguments, const nlohmann::json& values) {
     for (const auto& [key, value] : values.items()) {
@@ -354,26 +351,25 @@ void ClusterDirectory::releaseHold(const std::string& holder) {
     send(script({"releaseHold", holder}, false));
 }
 
-void ClusterDirectory::release(const SpaceKey& space, const std::string& name) {
+bool ClusterDirectory::release(const SpaceKey& space, const std::string& name,
+                               std::function<void()> counted) {
     if (!mAvailable) {
         mNeedsAssert = true; // the assert after the outage carries the count
-        return;
+        return false;
     }
-    // Waited for, briefly: the room tells its members that the seat is free right after
-    // this, and a join from another node must then find it free in the lobby too. A slow
-    // Redis holds the room up for kReleaseWait at most; the release goes on regardless.
-    auto done = std::make_shared<std::promise<void>>();
-    std::future<void> released = done->get_future();
-    mQueue->submit([this, done, arguments = script({"release", spaceId(space), name, mNodeId},
-                                                   true)](RedisConnection& redis) {
+    mQueue->submit([this, counted = std::move(counted),
+                    arguments = script({"release", spaceId(space), name, mNodeId}, true)](
+                       RedisConnection& redis) {
         if (!mAvailable) {
             mNeedsAssert = true;
         } else if (auto reply = runScript(redis, arguments); !reply) {
             lostTouch(reply.problem().message);
         }
-        done->set_value();
+        if (counted) {
+            counted(); // counted, or left to the assert: either way nothing more to wait for
+        }
     });
-    released.wait_for(kReleaseWait);
+    return true;
 }
 
 void ClusterDirectory::publish(const SpaceKey& space, const std::string& name,

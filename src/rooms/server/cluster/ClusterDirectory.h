@@ -108,9 +108,11 @@ public:
     // notFound when no live node holds it.
     void locate(const SpaceKey& space, const std::string& name, Answer answer);
 
-    // From the rooms of this node. release() waits for Redis up to 200 ms, so a seat the
-    // room reports free is free in the lobby too; the others do not wait.
-    void release(const SpaceKey& space, const std::string& name);
+    // From the rooms of this node. release() calls `counted` on the queue's thread once
+    // the seat is counted free (or left to the next assert); false, and no call, when
+    // Redis is out of reach and the assert after the outage will carry the count.
+    bool release(const SpaceKey& space, const std::string& name,
+                 std::function<void()> counted = {});
     void publish(const SpaceKey& space, const std::string& name, const ClusterListing& listing);
     void remove(const SpaceKey& space, const std::string& name);
 
