@@ -124,7 +124,6 @@ public:
     Card* mClosingCardObject = nullptr;
     CardList mSelectedCards;
     int mMaxPlayerID = 0;
-    int mNoOfPlayersDeclared = 0;
     int mFirstDeclared = -1;
     bool mGameBegun = false;
     // Whose turn it is, whether it drew, the deal, the show and the end of the game are
@@ -236,6 +235,8 @@ public:
     // The seat's losing points as the model scored its declaration (80 for a wrong first
     // show or a departure); 0 before it declared.
     int roundPoints(int seatId) const;
+    // Every seat still in the game has declared: the model finished the game.
+    bool allDeclared() const;
 
     // ---- Start-up and seating (GameManager.cpp) -------------------------------------------
     void createPlayers();

@@ -142,7 +142,6 @@ void GameManager::startRoomRematch() {
         GameContext& shared = context();
         shared.mTotalPlayers = shared.mStartingLineup;
         resetUIForNextGame();
-        mNoOfPlayersDeclared = 0;
         mFirstDeclared = -1;
         mRematchRequested = false;
         mGameBegun = false;

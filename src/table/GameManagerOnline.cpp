@@ -115,7 +115,6 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
     hidePlayers();
     mPlayers.clear();
     mMaxPlayerID = 0;
-    mNoOfPlayersDeclared = 0;
     if (gameMode() == GameMode::PRIVATE_TABLE) {
         shared.mStartingLineup = static_cast<int>(players.size());
         shared.mTotalPlayers = shared.mStartingLineup;
@@ -173,7 +172,7 @@ void GameManager::updateJoinedPlayers(const std::vector<NetIdentity>& players, l
 void GameManager::onConnectionFailed(const InfoText& text) {
     // Once the game is finished, or declarations are under way (its results are sure to
     // come from what this table holds), a lost connection interrupts nothing.
-    if (mResultsDeclared || mNoOfPlayersDeclared > 1) {
+    if (mResultsDeclared || model().declarations() > 1) {
         app().log().info("the connection ended after the game was decided; nothing to show");
         return;
     }
@@ -331,7 +330,7 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         declared.push_back(meld);
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0 && model().shower() == 0;
+    const bool first = model().declarations() == 0 && model().shower() == 0;
     if (first && activePeople() > 2 && !player->isShow(declared)) {
         // A wrong show at a table of three or more removes the shower, who leaves and
         // declares nothing; a wrong first declaration that stays is handled the same, or
@@ -379,7 +378,6 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         return;
     }
     stopTimer(playerID);
-    mNoOfPlayersDeclared = mNetMgr != nullptr ? mNetMgr->mNumOfPlayersDeclared : mNoOfPlayersDeclared + 1;
     announceIfAllDeclared();
     if (first && valid) {
         shared.mRoundWinner = playerID;
@@ -609,7 +607,6 @@ bool GameManager::reportDeclaration(TablePlayer& player) {
     }
     if (!mSession.remote()) {
         mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
-        mNoOfPlayersDeclared = mNetMgr->mNumOfPlayersDeclared;
         announceIfAllDeclared();
     }
     return true;
@@ -632,7 +629,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         return;
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0;
+    const bool first = model().declarations() == 0;
     if (!markDeclared(*local)) {
         return;
     }

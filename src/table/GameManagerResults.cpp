@@ -167,7 +167,6 @@ void GameManager::saveLocalChips(std::int64_t balance) {
 
 void GameManager::resetDeclarationState() {
     GameContext& shared = context();
-    mNoOfPlayersDeclared = 0;
     mFirstDeclared = -1;
     mAIShowCorrect = true;
     mYourShowCorrect = true;

@@ -158,17 +158,16 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
     }
     GameContext& shared = context();
     const GameMode mode = gameMode();
-    if (isShowCorrect && mNoOfPlayersDeclared > 0) {
+    if (isShowCorrect && model().declarations() > 0) {
         if (!markDeclared(*local)) {
             return;
         }
         stopTimer(local->mID);
         startHint(TableTexts::GAME_DRAW, 7.0);
-        ++mNoOfPlayersDeclared;
         if (mode == GameMode::FAKE_MULTIPLAYER) {
             startRoutine(declareFakePlayerMelds(0.5));
         }
-        if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+        if (allDeclared()) {
             announceResults();
         }
         return;
@@ -181,7 +180,6 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         setActive(mDeck, false);
         setActive(mDiscardArea, false);
         setActive(mJokerTarget, false);
-        ++mNoOfPlayersDeclared;
         startAllTimers();
         stopTimer(local->mID);
         startHint(TableTexts::SHOW_CORRECT, 2.5);
@@ -189,7 +187,7 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         startRoutine(declareFakePlayerMelds(0.75));
         return;
     }
-    const bool first = mNoOfPlayersDeclared == 0;
+    const bool first = model().declarations() == 0;
     if (!markDeclared(*local)) {
         return;
     }
@@ -201,9 +199,8 @@ void GameManager::handleLocalPlayerDeclaration(bool isShowCorrect) {
         showInfoDialog(TableTexts::WRONG_SHOW_TITLE, TableTexts::WRONG_SHOW_MESSAGE);
         return;
     }
-    ++mNoOfPlayersDeclared;
     startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
-    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+    if (allDeclared()) {
         announceResults();
     } else {
         startRoutine(declareFakePlayerMelds(0.5));
@@ -220,7 +217,7 @@ void GameManager::declarePlayerCards(int playerId) {
         return;
     }
     GameContext& shared = context();
-    const bool first = mNoOfPlayersDeclared == 0;
+    const bool first = model().declarations() == 0;
     const Card* leftOut = nullptr;
     if (player->mPlayerMelds.empty()) {
         std::size_t kept = 0;
@@ -277,8 +274,7 @@ void GameManager::declarePlayerCards(int playerId) {
     if (reportDeclaration(*player)) {
         return; // counted by the network layer
     }
-    ++mNoOfPlayersDeclared;
-    if (mNoOfPlayersDeclared == shared.mTotalPlayers) {
+    if (allDeclared()) {
         announceResults();
     }
 }

@@ -115,6 +115,10 @@ int GameManager::roundPoints(int seatId) const {
     return seat != nullptr ? seat->mPoints : 0;
 }
 
+bool GameManager::allDeclared() const {
+    return model().phase() == TurnPhase::Finished;
+}
+
 bool GameManager::localPlayerMayDraw() const {
     const TablePlayer* local = getLocalPlayer();
     return local != nullptr && holdsTurn(local->mID) && !hasDrawn(local->mID);
