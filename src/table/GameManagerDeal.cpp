@@ -244,6 +244,9 @@ engine::Routine GameManager::dealOpenCard() {
     object->setParent(pile, true);
     setLocation(*card, CardLocation::Pile);
     object->setActive(true);
+    // The model put the card on the pile when the game started; the table's pile top is
+    // that card from the moment it flies there, not once its flight is over.
+    mDiscardCard = card;
     traceCard("open", 0, card);
     engine::ObjectHandle handle(object);
     app().tweens().moveLocal(*object, {}, 0.18).onComplete([this, handle] {
@@ -252,9 +255,6 @@ engine::Routine GameManager::dealOpenCard() {
         }
     });
     co_await engine::wait(0.41);
-    if (handle) {
-        mDiscardCard = card;
-    }
     co_await engine::wait(0.2);
 }
 

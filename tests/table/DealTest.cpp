@@ -40,6 +40,18 @@ TEST_P(DealBySeats, ThirteenCardsEachFirstToSeatOneAndTheRestStaysAsStock) {
 
 INSTANTIATE_TEST_SUITE_P(Seats, DealBySeats, ::testing::Values(2, 3, 4));
 
+// The open card is the pile's top as soon as it leaves the stock: the card the model holds
+// there, never none while it flies.
+TEST(Deal, TheOpenCardIsThePileTopFromTheMomentItIsDealt) {
+    TableScenario scenario(3, 5);
+    ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("open").empty(); }, 30.0));
+    GameManager& table = scenario.table();
+    ASSERT_NE(table.mDiscardCard, nullptr);
+    ASSERT_TRUE(table.model().openCard().has_value());
+    EXPECT_EQ(cardIdOf(*table.mDiscardCard), *table.model().openCard());
+    EXPECT_EQ(toNotation(*table.mDiscardCard), scenario.trace("open").at(0).json["card"]);
+}
+
 TEST(Deal, OpponentCardsEndHiddenAtTheirSeatsTurnedAtTheSidesAndHalfSize) {
     TableScenario scenario(4, 9);
     scenario.dealAndWaitForLocalTurn();
