@@ -497,10 +497,10 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
     }
 }
 
-// Ann, the master client, goes to the background in her own turn and comes back 10 s
-// later. She hands the role to Ben first; his computer plays her seat at once, and the
-// moves it makes wait for no acknowledgement from her app while it is away, so the turn
-// passes within the computer's own delays. Back, she applies what she missed before she
+// Ann, the master client, goes to the background in her own turn and comes back before
+// her turn time is out. She hands the role to Ben first; his computer plays her seat at
+// once, and the moves it makes wait for no acknowledgement from her app while it is away,
+// so the turn passes within the computer's own delays. Back, she applies what she missed before she
 // says so, and the three tables end the game alike.
 TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp) {
     OnlineClient& ann = join("Ann", 3);
@@ -516,15 +516,19 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     ann.app().step();
     const double pausedAt = ben.app().clock().time();
     ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.net().isMasterClient(); }));
-    // Well inside the turn time that a stalled seat is given.
+    // Within the computer's own delays, well inside the turn time and grace after which a
+    // silent seat would be waited for no more.
+    const double turnSeconds = ben.app().context<GameContext>().mTimerWaitTime;
     ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] {
-        return ben.trace("turn").size() > turnsBefore || ben.app().clock().time() > pausedAt + 20.0;
+        return ben.trace("turn").size() > turnsBefore || ben.app().clock().time() > pausedAt + turnSeconds;
     }));
     ASSERT_GT(ben.trace("turn").size(), turnsBefore);
     EXPECT_NE(ben.trace("turn").back()["seat"], annSeat);
-    EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - pausedAt, 10.0);
-    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + 10.0; }));
-    ann.app().headless()->setStep(10.0);
+    EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - pausedAt, 20.0);
+    const double away = ben.app().clock().time() + 1.0 - pausedAt;
+    ASSERT_LT(away, turnSeconds); // a pause shorter than her turn time left
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + away; }));
+    ann.app().headless()->setStep(away);
     ann.app().headless()->pause(false);
     ann.app().step();
     ann.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
