@@ -36,6 +36,14 @@ void Log::setSink(Sink sink) {
     mSink = std::move(sink);
 }
 
+void Log::forwardTo(Log& target) {
+    setSink([&target](LogLevel level, std::string_view text) {
+        if (target.isEnabled()) {
+            target.write(level, text);
+        }
+    });
+}
+
 void Log::write(LogLevel level, std::string_view text) {
     std::lock_guard lock(mMutex);
     if (!mEnabled) {

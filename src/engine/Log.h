@@ -29,6 +29,9 @@ public:
 
     // Replaces where lines go; an empty sink restores standard error.
     void setSink(Sink sink);
+    // Sends every line to `target` while it is enabled (a backend's lines join the app's
+    // log, and fall silent with it). `target` must outlive this log's use.
+    void forwardTo(Log& target);
 
     void write(LogLevel level, std::string_view text);
 

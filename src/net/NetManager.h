@@ -253,6 +253,10 @@ private:
     void sendDueResyncs();
     // The master client, before it gives a turn: people back and resynced get their seats.
     void handBackReturnedSeats();
+    // The master client gives a seat back to its person back from the background at once
+    // when the seat's turn is not under way (otherwise handBackReturnedSeats does, at the
+    // turn boundary).
+    void handBackIfTurnNotUnderWay(int playerId);
     void clearRejoins(); // the table is seated again
 
     // NetManagerDepartures.cpp

@@ -323,7 +323,11 @@ void NetManager::handle(const ChangePlayerStatus& message, long long from) {
         std::erase(mStalledActors, from);
     }
     mGameComp->changePlayerState(message.playerId, message.pause);
-    if (!message.pause || !isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
+    if (!message.pause) {
+        handBackIfTurnNotUnderWay(message.playerId);
+        return;
+    }
+    if (!isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
         return;
     }
     // The master client's computer takes the seat's turn under way at once; a seat that

@@ -143,7 +143,7 @@ void NetManager::sendDueResyncs() {
 }
 
 void NetManager::handBackReturnedSeats() {
-    if (!isMasterClient()) {
+    if (!isMasterClient() || mGameComp == nullptr) {
         return;
     }
     const std::vector<long long> back = mReturnedActors;
@@ -152,15 +152,36 @@ void NetManager::handBackReturnedSeats() {
             send(HandBackSeat{static_cast<int>(actor)});
         }
     }
+    // People back from the background whose seat the computer still plays.
+    for (const TableSeat& seat : mGameComp->seats()) {
+        if (seat.backPending && !seat.dropped) {
+            send(HandBackSeat{seat.id});
+        }
+    }
+}
+
+void NetManager::handBackIfTurnNotUnderWay(int playerId) {
+    if (!isMasterClient() || mGameComp == nullptr || mNumOfPlayersDeclared > 0) {
+        return; // through the declarations the computer keeps the seat
+    }
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, playerId);
+    if (seat != nullptr && seat->backPending && !seat->hasTurn && !seat->dropped) {
+        send(HandBackSeat{playerId});
+    }
 }
 
 void NetManager::handle(const HandBackSeat& message, long long) {
     const long long actor = message.playerID;
     const bool local = actor == localActor();
-    if (!local && !holds(mReturnedActors, actor)) {
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    const TableSeat* seat = findSeat(seats, message.playerID);
+    // Back from the background: the person was never counted out of the acknowledgements.
+    const bool fromBackground = seat != nullptr && seat->backPending;
+    if (!local && !fromBackground && !holds(mReturnedActors, actor)) {
         app().log().info("seat {} handed back, but its person was not seen coming back", actor);
     }
-    if (holds(mReturnedActors, actor) || local) {
+    if (!fromBackground && (holds(mReturnedActors, actor) || local)) {
         ++mNumOfActivePlayers; // its acknowledgements count again from this turn on
     }
     std::erase(mReturnedActors, actor);

@@ -30,6 +30,7 @@ struct TableSeat {
     bool paused = false;         // mPaused
     bool dropped = false;        // it left the game (the table model)
     bool declared = false;       // its declaration is in (the table model)
+    bool backPending = false;    // its person is back; the master client hands it back
 };
 
 const TableSeat* findSeat(const std::vector<TableSeat>& seats, int id);

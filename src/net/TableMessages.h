@@ -229,8 +229,9 @@ struct ResyncTable {
 struct HandBackSeat {
     static constexpr MessageSpec spec{
         "handBackSeat", Receivers::All, SenderRule::MasterClient,
-        "the seat is its person's again (it came back and was resynced): sent at a turn "
-        "boundary, before the next turn is given, so every client switches at the same move"};
+        "the seat is its person's again (back from a dropped connection and resynced, or from "
+        "the background): sent at a turn boundary, before the next turn is given, or at once "
+        "when the seat's turn is not under way, so every client switches at the same move"};
     int playerID = 0;
     static auto fields(auto& m) { return std::tie(m.playerID); }
 };

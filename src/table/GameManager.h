@@ -449,8 +449,6 @@ public:
     void onPlayerDeclare(int playerID, const WireMelds& melds);
     void setPlayerMelds(int playerID, const WireMelds& melds);
     void changePlayerState(int playerId, bool pause);
-    // A new turn began: people who came back during the last one take their seats again.
-    void handBackSeatsAfterTurn();
     // The computer's steps for a seat wait between them; a step goes on only while the
     // seat is still the computer's in the same turn (its person may have come back, the
     // turn passed, the table been seated again).

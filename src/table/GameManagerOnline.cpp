@@ -417,21 +417,15 @@ void GameManager::changePlayerState(int playerId, bool pause) {
     if (player == nullptr) {
         return;
     }
-    if (!pause && player->mIsAI && (holdsTurn(playerId) || inShowMode())) {
+    if (!pause && player->mIsAI) {
+        // The computer may be in the middle of the seat's turn on the master client while
+        // this client has not seen that turn begin: only the master client can say from
+        // which move the person plays again, and does so with "handBackSeat".
         player->mBackAfterTurn = true;
         return;
     }
     player->mBackAfterTurn = false;
     player->mIsAI = pause;
-}
-
-void GameManager::handBackSeatsAfterTurn() {
-    for (const auto& player : mPlayers) {
-        if (player->mBackAfterTurn) {
-            player->mBackAfterTurn = false;
-            player->mIsAI = false;
-        }
-    }
 }
 
 void GameManager::removePlayer(int playerID, const std::string& reason) {

@@ -12,6 +12,8 @@
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
 
+#include <optional>
+
 namespace velmora {
 
 namespace {
@@ -215,6 +217,11 @@ void GameManager::declarePlayerCards(int playerId) {
     TablePlayer* player = getPlayer(playerId);
     if (player == nullptr || player->mDeclared) {
         return;
+    }
+    // A computer seat's show and declaration are the computer's moves.
+    std::optional<TableSession::OriginScope> computer;
+    if (player->mIsAI) {
+        computer.emplace(mSession, MoveOrigin::Computer);
     }
     GameContext& shared = context();
     const bool first = model().declarations() == 0;

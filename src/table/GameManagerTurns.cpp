@@ -144,7 +144,6 @@ void GameManager::setPlayerTurn(int playerID) {
         // rebuild it; this turn's draw finds it empty, so try again now.
         dealTopCard();
     }
-    handBackSeatsAfterTurn();
     const bool local = player->mNetPlayer.mIsLocal;
     if (local) {
         // A time-out left from an earlier turn, when no drag was running to take it, must

@@ -48,6 +48,7 @@ std::vector<TableSeat> OnlineTable::seats() const {
         seat.dropped = mTable.hasLeft(player->mID);
         const SeatState* state = model.seat(player->mID);
         seat.declared = state != nullptr && state->mDeclared;
+        seat.backPending = player->mBackAfterTurn;
         seats.push_back(seat);
     }
     return seats;

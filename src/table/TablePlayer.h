@@ -43,9 +43,10 @@ public:
     std::string mAccountID;
     int mGuestProfID = 1;
     int mProfPicId = 0; // which built-in avatar picture
-    // The person came back from the background in a turn the computer plays (or once
-    // declarations began): the computer finishes it, and the person takes the seat again
-    // when the turn passes. One mover per turn, on every client alike.
+    // The person came back from the background while the computer played the seat: the
+    // computer keeps it until the master client's "handBackSeat" (at once when the seat's
+    // turn is not under way, else at the next turn boundary; through the declarations the
+    // computer keeps it). One mover per turn, on every client alike.
     bool mBackAfterTurn = false;
 
     engine::ObjectHandle mProfile;

@@ -1,5 +1,6 @@
 // The local bot plays the person's seat through the person's gestures; every move it makes
-// says it was the bot, and the computer seats' moves still say the computer.
+// says it was the bot, and every move of a computer seat, its declaration included, says
+// the computer.
 #include "TableTestSupport.h"
 
 #include "table/LocalBot.h"
@@ -26,8 +27,8 @@ TEST(LocalBotPlay, EveryMoveOfTheBotsSeatCarriesTheBotOriginThroughAWholeGame) {
     });
     ASSERT_TRUE(scenario.runUntil([&] { return over; }, 1200.0));
     EXPECT_EQ(originsBySeat[1], std::set<MoveOrigin>{MoveOrigin::LocalBot});
-    EXPECT_EQ(originsBySeat[2].count(MoveOrigin::Computer), 1u);
-    EXPECT_EQ(originsBySeat[2].count(MoveOrigin::LocalBot), 0u);
+    EXPECT_EQ(originsBySeat[2], std::set<MoveOrigin>{MoveOrigin::Computer}) << "its declaration too";
+    EXPECT_EQ(originsBySeat[3], std::set<MoveOrigin>{MoveOrigin::Computer});
 }
 
 } // namespace

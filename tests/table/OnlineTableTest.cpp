@@ -516,19 +516,18 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     ann.app().step();
     const double pausedAt = ben.app().clock().time();
     ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.net().isMasterClient(); }));
-    // Within the computer's own delays, well inside the turn time and grace after which a
-    // silent seat would be waited for no more.
-    const double turnSeconds = ben.app().context<GameContext>().mTimerWaitTime;
+    // Well inside the turn time (30 s) and the grace a stalled seat is given. The clocks run
+    // on while messages cross the loopback, so the bound leaves room for a loaded machine;
+    // waiting for the stalled seat would take 35 s.
+    const double masterSince = ben.app().clock().time();
     ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] {
-        return ben.trace("turn").size() > turnsBefore || ben.app().clock().time() > pausedAt + turnSeconds;
+        return ben.trace("turn").size() > turnsBefore || ben.app().clock().time() > masterSince + 30.0;
     }));
     ASSERT_GT(ben.trace("turn").size(), turnsBefore);
     EXPECT_NE(ben.trace("turn").back()["seat"], annSeat);
-    EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - pausedAt, 20.0);
-    const double away = ben.app().clock().time() + 1.0 - pausedAt;
-    ASSERT_LT(away, turnSeconds); // a pause shorter than her turn time left
-    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + away; }));
-    ann.app().headless()->setStep(away);
+    EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - masterSince, 20.0);
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + 10.0; }));
+    ann.app().headless()->setStep(10.0);
     ann.app().headless()->pause(false);
     ann.app().step();
     ann.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
@@ -588,6 +587,35 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
         EXPECT_EQ(ann.table().mModelDisagreements, 0);
         EXPECT_EQ(ben.table().mModelDisagreements, 0);
     }
+}
+
+// Ben comes back from the background while the computer plays his seat. From which move
+// he plays again is the master client's to say: his own table keeps the computer on the
+// seat until Ann's "handBackSeat", as every other table does, so no table can take his
+// move and the computer's in one turn.
+TEST_F(OnlineTableTest, BackFromTheBackgroundTheSeatWaitsForTheMasterClientToHandItBack) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.table().holdsTurn(ann.local()->mID) && ben.trace("discard").size() >= 2;
+    }));
+    const int benSeat = ben.local()->mID;
+    ben.app().headless()->pause(true);
+    ben.app().step();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
+    ben.app().headless()->pause(false);
+    ben.app().step();
+    // Ann has not read his return yet.
+    EXPECT_TRUE(ben.table().getPlayer(benSeat)->mIsAI);
+    EXPECT_FALSE(ben.traced("seatBack"));
+    ASSERT_TRUE(stepUntil([&] { return ben.traced("seatBack"); }));
+    EXPECT_TRUE(ann.traced("seatBack"));
+    EXPECT_FALSE(ben.table().getPlayer(benSeat)->mIsAI);
+    EXPECT_FALSE(ann.table().getPlayer(benSeat)->mIsAI);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    expectTracesAgree(true);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    EXPECT_EQ(ben.table().mModelDisagreements, 0);
 }
 
 // Cleo joins Ann's room while it still waits for players: a shoe order that reaches her

@@ -32,6 +32,9 @@ namespace velmora::testing {
 // with {"Qs", "8d", "Qc"} after the hands); the loose hands hold no meld worth showing.
 inline const std::vector<std::string> VALID_HAND = {"Ah", "2h", "3h", "4s", "5s", "6s", "7s",
                                                     "9c", "9d", "9h", "Kc", "Kd", "Ks"};
+// Its groups, in the order a person makes them.
+inline const std::vector<std::vector<std::string>> VALID_HAND_MELDS = {
+    {"Ah", "2h", "3h"}, {"4s", "5s", "6s", "7s"}, {"9c", "9d", "9h"}, {"Kc", "Kd", "Ks"}};
 inline const std::vector<std::string> LOOSE_A = {"2c", "4c", "6c", "8c", "10c", "Qd", "2d",
                                                  "4d", "6d", "10d", "Jd", "3s", "Js"};
 inline const std::vector<std::string> LOOSE_B = {"3c", "5c", "7c", "Jc", "3d", "5d", "7d",
@@ -181,6 +184,18 @@ public:
         dealAndWaitForLocalTurn();
         runFor(0.2);
         drag(cardPoint(mTable->mTopCard), handPoint(13));
+        settle();
+    }
+    // With VALID_HAND dealt to the local seat and the Qc drawn: closes with the Qc, shows
+    // and groups VALID_HAND_MELDS, as a person would; DECLARE is next.
+    void showAndGroupTheValidHand() {
+        tapCards({"Qc"});
+        tapButton(mTable->mShowBtn);
+        settle();
+        for (const auto& meld : VALID_HAND_MELDS) {
+            tapCards(meld);
+            tapButton(mTable->mGroupBtn);
+        }
         settle();
     }
 

@@ -70,11 +70,7 @@ protected:
 
     template <typename T> T& dialog() { return *scenario.table().object().getComponent<T>(); }
 
-    Screenshot screenshot(const std::string& name) {
-        const auto file = folder.path() / name;
-        EXPECT_FALSE(engine::saveScreenshot(scenario.app(), file));
-        return readScreenshot(file);
-    }
+    Screenshot screenshot(const std::string& name) { return takeScreenshot(scenario.app(), folder.path() / name); }
 
     void tap(const engine::SceneObject& object) {
         scenario.backend().tap(flat(object.position()));

@@ -66,6 +66,12 @@ Screenshot readScreenshot(const std::filesystem::path& file, int width, int heig
     return *shot;
 }
 
+Screenshot takeScreenshot(engine::App& app, const std::filesystem::path& file) {
+    const std::optional<std::string> problem = engine::saveScreenshot(app, file);
+    EXPECT_FALSE(problem) << *problem;
+    return readScreenshot(file);
+}
+
 Rectangle rectangleOf(const engine::SceneObject& object) {
     const engine::Vector3 at = object.position();
     const engine::Vector3 scale = object.lossyScale();

@@ -47,6 +47,10 @@ private:
 Screenshot readScreenshot(const std::filesystem::path& file, int width = 1920, int height = 1080,
                           engine::Vector2 canvas = engine::kReferenceSize);
 
+// Saves the app's current frame (at the default 1920x1080) into `file` and reads it back as
+// readScreenshot does; a frame that cannot be saved fails the test.
+Screenshot takeScreenshot(engine::App& app, const std::filesystem::path& file);
+
 // An object's rectangle on the canvas (origin at the centre, y up), its scale included.
 struct Rectangle {
     float left, bottom, right, top;

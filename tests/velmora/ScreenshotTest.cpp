@@ -155,22 +155,10 @@ protected:
     void showAndGroup() {
         scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "8d", "Qc"}));
         scenario.drawTheStockCard();
-        scenario.tapCards({"Qc"});
-        scenario.tapButton(scenario.table().mShowBtn);
-        scenario.settle();
-        for (const auto& meld : std::vector<std::vector<std::string>>{
-                 {"Ah", "2h", "3h"}, {"4s", "5s", "6s", "7s"}, {"9c", "9d", "9h"}, {"Kc", "Kd", "Ks"}}) {
-            scenario.tapCards(meld);
-            scenario.tapButton(scenario.table().mGroupBtn);
-        }
-        scenario.settle();
+        scenario.showAndGroupTheValidHand();
     }
 
-    Screenshot screenshot(const std::string& name) {
-        const auto file = folder.path() / name;
-        EXPECT_FALSE(engine::saveScreenshot(scenario.app(), file));
-        return readScreenshot(file);
-    }
+    Screenshot screenshot(const std::string& name) { return takeScreenshot(scenario.app(), folder.path() / name); }
 
     // Each group bar shows in its meld colour at its centre and under its group's first and
     // last card; the colours in bar order.

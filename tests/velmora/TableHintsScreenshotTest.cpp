@@ -33,11 +33,7 @@ class TableHints : public ::testing::TestWithParam<int> {
 protected:
     TableHints() : scenario(GetParam(), 3) { scenes::art::registerGameArt(scenario.app()); }
 
-    Screenshot screenshot(const std::string& name) {
-        const auto file = folder.path() / name;
-        EXPECT_FALSE(engine::saveScreenshot(scenario.app(), file));
-        return readScreenshot(file);
-    }
+    Screenshot screenshot(const std::string& name) { return takeScreenshot(scenario.app(), folder.path() / name); }
 
     // The turn banner shows `text` and covers neither the top seat's name plate nor the
     // cards in the middle of the table.
@@ -72,15 +68,7 @@ TEST_P(TableHints, WaitingForTheOthersToDeclareLeavesTheTopNameInView) {
     scenario.stackShoe(TableScenario::dealOrder(hands(GetParam(), {VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}), {"Qs", "8d", "Qc"}));
     scenario.drawTheStockCard();
     GameManager& table = scenario.table();
-    scenario.tapCards({"Qc"});
-    scenario.tapButton(table.mShowBtn);
-    scenario.settle();
-    for (const auto& meld : std::vector<std::vector<std::string>>{
-             {"Ah", "2h", "3h"}, {"4s", "5s", "6s", "7s"}, {"9c", "9d", "9h"}, {"Kc", "Kd", "Ks"}}) {
-        scenario.tapCards(meld);
-        scenario.tapButton(table.mGroupBtn);
-    }
-    scenario.settle();
+    scenario.showAndGroupTheValidHand();
     scenario.tapButton(table.mDeclareBtn);
     scenario.runFor(0.3); // the computers declare 0.75 s after the show
     screenshot("waiting-" + std::to_string(GetParam()) + "p.png");

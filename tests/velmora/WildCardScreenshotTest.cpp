@@ -53,11 +53,7 @@ protected:
         scenario.stackShoe(TableScenario::dealOrder({VALID_HAND, LOOSE_A, LOOSE_B, LOOSE_C}, {"Qs", "9s", "Qc"}));
     }
 
-    Screenshot screenshot(const std::string& name) {
-        const auto file = folder.path() / name;
-        EXPECT_FALSE(engine::saveScreenshot(scenario.app(), file));
-        return readScreenshot(file);
-    }
+    Screenshot screenshot(const std::string& name) { return takeScreenshot(scenario.app(), folder.path() / name); }
 
     // Every wild card of `cards` shows the purple of its mark beside its rank and of its
     // frame on its left edge; the others show neither.
@@ -116,15 +112,7 @@ TEST_F(WildCardPictures, EveryWildCardOfAFannedHandShowsItsMarkAndTheJokerCardRe
 TEST_F(WildCardPictures, TheResultRowsMarkEveryWildCard) {
     scenario.drawTheStockCard();
     GameManager& table = scenario.table();
-    scenario.tapCards({"Qc"});
-    scenario.tapButton(table.mShowBtn);
-    scenario.settle();
-    for (const auto& meld : std::vector<std::vector<std::string>>{
-             {"Ah", "2h", "3h"}, {"4s", "5s", "6s", "7s"}, {"9c", "9d", "9h"}, {"Kc", "Kd", "Ks"}}) {
-        scenario.tapCards(meld);
-        scenario.tapButton(table.mGroupBtn);
-    }
-    scenario.settle();
+    scenario.showAndGroupTheValidHand();
     scenario.tapButton(table.mDeclareBtn);
     ResultScreen* results = table.mResultScreen.get();
     ASSERT_NE(results, nullptr);

@@ -108,11 +108,7 @@ void SdlBackend::attach(App& app) {
         appLog.write(level, text);
     }
     mEarlyLines.clear();
-    mLog.setSink([&appLog](LogLevel level, std::string_view text) {
-        if (appLog.isEnabled()) {
-            appLog.write(level, text);
-        }
-    });
+    mLog.forwardTo(appLog);
     mAudio = dynamic_cast<SdlAudioSource*>(&app.audio());
     if (mAudio != nullptr) {
         mAudio->attach(app.context<AudioClipLibrary>(), appLog);

@@ -135,11 +135,7 @@ WebBackend::~WebBackend() {
 void WebBackend::attach(App& app) {
     mSprites = &app.context<SpriteLibrary>();
     Log& appLog = app.log();
-    mLog.setSink([&appLog](LogLevel level, std::string_view text) {
-        if (appLog.isEnabled()) {
-            appLog.write(level, text);
-        }
-    });
+    mLog.forwardTo(appLog);
     mAudio = dynamic_cast<WebAudioSource*>(&app.audio());
     if (mAudio != nullptr) {
         mAudio->attach(app.context<AudioClipLibrary>(), appLog);
