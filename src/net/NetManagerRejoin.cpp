@@ -212,7 +212,13 @@ void NetManager::onBack(const rooms::RoomEvent& event) {
 
 void NetManager::handle(const ResyncTable& message, long long from) {
     mAwaitingResync = false;
-    mGameComp->restoreTable(message);
+    if (!mGameComp->restoreTable(message)) {
+        // This client's game ended while it was away and the room went on to another one it
+        // was not dealt into: it leaves, as after a connection lost for good.
+        mBeforeResync.clear();
+        disconnect("", false);
+        return;
+    }
     mDroppedActors.assign(message.awaySeats.begin(), message.awaySeats.end());
     mReturnedActors.clear();
     for (const int seat : message.backSeats) {

@@ -111,7 +111,9 @@ public:
     virtual AwayPlays playedWhileAway(int playerId) const = 0;
     // The table rebuilt from the master client's (already checked by refuseMove), model and
     // view, and the person told what was played for them.
-    virtual void restoreTable(const ResyncTable& message) = 0;
+    // False when the table is of another game than this one (the game ended and the room
+    // was seated again while this client was away): nothing changed.
+    virtual bool restoreTable(const ResyncTable& message) = 0;
     virtual int declarationsMade() const = 0;
     // The seat is its person's again.
     virtual void handBackSeat(int playerId) = 0;

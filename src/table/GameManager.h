@@ -494,7 +494,7 @@ public:
     // Why the whole table another client sent cannot be this table's; nothing when it can.
     std::optional<std::string> refuseResync(const ResyncTable& message) const;
     // The model and every card on the table rebuilt from the master client's table.
-    void restoreTable(const ResyncTable& message);
+    bool restoreTable(const ResyncTable& message);
     void handBackSeat(int seatId);
     std::map<int, AwayPlays> mAwayPlays; // by seat, while its "reconnecting" mark shows
 
@@ -611,6 +611,11 @@ private:
     // laid where the restored model holds them.
     Card* makeCard(CardId id);
     void layOutRestoredTable();
+    // The resync in the trace, and "You are back" with what was played for the seat.
+    void traceResyncAndWelcome(const ResyncTable& message);
+    // Back in show mode: the local hand declared meanwhile is paid for, and results that
+    // went out meanwhile are shown.
+    void settleDeclarationsMadeWhileAway(bool declaredHereBefore);
     void recordAwayPlay(const TableEvent& event);
     void lookupDialogs();
     void startOffline();

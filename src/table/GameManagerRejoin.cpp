@@ -10,6 +10,7 @@
 #include "cards/CardNotation.h"
 #include "cards/ShoeString.h"
 #include "engine/App.h"
+#include "profile/Chips.h"
 #include "engine/SceneObject.h"
 #include "table/CardLocation.h"
 #include "table/CardView.h"
@@ -145,13 +146,23 @@ Card* GameManager::makeCard(CardId id) {
     return card;
 }
 
-void GameManager::restoreTable(const ResyncTable& message) {
+bool GameManager::restoreTable(const ResyncTable& message) {
     Parsed<TableSnapshot> parsed = tableSnapshotFromText(message.table);
     Parsed<TableModel> rebuilt = parsed ? TableModel::fromSnapshot(*parsed.value) : Parsed<TableModel>{};
     if (!rebuilt || !mCardsDeck) {
         app().log().error("the table from the master client cannot be laid out: {}",
                           parsed ? rebuilt.error : parsed.error);
-        return;
+        return false;
+    }
+    if (parsed.value->mShoeOrder != mShoeOrder) {
+        app().log().warn("the master client's table is of a later game than this one");
+        return false;
+    }
+    if (animated) {
+        // The results of this game were out here before the connection dropped: the game
+        // is over on every table alike, and the result screen stays as it is.
+        traceResyncAndWelcome(message);
+        return true;
     }
     // What is on screen is the table as it stood when the connection dropped: it goes, with
     // whatever was under way on it (the deal's flights, the results), and the table the
@@ -174,7 +185,34 @@ void GameManager::restoreTable(const ResyncTable& message) {
         showSeatReconnecting(player->mID, listed(message.awaySeats, player->mID) ||
                                               listed(message.backSeats, player->mID));
     }
+    const TablePlayer* local = getLocalPlayer();
+    const bool declaredHereBefore = local != nullptr && local->mDeclared;
     layOutRestoredTable();
+    traceResyncAndWelcome(message);
+    settleDeclarationsMadeWhileAway(declaredHereBefore);
+    return true;
+}
+
+void GameManager::settleDeclarationsMadeWhileAway(bool declaredHereBefore) {
+    TablePlayer* local = getLocalPlayer();
+    if (local == nullptr || !inShowMode()) {
+        return;
+    }
+    if (local->mDeclared && !declaredHereBefore) {
+        // The computer declared the hand for the person: its points are theirs to pay.
+        local->mChips = addChips(local->mChips, -roundPoints(local->mID));
+        setChips();
+    }
+    const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
+                                      [this](const auto& seat) { return seat->mDeclared || hasLeft(seat->mID); });
+    if (everyone) {
+        // The results went out while this client was away; its table shows them itself.
+        context().mRoundWinner = model().winner();
+        announceResults();
+    }
+}
+
+void GameManager::traceResyncAndWelcome(const ResyncTable& message) {
     if (mTrace != nullptr) {
         mTrace->write("resync", TraceWriter::Fields{{"seat", message.playerID},
                                                     {"turn", model().turn()},

@@ -204,8 +204,8 @@ AwayPlays OnlineTable::playedWhileAway(int playerId) const {
     return mTable.playedWhileAway(playerId);
 }
 
-void OnlineTable::restoreTable(const ResyncTable& message) {
-    mTable.restoreTable(message);
+bool OnlineTable::restoreTable(const ResyncTable& message) {
+    return mTable.restoreTable(message);
 }
 
 int OnlineTable::declarationsMade() const {

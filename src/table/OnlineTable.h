@@ -62,7 +62,7 @@ public:
     bool tableSettled() const override;
     std::string tableSnapshotText() const override;
     AwayPlays playedWhileAway(int playerId) const override;
-    void restoreTable(const ResyncTable& message) override;
+    bool restoreTable(const ResyncTable& message) override;
     int declarationsMade() const override;
     void handBackSeat(int playerId) override;
 

@@ -96,8 +96,9 @@ public:
     bool tableSettled() const override { return true; }
     std::string tableSnapshotText() const override { return "{}"; }
     AwayPlays playedWhileAway(int) const override { return {}; }
-    void restoreTable(const ResyncTable& message) override {
+    bool restoreTable(const ResyncTable& message) override {
         record("restoreTable " + std::to_string(message.playerID));
+        return true;
     }
     int declarationsMade() const override { return 0; }
     void handBackSeat(int playerId) override { record("handBackSeat " + std::to_string(playerId)); }

@@ -107,10 +107,13 @@ TEST_F(RejoinTableTest, ACutSeatIsPlayedByTheComputerAndIsItsPersonsAgainAfterTh
         ASSERT_TRUE(stepUntil([&] { return c.reached(cid); }));
         const int cidSeat = cid.local()->mID;
         cut(cid);
-        ASSERT_TRUE(stepUntil([&] {
-            return ann.table().getPlayer(cidSeat)->mIsAI && ben.table().getPlayer(cidSeat)->mIsAI &&
-                   cid.net().roomClient().isReconnecting();
-        }));
+        const auto marked = [&](OnlineClient& client) {
+            const std::vector<json> marks = client.trace("reconnecting");
+            return !marks.empty() && marks.back()["on"].get<bool>();
+        };
+        ASSERT_TRUE(stepUntil([&] { return marked(ann) && marked(ben) && cid.net().roomClient().isReconnecting(); }));
+        EXPECT_TRUE(ann.table().getPlayer(cidSeat)->mIsAI);
+        EXPECT_TRUE(ben.table().getPlayer(cidSeat)->mIsAI);
         for (OnlineClient* client : {&ann, &ben, &cid}) {
             const std::vector<json> marks = client->trace("reconnecting");
             ASSERT_FALSE(marks.empty());

@@ -68,7 +68,9 @@ test("a valid show by touch ends at the result screen, won", { timeout: 120000 }
   const localSeat = localDeal[0].seat;
   assert.equal(hand.length, 13, "the trace names the dealt hand");
   const plan = bestDeclaration(joker, [...hand, open]);
-  assert.ok(plan.declare, `the deal of seed ${SHOW_WITH_OPEN_CARD_SEED} is a show with the open card`);
+  // Should the random draws before the deal change, this seed deals another hand: pick a
+  // seed whose dealt hand and open card velmora-rules best declares.
+  assert.ok(plan.declare, `the deal of seed ${SHOW_WITH_OPEN_CARD_SEED} is no longer a show with the open card`);
 
   // The first turn is the person's: the open card by one finger into the hand.
   await takeFromPile(game, "DiscardArea", cardObjectName(open));
