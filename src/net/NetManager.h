@@ -197,6 +197,7 @@ private:
     void handle(const BroadcastRematchRequest& message, long long from);
     void handle(const RematchResponse& message, long long from);
     void handle(const UpdateAllPlayers& message, long long from);
+    void handle(const PlayerGone& message, long long from);
     void handle(const ResyncTable& message, long long from);
     void handle(const HandBackSeat& message, long long from);
     void applyDraw(int playerID, long long from, bool fromStock);
@@ -240,7 +241,6 @@ private:
     void onStalledDeal();
     void onStalledTurn();
     void onStalledDeclarations();
-    void adoptSeatTakenOverByMaster(const TableMessage& message, long long from);
 
     // NetManagerRejoin.cpp: a person whose connection dropped keeps the seat for the room's
     // window while the computer plays it; back in time, the master client sends them the
@@ -296,7 +296,6 @@ private:
     int mLastRoomPlayers = 0;
     std::vector<rooms::RoomEvent> mDepartures; // players who left the room since joining it
     RefusalLogLimit mRefusalLog; // "ignored" lines per sender
-    double mTurnSeenAt = 0.0;              // when this client saw the current turn begin
     std::optional<double> mDeclaringSince; // when this client saw the first declaration
     // People still in the room whose seats the computer plays since they stalled the table.
     std::vector<long long> mStalledActors;

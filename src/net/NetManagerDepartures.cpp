@@ -125,12 +125,22 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
         mGameComp->changePlayerState(seat->id, true);
     }
     const bool rematchPending = mGameComp->rematchRequested();
-    if (!rematchPending) {
+    const bool masterDropsIt = mode == GameMode::PRIVATE_TABLE && seat != nullptr && seat->computerPlayed &&
+                               actor != mClient->room().master && mGameComp->gameBegun() &&
+                               !mGameComp->resultsAnnounced();
+    if (!rematchPending && !masterDropsIt) {
         mGameComp->opponentLeftTable(NetIdentity{actor, ""});
     }
     if (mode == GameMode::PRIVATE_TABLE) {
         if (rematchPending) {
             startRematchNow();
+        } else if (masterDropsIt) {
+            // The master client plays the seat (its person was in the background) and may
+            // have moved for it before it saw the departure: every client drops the seat
+            // where the master client's moves say so, or their tables part.
+            if (isMasterClient()) {
+                send(PlayerGone{seat->id});
+            }
         } else if (seat != nullptr && actor == mClient->room().master) {
             mSeatLeftByMaster = seat->id;
         } else {

@@ -69,7 +69,6 @@ void NetManager::receive(const rooms::RoomEvent& call) {
         return;
     }
     const long long master = mClient->room().master;
-    adoptSeatTakenOverByMaster(message, call.actor);
     if (auto why = whySenderRefused(message, call.actor, master, mGameComp->seats())) {
         ignore(*why);
         return;

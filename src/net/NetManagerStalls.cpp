@@ -1,12 +1,15 @@
 // A seat that stalls the table: a person who stays connected but never plays the turn,
 // never acknowledges a move or the deal, or never declares after a show. The master client
 // gives every seat the turn time and a grace; past it the seat is treated as gone, as the
-// room service's own time-outs would treat a silent client: the computer plays it, and its
-// missing acknowledgements are no longer waited for. Every other client takes the master
-// client's moves for such a seat once the turn (or the declarations) has run the turn time
-// on its own clock, and from then on plays the seat as computer-played too.
+// room service's own time-outs would treat a silent client, and the master client tells
+// every client so ("playerGone") before it makes any move for the seat: at a random
+// table the computer plays the seat from then on, at a private table the seat is dropped
+// as a friend's departure drops it. Either way its missing acknowledgements are no longer
+// waited for, and the silent person's own client, when it runs again, leaves the table.
+#include "core/GameMode.h"
 #include "engine/App.h"
 #include "net/NetManager.h"
+#include "net/OnlineDialogTexts.h"
 
 #include <algorithm>
 
@@ -25,7 +28,6 @@ double NetManager::stallSeconds() const {
 }
 
 void NetManager::watchTurn() {
-    mTurnSeenAt = app().clock().time();
     mDeclaringSince.reset();
     cancelInvoke("stalledDeclarations");
     cancelInvoke("stalledDeal");
@@ -74,8 +76,10 @@ void NetManager::treatAsGone(const TableSeat& seat) {
     if (!isStalled(seat.actor)) {
         mStalledActors.push_back(seat.actor);
     }
-    if (!seat.computerPlayed && !seat.dropped) {
-        mGameComp->changePlayerState(seat.id, true);
+    // Every client must take the seat from its person at the same point of the game, so
+    // the master client says so, ahead of the moves it then makes for the seat.
+    if (isMasterClient() && !seat.computerPlayed && !seat.dropped) {
+        send(PlayerGone{seat.id});
     }
 }
 
@@ -112,12 +116,16 @@ void NetManager::onStalledDeal() {
     if (!isMasterClient() || mTurnGiven || !mSeated) {
         return;
     }
+    std::vector<TableSeat> silent;
     for (const TableSeat& seat : mGameComp->seats()) {
         if (seat.actor != 0 && seat.actor != localActor() && !seat.dropped && !mDealAck.has(seat.actor)) {
-            app().log().warn("actor {} has not acknowledged the deal in {} s; the computer plays seat {}",
+            app().log().warn("actor {} has not acknowledged the deal in {} s; seat {} is waited for no more",
                              seat.actor, stallSeconds(), seat.id);
-            treatAsGone(seat);
+            silent.push_back(seat);
         }
+    }
+    for (const TableSeat& seat : silent) {
+        treatAsGone(seat);
     }
     setTurn();
 }
@@ -133,7 +141,7 @@ void NetManager::onStalledTurn() {
         return;
     }
     if (seat->hasTurn && !seat->computerPlayed && seat->actor != localActor()) {
-        app().log().warn("seat {} has not played its turn in {} s; the computer plays it", seat->id,
+        app().log().warn("seat {} has not played its turn in {} s; it is waited for no more", seat->id,
                          stallSeconds());
         treatAsGone(*seat);
         playComputerSeat(seat->id);
@@ -141,14 +149,20 @@ void NetManager::onStalledTurn() {
         // The move was made; some client has not acknowledged it.
         const bool discarded = !seat->hasTurn;
         const AckCount& counted = discarded ? mCardDiscarded : mCardAddedAck;
+        // All of them first: treating one as gone may complete the count and pass the turn,
+        // which starts the counts of the next move.
+        std::vector<TableSeat> silent;
         for (const TableSeat& other : seats) {
             if (other.actor != 0 && other.actor != localActor() && !other.dropped && !counted.has(other.actor) &&
                 mClient->room().player(other.actor) != nullptr) {
-                app().log().warn("actor {} has not acknowledged the {} of seat {} in {} s; the computer plays "
-                                 "seat {}", other.actor, discarded ? "discard" : "draw", seat->id, stallSeconds(),
-                                 other.id);
-                treatAsGone(other);
+                app().log().warn("actor {} has not acknowledged the {} of seat {} in {} s; seat {} is waited "
+                                 "for no more", other.actor, discarded ? "discard" : "draw", seat->id,
+                                 stallSeconds(), other.id);
+                silent.push_back(other);
             }
+        }
+        for (const TableSeat& other : silent) {
+            treatAsGone(other);
         }
         moveOnIfAcknowledged(current);
     } else if (seat->computerPlayed) {
@@ -166,7 +180,8 @@ void NetManager::onStalledDeclarations() {
     }
     bool tookOver = false;
     for (const TableSeat& seat : mGameComp->seats()) {
-        if (seat.actor != 0 && seat.actor != localActor() && !seat.dropped && !seat.computerPlayed) {
+        if (seat.actor != 0 && seat.actor != localActor() && !seat.dropped && !seat.computerPlayed &&
+            !seat.declared) {
             treatAsGone(seat);
             tookOver = true;
         }
@@ -179,30 +194,43 @@ void NetManager::onStalledDeclarations() {
     }
 }
 
-void NetManager::adoptSeatTakenOverByMaster(const TableMessage& message, long long from) {
-    if (from != mClient->room().master || from == localActor()) {
-        return;
-    }
-    const bool declaration = std::holds_alternative<DeclarePlayer>(message);
-    const bool move = declaration || std::holds_alternative<OnNewCardTaken>(message) ||
-                      std::holds_alternative<OnDiscardCardTaken>(message) ||
-                      std::holds_alternative<OnCardDroppedByOtherPlayer>(message);
-    const std::optional<int> id = seatOf(message);
-    if (!move || !id) {
-        return;
-    }
+void NetManager::handle(const PlayerGone& message, long long from) {
     const std::vector<TableSeat> seats = mGameComp->seats();
-    const TableSeat* seat = findSeat(seats, *id);
-    if (seat == nullptr || seat->computerPlayed || seat->dropped || seat->actor == 0 || seat->actor == from) {
+    const TableSeat* seat = findSeat(seats, message.playerId);
+    if (!mGameComp->gameBegun() || mGameComp->resultsAnnounced() || seat == nullptr || seat->actor == 0 ||
+        seat->dropped) {
+        app().log().warn("a stall of seat {} from actor {} ignored: no person's hand in play there",
+                         message.playerId, from);
         return;
     }
-    const double now = app().clock().time();
-    const double running = declaration ? (mDeclaringSince ? now - *mDeclaringSince : -1.0) : now - mTurnSeenAt;
-    if (running < mGameComp->turnSeconds()) {
-        return; // not yet the seat's time: the sender rules refuse it
+    if (!isStalled(seat->actor)) {
+        mStalledActors.push_back(seat->actor);
     }
-    app().log().warn("seat {} ran past the turn time; the master client's computer plays it", seat->id);
-    treatAsGone(*seat);
+    const bool privateTable = mGameComp->gameMode() == GameMode::PRIVATE_TABLE;
+    if (seat->actor == localActor()) {
+        // This app ran no frame for longer than the turn time and its grace: the table went
+        // on without it, so it leaves, as one back from the background too late does.
+        app().log().warn("this client went silent past the turn time; the master client took its seat");
+        setLeavingReason(privateTable ? "drop" : "switchtoai");
+        mGameComp->onConnectionFailed(privateTable ? PRIVATE_HAND_DROPPED_TEXT : LEFT_TABLE_TEXT);
+        leaveRoom();
+        return;
+    }
+    if (!privateTable) {
+        app().log().warn("seat {} is waited for no more; the master client's computer plays it", seat->id);
+        if (!seat->computerPlayed) {
+            mGameComp->changePlayerState(seat->id, true);
+        }
+        return;
+    }
+    app().log().warn("seat {} is waited for no more; its hand is dropped", seat->id);
+    if (mNumOfPlayersDeclared > 0 && !seat->computerPlayed) {
+        // Declarations are under way: the hand is not dropped but laid down by the master
+        // client, whose declaration for the seat every client must take.
+        mGameComp->changePlayerState(seat->id, true);
+    }
+    mGameComp->opponentLeftTable(NetIdentity{seat->actor, ""});
+    restartPrivateTurnAfterDeparture(seat->id);
 }
 
 } // namespace velmora

@@ -29,6 +29,7 @@ struct TableSeat {
     bool hasTurn = false;        // it holds the turn (the table model)
     bool paused = false;         // mPaused
     bool dropped = false;        // it left the game (the table model)
+    bool declared = false;       // its declaration is in (the table model)
     bool backPending = false;    // its person is back; the master client hands it back
 };
 

@@ -191,6 +191,18 @@ struct ChangePlayerStatus {
     static auto fields(auto& m) { return std::tie(m.playerId, m.pause); }
 };
 
+struct PlayerGone {
+    static constexpr MessageSpec spec{
+        "playerGone", Receivers::All, SenderRule::MasterClient,
+        "the seat's person is waited for no more: it let the turn time and its grace pass "
+        "(its turn, the deal's or a move's acknowledgement, its declaration), or left a "
+        "private table while the master client played its seat. A random table has the "
+        "computer play the seat from here; a private table drops it as a departure drops it; "
+        "that person's own client, when it still runs, shows \"Left Table\" and leaves"};
+    int playerId = 0;
+    static auto fields(auto& m) { return std::tie(m.playerId); }
+};
+
 // ---- Back to a seat after a dropped connection ---------------------------------------------
 
 struct ResyncTable {
@@ -267,7 +279,7 @@ using TableMessage =
                  SetPlayerTurn, OnNewCardTaken, OnDiscardCardTaken, CardAddedAck,
                  OnCardDroppedByOtherPlayer, CardDiscardedAck, DeclarePlayer, AnnounceResults,
                  SetPlayerMelds, ChangePlayerStatus, RematchRequest, BroadcastRematchRequest,
-                 RematchResponse, UpdateAllPlayers, ResyncTable, HandBackSeat>;
+                 RematchResponse, UpdateAllPlayers, ResyncTable, HandBackSeat, PlayerGone>;
 
 inline constexpr std::size_t TABLE_MESSAGE_COUNT = std::variant_size_v<TableMessage>;
 

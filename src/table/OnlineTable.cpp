@@ -46,6 +46,8 @@ std::vector<TableSeat> OnlineTable::seats() const {
         seat.hasTurn = mTable.holdsTurn(player->mID);
         seat.paused = player->mPaused;
         seat.dropped = mTable.hasLeft(player->mID);
+        const SeatState* state = model.seat(player->mID);
+        seat.declared = state != nullptr && state->mDeclared;
         seat.backPending = player->mBackAfterTurn;
         seats.push_back(seat);
     }

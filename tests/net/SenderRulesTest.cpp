@@ -99,6 +99,8 @@ TEST(SenderRules, ApplyOnlyWhatTheRightClientSent) {
         {"seating again from another person", UpdateAllPlayers{}, 3, 1, "only the master client"},
         {"rematch broadcast from another person", BroadcastRematchRequest{3}, 3, 1,
          "only the master client"},
+        {"a stalled seat dropped by the master", PlayerGone{3}, 1, 1, ""},
+        {"a seat dropped by another person", PlayerGone{1}, 3, 1, "only the master client"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -46,6 +46,7 @@ TEST(TableMessageCatalogue, ListsEveryMessageWithItsArgumentsReceiversAndSenders
         {"updateAllPlayers", "player...", Receivers::Others, SenderRule::MasterClient},
         {"resyncTable", "int, string, int[], int[], int[], int[], int[]", Receivers::Others, SenderRule::MasterClient},
         {"handBackSeat", "int", Receivers::All, SenderRule::MasterClient},
+        {"playerGone", "int", Receivers::All, SenderRule::MasterClient},
     };
     ASSERT_EQ(std::size(rows), TABLE_MESSAGE_COUNT);
     std::set<std::string> names;
@@ -153,6 +154,7 @@ TEST(TableMessageWireForm, EveryMessageSurvivesARoundTrip) {
         UpdateAllPlayers{{NetIdentity{1, "Ann"}, NetIdentity{3, ""}}},
         ResyncTable{2, "{\"version\":1}", {7, 105}, {0}, {2, 4}, {4}, {2}},
         HandBackSeat{2},
+        PlayerGone{2},
     };
     ASSERT_EQ(messages.size(), TABLE_MESSAGE_COUNT);
     for (const TableMessage& message : messages) {

@@ -4,6 +4,7 @@
 // that agree.
 #include "OnlineTableSupport.h"
 
+#include "net/OnlineDialogTexts.h"
 #include "table/CardHolder.h"
 
 #include <gtest/gtest.h>
@@ -133,9 +134,9 @@ TEST_F(HostilePeerTest, AWrongShowSentAsADeclarationRemovesTheShower) {
 }
 
 // Ben stays connected and never plays: his own turn timer never runs out. The master
-// client gives his turn the turn time and a grace, then its computer plays the seat;
-// Cleo's table takes those moves once the turn ran the turn time on her clock, and the two
-// honest tables end the game alike.
+// client gives his turn the turn time and a grace, then says so and its computer plays the
+// seat; Cleo's table takes those moves from then on, and the two honest tables end the
+// game alike.
 TEST_F(HostilePeerTest, ASeatThatNeverPlaysIsPlayedByTheComputerAfterTheTurnTime) {
     OnlineClient& ann = join("Ann", 3);
     OnlineClient& ben = join("Ben", 3, false);
@@ -144,11 +145,171 @@ TEST_F(HostilePeerTest, ASeatThatNeverPlaysIsPlayedByTheComputerAfterTheTurnTime
     ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); },
                           std::chrono::seconds(240)));
     EXPECT_TRUE(ann.logged("has not played its turn"));
-    EXPECT_TRUE(cleo.logged("ran past the turn time"));
+    EXPECT_TRUE(cleo.logged("is waited for no more; the master client's computer plays it"));
     for (OnlineClient* client : {&ann, &cleo}) {
         EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
     EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+}
+
+// Ben names his seat "a" and ten "é" (two bytes each, so a cut of the name by bytes splits
+// one) and leaves in his own turn: every table writes the name whole into its trace, the
+// master client's computer takes the seat, the turn passes and the game ends alike.
+TEST_F(HostilePeerTest, AnAccentedNameLeavingInItsOwnTurnStopsNoTable) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("turn"); }));
+    const int benSeat = ben.local()->mID;
+    std::string name = "a";
+    for (int k = 0; k < 10; ++k) {
+        name += "\u00e9";
+    }
+    forge(ben, SendPlayerInfo{benSeat, 0, name, ""});
+    ASSERT_TRUE(stepUntil([&] {
+        return ann.table().getPlayer(benSeat)->mName == name && cleo.table().getPlayer(benSeat)->mName == name &&
+               ann.table().holdsTurn(benSeat) && ben.table().holdsTurn(benSeat) && !ann.table().inShowMode();
+    }));
+    mClients[slotOf(ben)].reset();
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("takeover") && cleo.traced("takeover"); }));
+    const std::size_t turnsAtDeparture = ann.trace("turn").size();
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("turn").size() > turnsAtDeparture; }));
+    EXPECT_NE(ann.trace("turn").back()["seat"], benSeat);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); }));
+    for (OnlineClient* client : {&ann, &cleo}) {
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+        EXPECT_FALSE(client->logged("invalid UTF-8"));
+    }
+    EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+}
+
+// Where a seated person goes silent while staying connected (its app's frames stand still):
+// before its deal is acknowledged, while another's move waits for its acknowledgement, or
+// after a show before it declares. Past the turn time and a grace the master client stops
+// waiting: at a random table the computer plays (and declares) the seat; at a private table
+// every client drops it, told so by the master client, and the silent person's own client,
+// once it runs again, leaves with its hand dropped. The two honest tables end alike.
+enum class Stall { Deal, Acknowledgement, Declaration };
+
+struct StallCase {
+    const char* name;
+    GameMode mode;
+    Stall stall;
+};
+
+class StalledSeatTest : public HostilePeerTest, public ::testing::WithParamInterface<StallCase> {
+protected:
+    // Ann (the master client), Ben (who will go silent: no bot, a short turn timer so his
+    // turns pass by their time-outs, which never show) and Cleo, at a table for three.
+    void seatThree(GameMode mode) {
+        if (mode == GameMode::PRIVATE_TABLE) {
+            OnlineClient& ann = privateClient("Ann", 3);
+            const std::string code = createTable(ann, 3);
+            for (const char* name : {"Ben", "Cleo"}) {
+                OnlineClient& guest = privateClient(name, 3);
+                if (mClients.size() == 2) {
+                    quieten(guest);
+                }
+                joinByCode(guest, code);
+            }
+        } else {
+            join("Ann", 3);
+            quieten(join("Ben", 3, false));
+            join("Cleo", 3);
+        }
+    }
+    static void quieten(OnlineClient& client) {
+        if (client.bot() != nullptr) {
+            client.bot()->setEnabled(false);
+        }
+        client.app().context<GameContext>().mTimerWaitTime = 2.0f;
+    }
+};
+
+TEST_P(StalledSeatTest, IsNoLongerWaitedForAfterTheTurnTime) {
+    const StallCase c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(seatThree(c.mode));
+    OnlineClient& ann = *mClients[0];
+    OnlineClient& ben = *mClients[1];
+    OnlineClient& cleo = *mClients[2];
+    switch (c.stall) {
+    case Stall::Deal:
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("seated"); }));
+        break;
+    case Stall::Acknowledgement:
+        ASSERT_TRUE(stepUntil([&] {
+            const TablePlayer* seat = ann.local();
+            return seat != nullptr && ann.trace("discard").size() >= 2 && ann.table().holdsTurn(seat->mID) &&
+                   !ann.table().hasDrawn(seat->mID) && ben.table().holdsTurn(seat->mID);
+        }));
+        break;
+    case Stall::Declaration:
+        ASSERT_TRUE(stepUntil([&] { return ann.traced("show"); }));
+        break;
+    }
+    const int benSeat = ben.local()->mID;
+    // From here Ben's app runs no frame: it sends nothing, but stays connected.
+    ASSERT_TRUE(stepOnly({&ann, &cleo}, [&] { return ann.traced("results") && cleo.traced("results"); }));
+    const char* logged = c.stall == Stall::Deal              ? "has not acknowledged the deal"
+                         : c.stall == Stall::Acknowledgement ? "has not acknowledged the discard"
+                                                             : "declarations incomplete";
+    EXPECT_TRUE(ann.logged(logged)) << logged;
+    for (OnlineClient* client : {&ann, &cleo}) {
+        SCOPED_TRACE(client == &ann ? "Ann" : "Cleo");
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
+        const json results = client->trace("results").back();
+        EXPECT_NE(results["winner"], benSeat) << results.dump();
+        if (c.mode == GameMode::PRIVATE_TABLE && c.stall != Stall::Declaration) {
+            // Dropped as a departure drops a seat: departed mark, 80 points, skipped.
+            EXPECT_EQ(results["points"][std::to_string(benSeat)], 80) << results.dump();
+            ASSERT_FALSE(client->trace("left").empty());
+            EXPECT_EQ(client->trace("left").front()["seat"], benSeat);
+        }
+        EXPECT_TRUE(client->logged(c.mode == GameMode::PRIVATE_TABLE
+                                       ? "is waited for no more; its hand is dropped"
+                                       : "is waited for no more; the master client's computer plays it"));
+        if (c.mode == GameMode::PRIVATE_TABLE) {
+            EXPECT_FALSE(client->traced("takeover"));
+        }
+    }
+    EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
+    // Running again, Ben's client reads that the table went on without him and leaves it.
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return !ben.net().roomClient().inRoom(); }));
+    EXPECT_TRUE(ben.logged("the master client took its seat"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Stalls, StalledSeatTest,
+    ::testing::Values(StallCase{"RandomDeal", GameMode::MULTIPLAYER, Stall::Deal},
+                      StallCase{"RandomAcknowledgement", GameMode::MULTIPLAYER, Stall::Acknowledgement},
+                      StallCase{"RandomDeclaration", GameMode::MULTIPLAYER, Stall::Declaration},
+                      StallCase{"PrivateDeal", GameMode::PRIVATE_TABLE, Stall::Deal},
+                      StallCase{"PrivateAcknowledgement", GameMode::PRIVATE_TABLE, Stall::Acknowledgement},
+                      StallCase{"PrivateDeclaration", GameMode::PRIVATE_TABLE, Stall::Declaration}),
+    [](const ::testing::TestParamInfo<StallCase>& info) { return std::string(info.param.name); });
+
+// A friend at a private table of two who never plays the turn: after the turn time and a
+// grace the master client drops the seat, and the one person left wins; the friend's own
+// client says the hand was dropped.
+TEST_F(HostilePeerTest, AFriendWhoNeverPlaysIsDroppedAndTheLastPersonWins) {
+    OnlineClient& ann = privateClient("Ann", 2);
+    const std::string code = createTable(ann, 2);
+    OnlineClient& ben = privateClient("Ben", 2);
+    ben.bot()->setEnabled(false);
+    ben.app().context<GameContext>().mTimerWaitTime = 1.0e6f;
+    joinByCode(ben, code);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("results"); }, std::chrono::seconds(240)));
+    const int benSeat = ben.local()->mID;
+    const json results = ann.trace("results").back();
+    EXPECT_EQ(results["winner"], ann.local()->mID) << results.dump();
+    EXPECT_EQ(results["points"][std::to_string(benSeat)], 80) << results.dump();
+    EXPECT_TRUE(ann.logged("has not played its turn"));
+    EXPECT_FALSE(ann.traced("takeover"));
+    ASSERT_TRUE(stepUntil([&] { return ben.traced("dialog"); }));
+    const json dialog = ben.trace("dialog").front();
+    EXPECT_EQ(dialog["title"], PRIVATE_HAND_DROPPED_TEXT.title);
+    EXPECT_EQ(dialog["message"], PRIVATE_HAND_DROPPED_TEXT.message);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
 }
 
 } // namespace

@@ -497,10 +497,10 @@ TEST_F(OnlineTableTest, WhenTheMasterClientLeavesTheRolePassesAndTheGameGoesOn) 
     }
 }
 
-// Ann, the master client, goes to the background in her own turn and comes back 10 s
-// later. She hands the role to Ben first; his computer plays her seat at once, and the
-// moves it makes wait for no acknowledgement from her app while it is away, so the turn
-// passes within the computer's own delays. Back, she applies what she missed before she
+// Ann, the master client, goes to the background in her own turn and comes back before
+// her turn time is out. She hands the role to Ben first; his computer plays her seat at
+// once, and the moves it makes wait for no acknowledgement from her app while it is away,
+// so the turn passes within the computer's own delays. Back, she applies what she missed before she
 // says so, and the three tables end the game alike.
 TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp) {
     OnlineClient& ann = join("Ann", 3);
