@@ -80,6 +80,7 @@ NetManager& GameManager::network() {
     }
     mNetMgr = net;
     net->mGameComp = mOnlineTable.get();
+    net->mLobby = mOnlineTable.get();
     return *net;
 }
 
