@@ -362,7 +362,6 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
             return;
         }
         if (closing != nullptr) {
-            player->discardCard(closing);
             closeCard(closing);
             mClosingCardObject = closing;
         }
