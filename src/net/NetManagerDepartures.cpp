@@ -212,6 +212,17 @@ void NetManager::takeOverAsMaster() {
     // background in its own turn, and said so before handing the role over) is played at
     // once; nobody else would.
     if (mNumOfPlayersDeclared > 0) {
+        // The old master client may have gone before it laid down the seats that were its
+        // to declare (its own among them), or before it announced: that is this client's
+        // to do now.
+        for (const TableSeat& seat : mGameComp->seats()) {
+            if (seat.actor != 0 && seat.actor != localActor() && !seat.declared && !seat.dropped &&
+                mClient->room().player(seat.actor) == nullptr) {
+                mGameComp->opponentLeftTable(NetIdentity{seat.actor, ""});
+            }
+        }
+        mGameComp->declareFakePlayerMelds(0.0);
+        mGameComp->announceIfAllDeclared();
         if (!isInvoking("stalledDeclarations")) {
             invoke("stalledDeclarations", [this] { onStalledDeclarations(); }, stallSeconds());
         }

@@ -81,8 +81,9 @@ TEST_F(HostilePeerTest, ARepeatedRematchAnswerCountsOnce) {
     expectTracesAgree(true);
 }
 
-// Ben announces the results as soon as a show is made, before every seat declared: the
-// other table waits for the last declaration, and both end with the same results.
+// Ben announces the results as soon as a show is made, before every seat declared: only
+// the master client announces, so Ann's table refuses them and waits for the last
+// declaration, and both end with the same results.
 TEST_F(HostilePeerTest, ResultsAnnouncedBeforeEverySeatDeclaredAreIgnored) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
@@ -90,7 +91,8 @@ TEST_F(HostilePeerTest, ResultsAnnouncedBeforeEverySeatDeclaredAreIgnored) {
     ASSERT_TRUE(stepUntil([&] { return ann.trace("declare").size() == 1; }));
     forge(ben, AnnounceResults{});
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
-    EXPECT_TRUE(ann.logged("not every seat has declared"));
+    EXPECT_TRUE(ann.logged("\"announceResults\" from actor " + std::to_string(ben.net().localActor()) +
+                           " ignored: only the master client"));
     for (OnlineClient* client : {&ann, &ben}) {
         EXPECT_EQ(client->trace("declare").size(), 2u);
         EXPECT_EQ(client->trace("results").size(), 1u);

@@ -539,6 +539,37 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     }
 }
 
+// Ann, the master client, goes away (her app is gone) once declarations are under way,
+// before the results: at a random table and at a private one her successor lays down what
+// is left to declare and announces, and the two left end the game alike.
+TEST_F(OnlineTableTest, AMasterClientGoneDuringTheDeclarationsLeavesTheResultsToItsSuccessor) {
+    for (const GameMode mode : {GameMode::MULTIPLAYER, GameMode::PRIVATE_TABLE}) {
+        SCOPED_TRACE(mode == GameMode::MULTIPLAYER ? "random table" : "private table");
+        mClients.clear();
+        if (mode == GameMode::MULTIPLAYER) {
+            join("Ann", 3);
+            join("Ben", 3);
+            join("Cleo", 3);
+        } else {
+            OnlineClient& creator = privateClient("Ann", 3);
+            const std::string code = createTable(creator, 3);
+            joinByCode(privateClient("Ben", 3), code);
+            joinByCode(privateClient("Cleo", 3), code);
+        }
+        OnlineClient& ann = *mClients[0];
+        OnlineClient& ben = *mClients[1];
+        OnlineClient& cleo = *mClients[2];
+        ASSERT_TRUE(stepUntil([&] { return ann.traced("declare") && !ann.traced("results"); }));
+        mClients[0].reset();
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("results") && cleo.traced("results"); }));
+        EXPECT_TRUE(ben.net().isMasterClient() || cleo.net().isMasterClient());
+        EXPECT_EQ(ben.trace("results").size(), 1u);
+        EXPECT_EQ(ben.agreedEvents(), cleo.agreedEvents());
+        EXPECT_EQ(ben.table().mModelDisagreements, 0);
+        EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+    }
+}
+
 // Ben's app goes to the background in Ann's turn, with his own turn timer at rest (30 s
 // left). Back after 10 s he finds the table as he left it, and the game goes on with his
 // seat his own again; back after 40 s (more than the time left and the service's 5 s of
