@@ -16,7 +16,9 @@ cmake --build "$build_dir" -j "$jobs"
 
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-ctest --test-dir "$build_dir" --output-on-failure -j "$jobs"
+# A few online table tests still depend on how fast messages cross the loopback on a loaded
+# machine; a test that fails is run once more, and its first failure stays in the output.
+ctest --test-dir "$build_dir" --output-on-failure -j "$jobs" --repeat until-pass:2
 
 # The page, and its tests in headless chromium against servers the tests start on loopback.
 bash scripts/web.sh

@@ -49,11 +49,13 @@ std::uint64_t clientSeed(std::uint64_t seed, int client) {
 }
 
 // One game as a client saw it, kept for the comparison at the end: the events its
-// tablemates must agree on, and the real times (seconds of the run) at which each of its
-// discards and turns reached its table.
+// tablemates must agree on (from a resync on, when it got the table back by one: then they
+// are the last of its tablemates'), and the real times (seconds of the run) at which each
+// of its discards and turns reached its table.
 struct PlayedGame {
     int client = 0;
     std::vector<nlohmann::json> agreed;
+    bool fromResync = false;
     std::vector<double> discardTimes;
     std::vector<double> turnTimes;
 };
@@ -69,15 +71,16 @@ struct FolderCleanup {
 
 } // namespace
 
-std::optional<ClientFault> parseClientFault(const std::string& text, bool pause, bool quit) {
+std::optional<ClientFault> parseClientFault(const std::string& text, FaultKind kind) {
     ClientFault fault;
-    fault.mQuit = quit && !pause;
+    fault.mKind = kind;
+    const bool lasting = kind == FaultKind::Pause || kind == FaultKind::Cut;
     const std::size_t at = text.find('@');
     if (at == std::string::npos || at == 0) {
         return std::nullopt;
     }
     const std::size_t plus = text.find('+', at);
-    if (pause != (plus != std::string::npos)) {
+    if (lasting != (plus != std::string::npos)) {
         return std::nullopt;
     }
     try {
@@ -86,15 +89,15 @@ std::optional<ClientFault> parseClientFault(const std::string& text, bool pause,
         if (used != at || fault.mClient < 0) {
             return std::nullopt;
         }
-        const std::string when = text.substr(at + 1, pause ? plus - at - 1 : std::string::npos);
+        const std::string when = text.substr(at + 1, lasting ? plus - at - 1 : std::string::npos);
         fault.mAt = std::stod(when, &used);
         if (used != when.size() || fault.mAt < 0.0) {
             return std::nullopt;
         }
-        if (pause) {
+        if (lasting) {
             const std::string length = text.substr(plus + 1);
-            fault.mPauseFor = std::stod(length, &used);
-            if (used != length.size() || *fault.mPauseFor <= 0.0) {
+            fault.mFor = std::stod(length, &used);
+            if (used != length.size() || fault.mFor <= 0.0) {
                 return std::nullopt;
             }
         }
@@ -123,12 +126,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         return 2;
     }
     for (const ClientFault& fault : options.mFaults) {
-        if (options.mFriends && !fault.mPauseFor && !fault.mQuit) {
+        if (options.mFriends && fault.mKind == FaultKind::Drop) {
             errors << "velmora-sim: --drop is for random tables (a friend's table waits for every friend)\n";
             return 2;
         }
         if (fault.mClient >= options.mClients) {
-            errors << "velmora-sim: there is no client " << fault.mClient << " to drop or pause\n";
+            errors << "velmora-sim: there is no client " << fault.mClient << " to stage a fault for\n";
             return 2;
         }
     }
@@ -150,6 +153,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     std::map<std::string, std::vector<PlayedGame>> tables;
     int exitStatus = 0;
     int gameLines = 0;
+    std::atomic<int> cutsBack = 0;
+    // A client goes: what it counted goes into the run's figures first.
+    auto release = [&](std::unique_ptr<SimClient>& slot) {
+        cutsBack += slot->cutsBack();
+        slot.reset();
+    };
     // A due drop: the game so far goes to the trace file, then the app goes away at once
     // (its connection closes without leaving the room), and its game is not compared.
     // A due quit: the person leaves the table as the quit dialog does (the others read
@@ -169,7 +178,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             std::lock_guard lock(record);
             out << line.dump() << '\n';
         }
-        client.reset();
+        release(client);
     };
     auto settle = [&](std::unique_ptr<SimClient>& slot) {
         if (slot->dropDue() || slot->quitDue()) {
@@ -195,7 +204,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         if (state == SimClient::GameState::Left) {
             line["left_table"] = client.lastDialogTitle();
             out << line.dump() << '\n';
-            slot.reset(); // it did not stay: its game is not compared
+            release(slot); // it did not stay: its game is not compared
             return;
         }
         if (state == SimClient::GameState::Failed) {
@@ -205,7 +214,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             line["seats"] = client.table() == nullptr ? 0 : client.table()->mPlayers.size();
             out << line.dump() << '\n';
             exitStatus = 1;
-            slot.reset(); // its app goes away, and with it its place in the room
+            release(slot); // its app goes away, and with it its place in the room
             return;
         }
         GameManager& table = *client.table();
@@ -223,7 +232,8 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
         const std::string tableKey = client.atBotTable() ? "bot-table client-" + std::to_string(client.number())
                                                          : client.room() + " " + client.seatedActors();
         tables[tableKey + gameKey].push_back(
-            PlayedGame{client.number(), std::move(agreed), client.takeDiscardTimes(), client.takeTurnTimes()});
+            PlayedGame{client.number(), std::move(agreed), client.fromResync(), client.takeDiscardTimes(),
+                       client.takeTurnTimes()});
         if (friends) {
             friends->gameEnded(client.number(), game);
         }
@@ -240,7 +250,7 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
             if (!friends) {
                 client.leaveTable();
             }
-            slot.reset();
+            release(slot);
         }
     };
 
@@ -331,40 +341,58 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     nlohmann::ordered_json mismatches = nlohmann::ordered_json::array();
     std::vector<double> turnLatencies;
     for (const auto& [room, games] : tables) {
+        // A client that got the table back by a resync missed moves: its times do not
+        // line up with the others'.
+        std::vector<const PlayedGame*> whole;
+        for (const PlayedGame& game : games) {
+            if (!game.fromResync) {
+                whole.push_back(&game);
+            }
+        }
         std::vector<double> sent;
-        for (const PlayedGame& game : games) {
-            for (std::size_t k = 0; k < game.discardTimes.size(); ++k) {
+        for (const PlayedGame* game : whole) {
+            for (std::size_t k = 0; k < game->discardTimes.size(); ++k) {
                 if (k >= sent.size()) {
-                    sent.push_back(game.discardTimes[k]);
+                    sent.push_back(game->discardTimes[k]);
                 } else {
-                    sent[k] = std::min(sent[k], game.discardTimes[k]);
+                    sent[k] = std::min(sent[k], game->discardTimes[k]);
                 }
             }
         }
-        for (const PlayedGame& game : games) {
+        for (const PlayedGame* game : whole) {
             // The first turn comes before any discard; turn k + 1 follows discard k.
-            for (std::size_t k = 0; k < sent.size() && k + 1 < game.turnTimes.size(); ++k) {
-                if (game.turnTimes[k + 1] >= sent[k]) {
-                    turnLatencies.push_back((game.turnTimes[k + 1] - sent[k]) * 1000.0);
+            for (std::size_t k = 0; k < sent.size() && k + 1 < game->turnTimes.size(); ++k) {
+                if (game->turnTimes[k + 1] >= sent[k]) {
+                    turnLatencies.push_back((game->turnTimes[k + 1] - sent[k]) * 1000.0);
                 }
             }
         }
-        const PlayedGame& reference = games.front();
-        for (std::size_t i = 1; i < games.size(); ++i) {
-            const PlayedGame& other = games[i];
-            const std::size_t common = std::min(reference.agreed.size(), other.agreed.size());
+        if (whole.empty()) {
+            continue; // nobody saw the whole game to compare with
+        }
+        const PlayedGame& reference = *whole.front();
+        for (const PlayedGame& other : games) {
+            if (&other == &reference) {
+                continue;
+            }
+            // A returner's events are the last ones of the reference's.
+            const std::size_t offset = other.fromResync && other.agreed.size() <= reference.agreed.size()
+                                           ? reference.agreed.size() - other.agreed.size()
+                                           : 0;
+            const std::size_t compared = reference.agreed.size() - offset;
+            const std::size_t common = std::min(compared, other.agreed.size());
             std::size_t at = 0;
-            while (at < common && reference.agreed[at] == other.agreed[at]) {
+            while (at < common && reference.agreed[offset + at] == other.agreed[at]) {
                 ++at;
             }
-            if (at == common && reference.agreed.size() == other.agreed.size()) {
+            if (at == common && compared == other.agreed.size()) {
                 continue;
             }
             nlohmann::ordered_json mismatch;
             mismatch["room"] = room.substr(0, room.find(' '));
             mismatch["clients"] = {reference.client, other.client};
-            mismatch["event"] = at;
-            mismatch["expected"] = at < reference.agreed.size() ? reference.agreed[at] : nlohmann::json();
+            mismatch["event"] = offset + at;
+            mismatch["expected"] = at < compared ? reference.agreed[offset + at] : nlohmann::json();
             mismatch["got"] = at < other.agreed.size() ? other.agreed[at] : nlohmann::json();
             mismatches.push_back(std::move(mismatch));
         }
@@ -385,6 +413,12 @@ int runOnlineSimulation(const OnlineSimOptions& options, std::ostream& out, std:
     }
     if (options.mPassThrough > 0) {
         summary["passed_through"] = passedThrough;
+    }
+    const auto cuts = std::count_if(options.mFaults.begin(), options.mFaults.end(),
+                                    [](const ClientFault& fault) { return fault.mKind == FaultKind::Cut; });
+    if (cuts > 0) {
+        summary["cuts"] = cuts;
+        summary["cuts_back"] = cutsBack.load();
     }
     summary["wall_s"] = rounded(secondsSince(runStart), 2);
     out << summary.dump() << '\n';

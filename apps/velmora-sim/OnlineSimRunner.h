@@ -16,17 +16,20 @@ namespace velmora::sim {
 
 // A client's trouble at a virtual time of its own: its connection closing abruptly (the
 // app goes away), its person pressing quit (leaving with a reason, as the quit dialog
-// does), or its app in the background for a while.
+// does), its app in the background for a while, or its network cut for a while (the app
+// stays, and its room client gets back to the seat by itself).
+enum class FaultKind { Drop, Quit, Pause, Cut };
+
 struct ClientFault {
     int mClient = 0;
     double mAt = 0.0;
-    std::optional<double> mPauseFor; // none: a drop or a quit
-    bool mQuit = false;
+    FaultKind mKind = FaultKind::Drop;
+    double mFor = 0.0; // seconds a pause or a cut lasts
 };
 
-// "K@SECONDS" (a drop, or a quit when `quit`) or "K@SECONDS+DURATION" (a pause); none when
-// the text is not one.
-std::optional<ClientFault> parseClientFault(const std::string& text, bool pause, bool quit = false);
+// "K@SECONDS" (a drop or a quit) or "K@SECONDS+DURATION" (a pause or a cut); none when
+// the text is not the form of that kind.
+std::optional<ClientFault> parseClientFault(const std::string& text, FaultKind kind);
 
 struct OnlineSimOptions {
     std::string mAddress; // ws://HOST:PORT/v1

@@ -41,6 +41,7 @@ SimClient::SimClient(int number, const OnlineSimOptions& options, const std::fil
     mApp.setDataFolder(dataFolder);
     mApp.random().seed(seed);
     mApp.settings().set(ROOMS_ADDRESS_KEY, options.mAddress);
+    mApp.context<RoomTransportSource>().mMake = [network = mNetwork] { return network->makeTransports(); };
     GameContext& shared = mApp.context<GameContext>();
     shared.mGameMode = options.mFriends ? GameMode::PRIVATE_TABLE : GameMode::MULTIPLAYER;
     shared.mDeviceReachable = true; // the next game looks for a table again
@@ -73,6 +74,7 @@ bool SimClient::stepDue(double speed, SimClock::time_point runStart) {
     int frames = 0;
     while (mApp.clock().time() < due && frames < FRAMES_PER_ROUND && !dropDue() && !quitDue() && !mResultsSeen) {
         applyPause();
+        applyCut();
         mApp.step();
         ++frames;
         if (inRoom()) {
@@ -97,13 +99,15 @@ SimClient::GameState SimClient::gameState() {
         return seat->mModelDisagreements > 0 ? GameState::Failed : GameState::Finished;
     }
     if (ResultDialog* info = seat->mInfoDialog.get(); info != nullptr && info->isShowing) {
-        const bool pausedBefore = std::any_of(mPauses.begin(), mPauses.end(), [&](const ClientFault& pause) {
-            return mApp.clock().time() >= pause.mAt;
-        });
+        const auto begun = [&](const ClientFault& fault) { return mApp.clock().time() >= fault.mAt; };
+        const bool pausedBefore = std::any_of(mPauses.begin(), mPauses.end(), begun);
         const bool sentAway = mLastDialogTitle == LEFT_TABLE_TEXT.title ||
                               mLastDialogTitle == PRIVATE_CANNOT_CONNECT_TEXT.title ||
                               mLastDialogTitle == CONNECTION_LOST_AFTER_GAME_TEXT.title;
-        return pausedBefore && sentAway ? GameState::Left : GameState::Failed;
+        // A network cut for longer than the room keeps the seat ends as any lost one does.
+        const bool lostByCut = std::any_of(mCuts.begin(), mCuts.end(), begun) &&
+                               mLastDialogTitle == CONNECTION_FAILED_TEXT.title;
+        return (pausedBefore && sentAway) || lostByCut ? GameState::Left : GameState::Failed;
     }
     if (mApp.clock().time() - mGameVirtualStart > SAFETY_STOP_SECONDS) {
         return GameState::Failed;
@@ -149,6 +153,16 @@ std::vector<nlohmann::json> SimClient::takeTrace(std::ostream* file) {
             break;
         }
     }
+    // A resync hands this client the table as the master holds it: what this client saw
+    // before (and missed meanwhile) is not comparable, what follows is.
+    mFromResync = false;
+    for (std::size_t i = lines.size(); i > 0; --i) {
+        if (lines[i - 1].value("ev", "") == "resync") {
+            lines.erase(lines.begin(), lines.begin() + static_cast<std::ptrdiff_t>(i));
+            mFromResync = true;
+            break;
+        }
+    }
     return agreedTraceEvents(lines);
 }
 
@@ -184,9 +198,11 @@ void SimClient::quitTable() {
 }
 
 void SimClient::addFault(const ClientFault& fault) {
-    if (fault.mPauseFor) {
+    if (fault.mKind == FaultKind::Pause) {
         mPauses.push_back(fault);
-    } else if (fault.mQuit) {
+    } else if (fault.mKind == FaultKind::Cut) {
+        mCuts.push_back(fault);
+    } else if (fault.mKind == FaultKind::Quit) {
         if (!mQuitAt || fault.mAt < *mQuitAt) {
             mQuitAt = fault.mAt;
         }
@@ -230,6 +246,8 @@ void SimClient::noteNewTraceLines(double now) {
         } else if (line.find("\"ev\":\"dialog\"") != std::string_view::npos) {
             const nlohmann::json dialog = nlohmann::json::parse(line, nullptr, false);
             mLastDialogTitle = dialog.is_object() ? dialog.value("title", "") : "";
+        } else if (line.find("\"ev\":\"resync\"") != std::string_view::npos) {
+            mCutsBack += std::exchange(mCutsAwaitingSeat, 0);
         } else if (line.find("\"ev\":\"results\"") != std::string_view::npos) {
             mResultsSeen = true;
         } else if (line.find("\"ev\":\"seated\"") != std::string_view::npos ||
@@ -247,11 +265,27 @@ void SimClient::applyPause() {
     const double now = mApp.clock().time();
     bool inPause = false;
     for (const ClientFault& pause : mPauses) {
-        inPause = inPause || (now >= pause.mAt && now < pause.mAt + *pause.mPauseFor);
+        inPause = inPause || (now >= pause.mAt && now < pause.mAt + pause.mFor);
     }
     if (inPause != mPaused) {
         mPaused = inPause;
         mApp.headless()->pause(inPause);
+    }
+}
+
+void SimClient::applyCut() {
+    const double now = mApp.clock().time();
+    bool inCut = false;
+    for (const ClientFault& cut : mCuts) {
+        inCut = inCut || (now >= cut.mAt && now < cut.mAt + cut.mFor);
+    }
+    if (inCut != mNetwork->isCut()) {
+        if (inCut) {
+            ++mCutsAwaitingSeat;
+            mNetwork->cut();
+        } else {
+            mNetwork->restore();
+        }
     }
 }
 

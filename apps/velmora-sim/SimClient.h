@@ -4,6 +4,7 @@
 // table (real time) and hands over each game's trace once its results are out.
 #pragma once
 
+#include "CuttableTransports.h"
 #include "OnlineSimRunner.h"
 
 #include "engine/App.h"
@@ -15,6 +16,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -49,15 +51,21 @@ public:
     SimClock::time_point nextFrameDue(double speed);
 
     // Left: the client's app came back from the background later than the table allowed
-    // and was sent away with the dialog that says so; it did not stay, so its game is not
-    // a failure (and not compared).
+    // and was sent away with the dialog that says so, or its network was cut for longer
+    // than the room keeps its seat; it did not stay, so its game is not a failure (and not
+    // compared).
     enum class GameState { Playing, Finished, Failed, Left };
     GameState gameState();
 
     // The game's lines taken out of the trace: all of them written to the client's file;
     // those up to its results are what the table's clients must agree on (a line after
-    // them belongs to a game in the same room that this client leaves).
+    // them belongs to a game in the same room that this client leaves). A client that got
+    // the table back by a resync agrees only from there on: see fromResync().
     std::vector<nlohmann::json> takeTrace(std::ostream* file);
+    // The game last taken began, for this client, at a resync (after a cut or a pause).
+    bool fromResync() const { return mFromResync; }
+    // Cuts of this client's network that ended with it back in its seat (a resync).
+    int cutsBack() const { return mCutsBack; }
     // When this client's table saw each discard and each turn of the game, in real time
     // (none at a bot-filled table, which sends nothing over the network).
     std::vector<double> takeDiscardTimes() { return std::exchange(mDiscardTimes, {}); }
@@ -99,8 +107,10 @@ private:
     // Reads the trace lines the last frame wrote: the moment of each discard and turn, and
     // whether the results are out.
     void noteNewTraceLines(double now);
-    // The app goes to the background when a pause starts and comes back when it ends.
+    // The app goes to the background when a pause starts and comes back when it ends;
+    // the network goes when a cut starts and comes back when it ends.
     void applyPause();
+    void applyCut();
 
     int mNumber;
     // Before the app, whose table may still trace while it goes.
@@ -116,6 +126,11 @@ private:
     std::optional<double> mQuitAt;
     std::vector<ClientFault> mPauses;
     bool mPaused = false;
+    std::vector<ClientFault> mCuts;
+    std::shared_ptr<CuttableNetwork> mNetwork = std::make_shared<CuttableNetwork>();
+    int mCutsAwaitingSeat = 0; // cuts begun since the last resync
+    int mCutsBack = 0;
+    bool mFromResync = false;
     std::size_t mScanned = 0; // trace text read by noteNewTraceLines
     bool mResultsSeen = false;
     std::vector<double> mDiscardTimes;

@@ -39,9 +39,12 @@ int main(int argc, char** argv) {
     std::vector<std::string> drops;
     std::vector<std::string> pauses;
     std::vector<std::string> quits;
+    std::vector<std::string> cuts;
     cli.add_option("--drop", drops, "online: K@SECONDS, client K's connection closes abruptly then");
     cli.add_option("--pause", pauses, "online: K@SECONDS+DURATION, client K's app in the background");
     cli.add_option("--quit", quits, "online: K@SECONDS, client K's person presses quit then");
+    cli.add_option("--cut", cuts,
+                   "online: K@SECONDS+DURATION, client K's network is cut then; it rejoins once restored");
     cli.add_option("--pass-through", onlineOptions.mPassThrough,
                    "online: N plain clients join random rooms and leave before the table is seated")
         ->check(CLI::Range(0, 1000));
@@ -65,14 +68,15 @@ int main(int argc, char** argv) {
         struct FaultFlag {
             const std::vector<std::string>* texts;
             const char* form;
-            bool pause;
-            bool quit;
+            velmora::sim::FaultKind kind;
         };
-        for (const FaultFlag& flag : {FaultFlag{&drops, "--drop wants K@SECONDS", false, false},
-                                      FaultFlag{&pauses, "--pause wants K@SECONDS+DURATION", true, false},
-                                      FaultFlag{&quits, "--quit wants K@SECONDS", false, true}}) {
+        using velmora::sim::FaultKind;
+        for (const FaultFlag& flag : {FaultFlag{&drops, "--drop wants K@SECONDS", FaultKind::Drop},
+                                      FaultFlag{&pauses, "--pause wants K@SECONDS+DURATION", FaultKind::Pause},
+                                      FaultFlag{&quits, "--quit wants K@SECONDS", FaultKind::Quit},
+                                      FaultFlag{&cuts, "--cut wants K@SECONDS+DURATION", FaultKind::Cut}}) {
             for (const std::string& text : *flag.texts) {
-                const auto fault = velmora::sim::parseClientFault(text, flag.pause, flag.quit);
+                const auto fault = velmora::sim::parseClientFault(text, flag.kind);
                 if (!fault) {
                     std::cerr << "velmora-sim: " << flag.form << ", not " << text << '\n';
                     return 2;

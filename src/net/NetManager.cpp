@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <exception>
+#include <utility>
 
 namespace velmora {
 
@@ -45,7 +46,11 @@ NetManager* NetManager::instance(engine::App& app) {
 
 void NetManager::awake() {
     engine::App& owner = app();
-    mClient = std::make_unique<rooms::RoomClient>([&owner] { return owner.clock().time(); });
+    std::unique_ptr<rooms::TransportFactory> transports;
+    if (owner.hasContext<RoomTransportSource>() && owner.context<RoomTransportSource>().mMake) {
+        transports = owner.context<RoomTransportSource>().mMake();
+    }
+    mClient = std::make_unique<rooms::RoomClient>([&owner] { return owner.clock().time(); }, std::move(transports));
     mClient->setEventHandler([this](const RoomEvent& event) { onRoomEvent(event); });
     NetManagerRegistry& registry = owner.context<NetManagerRegistry>();
     if (registry.mInstance != nullptr && registry.mInstance != this) {

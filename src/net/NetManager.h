@@ -31,12 +31,20 @@
 #include "net/TableMessages.h"
 #include "rooms/client/RoomClient.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace velmora {
+
+// Where an app's room connections come from, kept in the app's context: empty, the
+// platform's own. A harness that stages network trouble brings its own here before the
+// table starts; each NetManager makes its factory when it wakes.
+struct RoomTransportSource {
+    std::function<std::unique_ptr<rooms::TransportFactory>()> mMake;
+};
 
 class NetManager : public engine::Component, public engine::AppEventHandler {
 public:

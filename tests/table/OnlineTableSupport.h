@@ -252,6 +252,18 @@ protected:
         client.table().startNextGame();
     }
 
+    // At a table of two where Ann is the master client, Ben's app goes to the background in
+    // Ann's turn (after a few discards), until Ann's table has the computer play his seat.
+    void sendBenAwayInAnnsTurn(OnlineClient& ann, OnlineClient& ben) {
+        ASSERT_TRUE(stepUntil([&] {
+            return ann.table().holdsTurn(ann.local()->mID) && ben.trace("discard").size() >= 2;
+        }));
+        const int benSeat = ben.local()->mID;
+        ben.app().headless()->pause(true);
+        ben.app().step();
+        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
+    }
+
     bool allTraced(const std::string& event) {
         return std::all_of(mClients.begin(), mClients.end(),
                            [&](const auto& client) { return !client || client->traced(event); });

@@ -585,13 +585,8 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
         mClients.clear();
         OnlineClient& ann = join("Ann", 2);
         OnlineClient& ben = join("Ben", 2);
-        ASSERT_TRUE(stepUntil([&] {
-            return ann.table().holdsTurn(ann.local()->mID) && ben.trace("discard").size() >= 2;
-        }));
+        ASSERT_NO_FATAL_FAILURE(sendBenAwayInAnnsTurn(ann, ben));
         const int benSeat = ben.local()->mID;
-        ben.app().headless()->pause(true);
-        ben.app().step();
-        ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
         const double pausedAt = ann.app().clock().time();
         ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > pausedAt + c.away; }));
         ben.app().headless()->setStep(c.away);
@@ -627,13 +622,8 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
 TEST_F(OnlineTableTest, BackFromTheBackgroundTheSeatWaitsForTheMasterClientToHandItBack) {
     OnlineClient& ann = join("Ann", 2);
     OnlineClient& ben = join("Ben", 2);
-    ASSERT_TRUE(stepUntil([&] {
-        return ann.table().holdsTurn(ann.local()->mID) && ben.trace("discard").size() >= 2;
-    }));
+    ASSERT_NO_FATAL_FAILURE(sendBenAwayInAnnsTurn(ann, ben));
     const int benSeat = ben.local()->mID;
-    ben.app().headless()->pause(true);
-    ben.app().step();
-    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.table().getPlayer(benSeat)->mIsAI; }));
     ben.app().headless()->pause(false);
     ben.app().step();
     // Ann has not read his return yet.

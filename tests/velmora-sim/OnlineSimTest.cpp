@@ -26,6 +26,25 @@ protected:
     }
     std::string address() const { return mRooms->address(); }
 
+    // A faulty run: it ends well, every client that stayed has results, and the tables
+    // agree. Returns the summary line, and the clients sent away through `left`.
+    nlohmann::json runFaulty(const std::string& flags, int& left) {
+        const SimRun result = runSim("--online " + address() + " " + flags);
+        EXPECT_EQ(result.status, 0);
+        left = 0;
+        if (result.lines.empty()) {
+            ADD_FAILURE() << "no output";
+            return nlohmann::json::object();
+        }
+        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
+            const nlohmann::json& game = result.lines[i];
+            EXPECT_FALSE(game.contains("error")) << game.dump();
+            left += game.contains("left_table") ? 1 : 0;
+        }
+        EXPECT_EQ(result.lines.back()["consistent"], true) << result.lines.back().dump();
+        return result.lines.back();
+    }
+
     TemporaryFolder mFolder{"velmora-sim-online-"};
     std::unique_ptr<RoomServiceProcess> mRooms;
 };
@@ -189,20 +208,38 @@ TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
     };
     for (const Case& run : cases) {
         SCOPED_TRACE(run.flags);
-        const SimRun result = runSim("--online " + address() + " " + run.flags);
-        EXPECT_EQ(result.status, 0);
-        ASSERT_FALSE(result.lines.empty());
         int left = 0;
-        for (std::size_t i = 0; i + 1 < result.lines.size(); ++i) {
-            const nlohmann::json& game = result.lines[i];
-            EXPECT_FALSE(game.contains("error")) << game.dump();
-            left += game.contains("left_table") ? 1 : 0;
-        }
+        const nlohmann::json summary = runFaulty(run.flags, left);
         EXPECT_EQ(left, run.leftTable);
-        EXPECT_EQ(result.lines.back()["consistent"], true) << result.lines.back().dump();
         if (run.tables > 0) {
-            EXPECT_EQ(result.lines.back()["tables"], run.tables) << result.lines.back().dump();
+            EXPECT_EQ(summary["tables"], run.tables) << summary.dump();
         }
+    }
+}
+
+// A client's network cut while it plays: its room client gets back by itself once the
+// network is restored, the master hands it the table, and from that resync on it sees the
+// same game as its tablemates. Past the room's window it is sent away instead.
+TEST_F(OnlineSimTest, ACutClientComesBackToItsSeatWithinTheWindow) {
+    struct Case {
+        std::string flags;
+        int back;      // cuts that ended in the client's own seat again
+        int leftTable; // clients sent away
+    };
+    const std::vector<Case> cases = {
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --cut 2@8+4", 1, 0},
+        // The master client itself: the role passes on, and it still comes back.
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 20 --cut 0@3+6", 1, 0},
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 20 --cut 1@3+70", 0, 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        int left = 0;
+        const nlohmann::json summary = runFaulty(run.flags, left);
+        EXPECT_EQ(left, run.leftTable);
+        EXPECT_EQ(summary["tables"], 1) << summary.dump();
+        EXPECT_EQ(summary["cuts"], 1);
+        EXPECT_EQ(summary["cuts_back"], run.back) << summary.dump();
     }
 }
 
@@ -214,7 +251,7 @@ TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_NE(runSim("--online " + address() + " --threads -1").status, 0);
     for (const std::string fault : {"--drop 1", "--drop x@3", "--drop 1@3+2", "--pause 1@3", "--pause 1@3+0",
                                     "--drop 4@1", "--pause 1@-2+3", "--quit 1@3+2",
-                                    "--quit 4@1"}) {
+                                    "--quit 4@1", "--cut 1@3", "--cut 1@3+0", "--cut 4@1+2"}) {
         EXPECT_EQ(runSim("--online " + address() + " --clients 4 " + fault).status, 2) << fault;
     }
 }
