@@ -120,8 +120,11 @@ void NetManager::onPlayerLeftWaitingRoom(long long actor) {
 
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
     const GameMode mode = mGameComp->gameMode();
-    // A private table drops the seat rather than playing it.
-    if (seat != nullptr && mode != GameMode::PRIVATE_TABLE) {
+    // A private table drops the seat rather than playing it; once declarations are under
+    // way the master client lays its hand down instead (the successor, when the master
+    // client is the one gone), and every client must take that declaration from it.
+    const bool declaring = mNumOfPlayersDeclared > 0;
+    if (seat != nullptr && (mode != GameMode::PRIVATE_TABLE || (declaring && !seat->computerPlayed))) {
         mGameComp->changePlayerState(seat->id, true);
     }
     const bool rematchPending = mGameComp->rematchRequested();
@@ -213,14 +216,8 @@ void NetManager::takeOverAsMaster() {
     // once; nobody else would.
     if (mNumOfPlayersDeclared > 0) {
         // The old master client may have gone before it laid down the seats that were its
-        // to declare (its own among them), or before it announced: that is this client's
-        // to do now.
-        for (const TableSeat& seat : mGameComp->seats()) {
-            if (seat.actor != 0 && seat.actor != localActor() && !seat.declared && !seat.dropped &&
-                mClient->room().player(seat.actor) == nullptr) {
-                mGameComp->opponentLeftTable(NetIdentity{seat.actor, ""});
-            }
-        }
+        // to declare (its own among them, computer-played since its departure), or before
+        // it announced: that is this client's to do now.
         mGameComp->declareFakePlayerMelds(0.0);
         mGameComp->announceIfAllDeclared();
         if (!isInvoking("stalledDeclarations")) {

@@ -540,33 +540,51 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
 }
 
 // Ann, the master client, goes away (her app is gone) once declarations are under way,
-// before the results: at a random table and at a private one her successor lays down what
-// is left to declare and announces, and the two left end the game alike.
+// before the results: at a random table and at a private one, of two and of three, her
+// successor lays down what is left to declare (her hand among it) and announces, and
+// everyone left ends the game alike, every seat declared once.
 TEST_F(OnlineTableTest, AMasterClientGoneDuringTheDeclarationsLeavesTheResultsToItsSuccessor) {
-    for (const GameMode mode : {GameMode::MULTIPLAYER, GameMode::PRIVATE_TABLE}) {
-        SCOPED_TRACE(mode == GameMode::MULTIPLAYER ? "random table" : "private table");
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int seats;
+    };
+    for (const Case c : {Case{"random table of three", GameMode::MULTIPLAYER, 3},
+                         Case{"private table of three", GameMode::PRIVATE_TABLE, 3},
+                         Case{"random table of two", GameMode::MULTIPLAYER, 2},
+                         Case{"private table of two", GameMode::PRIVATE_TABLE, 2}}) {
+        SCOPED_TRACE(c.name);
         mClients.clear();
-        if (mode == GameMode::MULTIPLAYER) {
-            join("Ann", 3);
-            join("Ben", 3);
-            join("Cleo", 3);
+        const std::vector<std::string> names = {"Ann", "Ben", "Cleo"};
+        if (c.mode == GameMode::MULTIPLAYER) {
+            for (int k = 0; k < c.seats; ++k) {
+                join(names[k], c.seats);
+            }
         } else {
-            OnlineClient& creator = privateClient("Ann", 3);
-            const std::string code = createTable(creator, 3);
-            joinByCode(privateClient("Ben", 3), code);
-            joinByCode(privateClient("Cleo", 3), code);
+            const std::string code = createTable(privateClient(names[0], c.seats), c.seats);
+            for (int k = 1; k < c.seats; ++k) {
+                joinByCode(privateClient(names[k], c.seats), code);
+            }
         }
         OnlineClient& ann = *mClients[0];
-        OnlineClient& ben = *mClients[1];
-        OnlineClient& cleo = *mClients[2];
         ASSERT_TRUE(stepUntil([&] { return ann.traced("declare") && !ann.traced("results"); }));
+        const int annSeat = ann.local()->mID;
         mClients[0].reset();
-        ASSERT_TRUE(stepUntil([&] { return ben.traced("results") && cleo.traced("results"); }));
-        EXPECT_TRUE(ben.net().isMasterClient() || cleo.net().isMasterClient());
-        EXPECT_EQ(ben.trace("results").size(), 1u);
-        EXPECT_EQ(ben.agreedEvents(), cleo.agreedEvents());
-        EXPECT_EQ(ben.table().mModelDisagreements, 0);
-        EXPECT_EQ(cleo.table().mModelDisagreements, 0);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        int masters = 0;
+        for (std::size_t k = 1; k < mClients.size(); ++k) {
+            OnlineClient& client = *mClients[k];
+            SCOPED_TRACE(names[k]);
+            masters += client.net().isMasterClient() ? 1 : 0;
+            EXPECT_EQ(client.trace("results").size(), 1u);
+            EXPECT_EQ(client.trace("declare").size(), static_cast<std::size_t>(c.seats));
+            const json results = client.trace("results").back();
+            EXPECT_TRUE(results["winner"] == annSeat || results["points"].contains(std::to_string(annSeat)))
+                << results.dump();
+            EXPECT_EQ(client.table().mModelDisagreements, 0);
+        }
+        EXPECT_EQ(masters, 1);
+        expectTracesAgree(true);
     }
 }
 
