@@ -214,6 +214,9 @@ void NetManager::takeOverAsMaster() {
     // a seat the computer plays that holds the turn (the old master client went to the
     // background in its own turn, and said so before handing the role over) is played at
     // once; nobody else would.
+    if (mGameComp->resultsAnnounced()) {
+        return; // the game is over: the old master client left for its next table
+    }
     if (mNumOfPlayersDeclared > 0) {
         // The old master client may have gone before it laid down the seats that were its
         // to declare (its own among them, computer-played since its departure), or before
