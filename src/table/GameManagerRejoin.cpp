@@ -313,10 +313,11 @@ void GameManager::layOutRestoredTable() {
             if (object == nullptr) {
                 continue;
             }
+            followModelHand(*player);
             CardView* face = view(card);
             if (local && mPlayerTarget) {
                 object->setParent(mPlayerTarget.get(), false);
-                object->setLocalPosition(handSlot(static_cast<int>(player->mCards.size())));
+                object->setLocalPosition(handSlot(static_cast<int>(player->mCards.indexOf(card))));
                 object->setLocalScale({1.0f, 1.0f, 1.0f});
                 face->turnFaceUp();
                 face->setFaceVisible();
@@ -334,7 +335,6 @@ void GameManager::layOutRestoredTable() {
                 setLocation(*card, CardLocation::OtherHand);
                 object->setActive(false);
             }
-            player->addCard(card);
         }
     }
     const int turn = table.turn();
