@@ -178,6 +178,10 @@ void OnlineSync::declareFakePlayerMelds(double delay) {
     mTable.startRoutine(mTable.declareFakePlayerMelds(delay));
 }
 
+void OnlineSync::announceIfAllDeclared() {
+    mTable.announceIfAllDeclared();
+}
+
 void OnlineSync::announceResults() {
     if (mTable.animated) {
         return; // announced already (a second announcement of the same game)
