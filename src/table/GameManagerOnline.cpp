@@ -491,7 +491,7 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     }
     // The master client declares a departed seat once declarations are under way; the
     // declaration reaches the others as any other.
-    if (inShowMode() && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 &&
+    if (inShowMode() && model().declarations() > 0 &&
         !seat->mDeclared && isMasterClient()) {
         declarePlayerCards(seat->mID);
     }
