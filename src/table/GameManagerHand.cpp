@@ -117,16 +117,26 @@ void GameManager::onGroup() {
         startHint(TableTexts::GROUP_NEEDS_THREE, 2.5);
         return;
     }
-    const TablePlayer* local = getLocalPlayer();
-    std::vector<CardId> cards;
-    for (const Card* card : mSelectedCards) {
-        cards.push_back(cardIdOf(*card));
-    }
-    if (local == nullptr || !submit(Move::group(local->mID, std::move(cards)))) {
+    if (!submitGroup(mSelectedCards)) {
         return; // the model's refusal is logged; the selection stays as it was
     }
     group();
     mSelectedCards.clear();
+}
+
+bool GameManager::submitGroup(const CardList& cards) {
+    const TablePlayer* local = getLocalPlayer();
+    std::vector<CardId> ids;
+    for (const Card* card : cards) {
+        ids.push_back(cardIdOf(*card));
+    }
+    if (local == nullptr || !submit(Move::group(local->mID, std::move(ids)))) {
+        return false;
+    }
+    // Nothing of a group goes to the other clients; settled at once, so no move of this
+    // table waits to be sent because of it.
+    mSession.settle();
+    return true;
 }
 
 void GameManager::group() {
@@ -293,15 +303,61 @@ int GameManager::placeInHand(Card* entry, int index) {
         return 0;
     }
     dissolveHandGroups();
-    local->mCards.remove(entry);
+    // Only the order is the table's to choose; a card the model does not give the seat
+    // (the time-out discarded it while it was carried) stays out of the hand.
+    const bool held = local->mCards.remove(entry);
     index = std::clamp(index, 0, static_cast<int>(local->mCards.size()));
-    local->addCard(index, entry);
+    if (held) {
+        local->addCard(index, entry);
+    }
     return index;
 }
 
+void GameManager::followModelHand(const TableEvent& event) {
+    const bool handChanged = event.mKind == TableEventKind::CardDrawn ||
+                             event.mKind == TableEventKind::CardDiscarded ||
+                             (event.mKind == TableEventKind::Shown && event.mCard.valid());
+    if (!handChanged) {
+        return;
+    }
+    if (TablePlayer* player = getPlayer(event.mSeat)) {
+        followModelHand(*player);
+    }
+}
+
+void GameManager::followModelHand(TablePlayer& player) {
+    const SeatState* seat = model().seat(player.mID);
+    const auto heldByModel = [seat](const Card* card) {
+        return seat != nullptr && card != nullptr &&
+               std::find(seat->mHand.begin(), seat->mHand.end(), cardIdOf(*card)) != seat->mHand.end();
+    };
+    CardList shown;
+    for (Card* card : player.mCards) {
+        if (heldByModel(card)) {
+            shown.push_back(card);
+        }
+    }
+    CardList grouped;
+    for (Card* card : player.mGroupedCards) {
+        if (heldByModel(card)) {
+            grouped.push_back(card);
+        }
+    }
+    if (seat != nullptr && mCardFactory) {
+        for (const CardId id : seat->mHand) {
+            Card* card = mCardFactory->cardObject(id);
+            if (card != nullptr && !shown.contains(card)) {
+                shown.push_back(card);
+            }
+        }
+    }
+    player.mCards = std::move(shown);
+    player.mGroupedCards = std::move(grouped);
+}
+
 void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
-    if (mDiscardCard != nullptr) {
-        holderOf(*mDiscardCard).mIsDraggable = state;
+    if (Card* open = pileTop()) {
+        holderOf(*open).mIsDraggable = state;
     }
     if (engine::SceneObject* stock = mDeck.get()) {
         for (const auto& child : stock->children()) {
@@ -310,8 +366,8 @@ void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
             }
         }
     }
-    if (mTopCard != nullptr) {
-        holderOf(*mTopCard).mIsDraggable = state;
+    if (Card* next = stockTop()) {
+        holderOf(*next).mIsDraggable = state;
     }
 }
 

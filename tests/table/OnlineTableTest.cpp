@@ -32,7 +32,7 @@ protected:
                    !client.table().dealing();
         }));
         GameManager& table = client.table();
-        ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+        ASSERT_TRUE(table.addToPlayerCard(table.stockTop()));
         ASSERT_TRUE(stepOnly({&client}, [&] { return client.local()->mCards.size() == NUM_OF_CARDS + 1; }));
         const double drawn = client.app().clock().time();
         ASSERT_TRUE(stepOnly({&client}, [&] { return client.app().clock().time() > drawn + 1.0; }));
@@ -196,12 +196,12 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
     ben.bot()->mThinkSeconds = 1e6;
     ASSERT_TRUE(stepUntil([&] {
         return ben.local() != nullptr && ben.table().holdsTurn(ben.local()->mID) &&
-               ben.table().mTopCard;
+               ben.table().stockTop();
     }));
     const int benSeat = ben.local()->mID;
     rooms::RoomClient& annRoom = ann.net().roomClient();
     const std::size_t before = annRoom.waitingEvents();
-    ben.bot()->drag(*ben.table().mTopCard, true);
+    ben.bot()->drag(*ben.table().stockTop(), true);
     for (int frame = 0; frame < 3; ++frame) {
         ben.app().step(); // the draw goes out
     }
@@ -586,6 +586,55 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     expectTracesAgree(true);
     for (OnlineClient* client : {&ann, &ben, &cleo}) {
         EXPECT_EQ(client->table().mModelDisagreements, 0);
+    }
+}
+
+// Ann, the master client, goes away (her app is gone) once declarations are under way,
+// before the results: at a random table and at a private one, of two and of three, her
+// successor lays down what is left to declare (her hand among it) and announces, and
+// everyone left ends the game alike, every seat declared once.
+TEST_F(OnlineTableTest, AMasterClientGoneDuringTheDeclarationsLeavesTheResultsToItsSuccessor) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int seats;
+    };
+    for (const Case c : {Case{"random table of three", GameMode::MULTIPLAYER, 3},
+                         Case{"private table of three", GameMode::PRIVATE_TABLE, 3},
+                         Case{"random table of two", GameMode::MULTIPLAYER, 2},
+                         Case{"private table of two", GameMode::PRIVATE_TABLE, 2}}) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        const std::vector<std::string> names = {"Ann", "Ben", "Cleo"};
+        if (c.mode == GameMode::MULTIPLAYER) {
+            for (int k = 0; k < c.seats; ++k) {
+                join(names[k], c.seats);
+            }
+        } else {
+            const std::string code = createTable(privateClient(names[0], c.seats), c.seats);
+            for (int k = 1; k < c.seats; ++k) {
+                joinByCode(privateClient(names[k], c.seats), code);
+            }
+        }
+        OnlineClient& ann = *mClients[0];
+        ASSERT_TRUE(stepUntil([&] { return ann.traced("declare") && !ann.traced("results"); }));
+        const int annSeat = ann.local()->mID;
+        mClients[0].reset();
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        int masters = 0;
+        for (std::size_t k = 1; k < mClients.size(); ++k) {
+            OnlineClient& client = *mClients[k];
+            SCOPED_TRACE(names[k]);
+            masters += client.net().isMasterClient() ? 1 : 0;
+            EXPECT_EQ(client.trace("results").size(), 1u);
+            EXPECT_EQ(client.trace("declare").size(), static_cast<std::size_t>(c.seats));
+            const json results = client.trace("results").back();
+            EXPECT_TRUE(results["winner"] == annSeat || results["points"].contains(std::to_string(annSeat)))
+                << results.dump();
+            EXPECT_EQ(client.table().mModelDisagreements, 0);
+        }
+        EXPECT_EQ(masters, 1);
+        expectTracesAgree(true);
     }
 }
 
