@@ -109,7 +109,7 @@ TEST_F(OnlineTableTest, ADrawAndItsDiscardArrivingTogetherLeaveTheCardOpenOnTheP
         return holdsOwnTurn(ben) && ann.table().holdsTurn(benSeat) && ann.net().roomClient().waitingEvents() == 0;
     }));
     // Only Ben's frames run: his draw and discard wait for Ann's next frame together.
-    Card* drawn = ben.table().mTopCard;
+    Card* drawn = ben.table().stockTop();
     ASSERT_NE(drawn, nullptr);
     ASSERT_TRUE(ben.table().addToPlayerCard(drawn));
     ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > 0.5 + ben.trace("draw").back()["t"].get<double>(); }));
@@ -130,7 +130,7 @@ TEST_F(OnlineTableTest, ADrawAndItsDiscardArrivingTogetherLeaveTheCardOpenOnTheP
     // Past the card's flight, before Ann's bot can have moved in her turn.
     const double at = ann.app().clock().time();
     ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > at + 0.42; }));
-    Card* open = ann.table().mDiscardCard;
+    Card* open = ann.table().pileTop();
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(toNotation(*open), discard["card"]);
     const engine::SceneObject* object = objectOf(open);
