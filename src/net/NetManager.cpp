@@ -73,6 +73,7 @@ void NetManager::findTable() {
 
 void NetManager::update() {
     sendDueResyncs();
+    watchForResync();
     if (!mPaused) {
         handleHeldEvents();
     }

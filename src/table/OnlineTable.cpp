@@ -4,6 +4,7 @@
 #include "engine/App.h"
 #include "profile/GameContext.h"
 #include "table/GameManager.h"
+#include "table/OnlineSync.h"
 
 #include <utility>
 
@@ -193,7 +194,7 @@ void OnlineTable::onConnectionInterrupted() {
 }
 
 bool OnlineTable::tableSettled() const {
-    return !mTable.mSession.hasUnsettled();
+    return OnlineSync::allSent(mTable.mSession);
 }
 
 std::string OnlineTable::tableSnapshotText() const {
