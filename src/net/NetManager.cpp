@@ -69,6 +69,9 @@ void NetManager::findTable() {
     if (mGameComp == nullptr) {
         mGameComp = object().getComponent<NetTable>();
     }
+    if (mLobby == nullptr) {
+        mLobby = object().getComponent<NetLobbyListener>();
+    }
 }
 
 void NetManager::update() {
@@ -149,8 +152,8 @@ void NetManager::initNetwork(bool isTesting) {
         app().log().error("the room service address \"{}\" ({}) is not ws:// or wss://host:port/path",
                           text, ROOMS_ADDRESS_KEY);
         mErrorShown = true;
-        if (mGameComp) {
-            mGameComp->onConnectionFailed(CONNECTION_FAILED_TEXT);
+        if (mLobby) {
+            mLobby->onConnectionFailed(CONNECTION_FAILED_TEXT);
         }
         return;
     }
@@ -352,8 +355,8 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
         break;
     case RoomEventKind::JoinFailed:
         app().log().warn("joining room {} failed ({})", mRoomCode, event.code);
-        if (mGameComp) {
-            mGameComp->onPrivateJoinRoomFailed(!isMasterClient());
+        if (mLobby) {
+            mLobby->onPrivateJoinRoomFailed(!isMasterClient());
         }
         break;
     case RoomEventKind::Joined:
@@ -387,9 +390,9 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
     case RoomEventKind::ConnectFailed:
         app().log().warn("connecting to the room service failed: {}", event.message);
         mErrorShown = true;
-        if (mGameComp) {
+        if (mLobby) {
             // Never connected: no game was lost, the service is out of reach.
-            mGameComp->onConnectionFailed(SERVICE_UNREACHABLE_TEXT);
+            mLobby->onConnectionFailed(SERVICE_UNREACHABLE_TEXT);
         }
         break;
     case RoomEventKind::Disconnected:
@@ -410,14 +413,14 @@ void NetManager::handleServiceEvent(const RoomEvent& event) {
 void NetManager::onDisconnected(const RoomEvent& event) {
     app().log().info("disconnected from the room service ({})", event.code);
     cancelInvoke("startWaitTimer");
-    if (mGameComp == nullptr) {
+    if (mGameComp == nullptr || mLobby == nullptr) {
         return;
     }
     // An established connection that failed (rather than one the app closed) is first
     // reported as a failure.
     const bool failed = event.code == "lost" || event.code == "closed";
     if (failed && !mIsTimeout && !mErrorShown) {
-        mGameComp->onConnectionFailed(CONNECTION_FAILED_TEXT);
+        mLobby->onConnectionFailed(CONNECTION_FAILED_TEXT);
         mErrorShown = true;
     }
     // One connection dialog per connection: never two stacked.
@@ -427,7 +430,7 @@ void NetManager::onDisconnected(const RoomEvent& event) {
     if (mIsNewGame) {
         if (mIsTimeout || mTimer >= TIME_OUT) {
             mErrorShown = true;
-            mGameComp->onDisconnectedFromServer(mLastRoomPlayers, DISCONNECTED_TEXT);
+            mLobby->onDisconnectedFromServer(mLastRoomPlayers, DISCONNECTED_TEXT);
         }
         return;
     }
@@ -435,7 +438,7 @@ void NetManager::onDisconnected(const RoomEvent& event) {
     if ((mode == GameMode::MULTIPLAYER || mode == GameMode::PRIVATE_TABLE) &&
         mReasonToDisconnect.empty()) {
         mErrorShown = true;
-        mGameComp->onDisconnectedFromServer(mLastRoomPlayers, DISCONNECTED_TEXT);
+        mLobby->onDisconnectedFromServer(mLastRoomPlayers, DISCONNECTED_TEXT);
     }
 }
 

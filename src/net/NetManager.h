@@ -4,7 +4,7 @@
 // seat the table and deal the master client's shoe order. Afterwards every table message
 // passes through here both ways: the table calls a send operation for every local move,
 // and every message that arrives is decoded, checked against its sender and the table,
-// and handed to the table (NetTable). The master client's turn authority (deal, draw
+// and handed to the table (NetTable; the room's own news to NetLobbyListener). The master client's turn authority (deal, draw
 // and discard acknowledgements, passing the turn, computer seats) and the counting of
 // declarations live here too.
 //
@@ -26,6 +26,7 @@
 #include "engine/Component.h"
 #include "engine/PointerHandlers.h"
 #include "net/AckCount.h"
+#include "net/NetLobbyListener.h"
 #include "net/NetTable.h"
 #include "net/RefusalLogLimit.h"
 #include "net/TableMessages.h"
@@ -78,8 +79,10 @@ public:
     // counts only while a request is pending, once per person.
     AckCount mRematchAnswers;
     bool mRematchPending = false;
-    // The table; found on the own object at start unless set before.
+    // The table, and who hears about the room (connection, seating, rematch); each found on
+    // the own object at start unless set before.
     NetTable* mGameComp = nullptr;
+    NetLobbyListener* mLobby = nullptr;
 
     // ---- Connection and matchmaking (NetManager.cpp) ---------------------------------------
     void initNetwork(bool isTesting);
@@ -161,7 +164,7 @@ protected:
 
 private:
     // NetManager.cpp
-    void findTable(); // the NetTable on the own object, unless one was set
+    void findTable(); // the NetTable and NetLobbyListener on the own object, unless set
     void onRoomEvent(const rooms::RoomEvent& event);
     void handleServiceEvent(const rooms::RoomEvent& event);
     // The events held while the app was in the background, in arrival order.

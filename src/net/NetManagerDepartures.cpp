@@ -88,7 +88,7 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
     // connection does.
     const bool leavesAGameUnderWay = mSeated && seat != nullptr && !mGameComp->resultsAnnounced();
     if (contains(reason, "gameover") && !leavesAGameUnderWay) {
-        if (mGameComp->rematchRequested()) {
+        if (mLobby->rematchRequested()) {
             startRematchNow();
         }
         return;
@@ -101,7 +101,7 @@ void NetManager::onPlayerLeftRoom(const rooms::RoomEvent& event) {
         if (!mGameComp->gameBegun()) {
             // A bot-filled table plays on this device alone: staying in the room would
             // let a later seating of the room move its seats as well.
-            mGameComp->startFakeMultiPlayerGame();
+            mLobby->startFakeMultiPlayerGame();
             disconnect("", false);
         }
         return;
@@ -124,7 +124,7 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
     if (seat != nullptr && mode != GameMode::PRIVATE_TABLE) {
         mGameComp->changePlayerState(seat->id, true);
     }
-    const bool rematchPending = mGameComp->rematchRequested();
+    const bool rematchPending = mLobby->rematchRequested();
     const bool masterDropsIt = mode == GameMode::PRIVATE_TABLE && seat != nullptr && seat->computerPlayed &&
                                actor != mClient->room().master && mGameComp->gameBegun() &&
                                !mGameComp->resultsAnnounced();
@@ -278,7 +278,7 @@ void NetManager::startRematchSoon() {
     mNoOfResponsesReceived = 0;
     // Settled: later answers (or repeats) start nothing more.
     mRematchPending = false;
-    invoke("startRematch", [this] { mGameComp->startRematch(); }, 2.0);
+    invoke("startRematch", [this] { mLobby->startRematch(); }, 2.0);
 }
 
 void NetManager::startRematchNow() {
@@ -290,7 +290,7 @@ void NetManager::startRematchNow() {
             startRematchSoon();
         }
     } else if (mNoOfRematchAccepted == 1) {
-        mGameComp->allDeclinedRematch();
+        mLobby->allDeclinedRematch();
     }
 }
 

@@ -16,9 +16,9 @@ void NetManager::enterPrivateRoom(bool showCode) {
     if (mRoomCode.empty()) {
         createPrivateRoom();
         if (showCode) {
-            mGameComp->showPrivateRoomCode(mRoomCode);
+            mLobby->showPrivateRoomCode(mRoomCode);
         }
-    } else if (mGameComp->rematch()) {
+    } else if (mLobby->rematch()) {
         createOrJoinPrivateRoom(mRoomCode);
     } else {
         joinPrivateRoom(mRoomCode);
@@ -42,7 +42,7 @@ void NetManager::onPrivateRoomCreateFailed() {
         return;
     }
     createPrivateRoom();
-    mGameComp->showPrivateRoomCode(mRoomCode);
+    mLobby->showPrivateRoomCode(mRoomCode);
 }
 
 void NetManager::joinPrivateRoom(const std::string& roomCode) {
@@ -50,8 +50,8 @@ void NetManager::joinPrivateRoom(const std::string& roomCode) {
     if (!isRoomCode(roomCode)) {
         // Typed by the player: it names no table, and must not reach the service as a name.
         app().log().warn("\"{}\" is not a private table code", roomCode.substr(0, 16));
-        if (mGameComp) {
-            mGameComp->onPrivateJoinRoomFailed(true);
+        if (mLobby) {
+            mLobby->onPrivateJoinRoomFailed(true);
         }
         return;
     }

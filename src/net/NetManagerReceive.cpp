@@ -153,9 +153,9 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
     const GameMode mode = mGameComp->gameMode();
     if (people < MIN_PLAYERS) {
         if (mode == GameMode::MULTIPLAYER) {
-            mGameComp->startFakeMultiPlayerGame();
+            mLobby->startFakeMultiPlayerGame();
         } else if (mode == GameMode::PRIVATE_TABLE) {
-            mGameComp->onPrivateJoinRoomFailed(false);
+            mLobby->onPrivateJoinRoomFailed(false);
         }
         disconnect("", false);
         return;
@@ -172,14 +172,14 @@ void NetManager::handle(const OnPlayersFound& message, long long from) {
             if (people != mGameComp->totalPlayers()) {
                 return; // the creator waits for every friend
             }
-            mGameComp->closeShareDialog();
+            mLobby->closeShareDialog();
         }
         mTimer = 0;
     }
     mNumOfActivePlayers = people;
     mSeated = true;
     stopWatching();
-    mGameComp->updateJoinedPlayers(message.players, localActor());
+    mLobby->updateJoinedPlayers(message.players, localActor());
     if (isMasterClient()) {
         send(SetCardIndices{mGameComp->getShuffledCardIndices()});
         closeAndHideRoom();
@@ -353,7 +353,7 @@ void NetManager::handle(const RematchRequest& message, long long from) {
         return;
     }
     if (isMasterClient()) {
-        mGameComp->rematchRequest(message.playerID);
+        mLobby->rematchRequest(message.playerID);
     }
 }
 
@@ -367,7 +367,7 @@ void NetManager::handle(const BroadcastRematchRequest& message, long long from) 
     mRematchPending = true;
     mRematchAnswers.reset();
     mRematchAnswers.add(message.playerID);
-    mGameComp->showRematchRequest(message.playerID);
+    mLobby->showRematchRequest(message.playerID);
 }
 
 void NetManager::handle(const RematchResponse& message, long long from) {
@@ -389,7 +389,7 @@ void NetManager::handle(const RematchResponse& message, long long from) {
     if (mNoOfRematchAccepted > 1 && mNoOfRematchAccepted >= roomPlayerCount() && isMasterClient()) {
         startRematchSoon();
     } else if (mNoOfRematchAccepted == 1 && message.playerID != localActor()) {
-        mGameComp->allDeclinedRematch();
+        mLobby->allDeclinedRematch();
     }
 }
 
@@ -409,7 +409,7 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
     mNumOfActivePlayers = static_cast<int>(message.players.size());
     mSeated = true;
-    mGameComp->updateAllPlayers(message.players, localActor());
+    mLobby->updateAllPlayers(message.players, localActor());
     replayDeparturesOf(message.players);
 }
 

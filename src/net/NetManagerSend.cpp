@@ -70,7 +70,7 @@ void NetManager::updateJoinedPlayers() {
     mNumOfActivePlayers = roomPlayerCount();
     mSeated = true;
     const std::vector<NetIdentity> players = roomPlayers();
-    mGameComp->updateJoinedPlayers(players, localActor());
+    mLobby->updateJoinedPlayers(players, localActor());
     send(UpdateAllPlayers{players});
     mDealAck.reset();
     mTimer = 0;

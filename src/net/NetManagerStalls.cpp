@@ -212,7 +212,7 @@ void NetManager::handle(const PlayerGone& message, long long from) {
         // on without it, so it leaves, as one back from the background too late does.
         app().log().warn("this client went silent past the turn time; the master client took its seat");
         setLeavingReason(privateTable ? "drop" : "switchtoai");
-        mGameComp->onConnectionFailed(privateTable ? PRIVATE_HAND_DROPPED_TEXT : LEFT_TABLE_TEXT);
+        mLobby->onConnectionFailed(privateTable ? PRIVATE_HAND_DROPPED_TEXT : LEFT_TABLE_TEXT);
         leaveRoom();
         return;
     }

@@ -1,7 +1,9 @@
-// The table as the network layer needs it: what NetManager reads from the table, and
-// the table operations every incoming table message ends in. GameManager implements it
-// (a move from another client takes the same door as a local one); tests implement it
-// with a recording double. Everything is called on the main thread, during the frame in
+// The running game as the network layer needs it, "moves in, seats out": what NetManager
+// reads about the table's seats, turn and results, and the table operations every
+// incoming move, declaration, departure or resync ends in. The room's own news (the
+// connection, matchmaking, seating, the rematch) goes to NetLobbyListener. The table
+// implements both (a move from another client takes the same door as a local one);
+// tests implement them with a recording double. Everything is called on the main thread, during the frame in
 // which the message is dispatched; a message sent to all reaches its own sender at once,
 // inside the send.
 //
@@ -9,7 +11,6 @@
 // seat (OnlineSeating.h).
 #pragma once
 
-#include "net/OnlineDialogTexts.h"
 #include "net/SenderRules.h"
 #include "net/TableMessages.h"
 #include "net/WireCards.h"
@@ -49,28 +50,14 @@ public:
     virtual bool gameBegun() const = 0;        // mGameBegun
     // The current game's results are announced (or showing): it is over on this table.
     virtual bool resultsAnnounced() const = 0;
-    virtual bool rematchRequested() const = 0; // mRematchRequested
     // The turn time every seat has (GameContext::mTimerWaitTime), in seconds.
     virtual double turnSeconds() const = 0;
 
-    // ---- Connection, matchmaking and seating ---------------------------------------------
-    virtual void startFakeMultiPlayerGame() = 0;
-    virtual void onPrivateJoinRoomFailed(bool joinee) = 0;
-    // A private table: the creator's code shown for sharing, and hidden once the table is
-    // full; mRematch (the next game re-enters the same room by its code).
-    virtual void showPrivateRoomCode(const std::string& roomCode) = 0;
-    virtual void closeShareDialog() = 0;
-    virtual bool rematch() const = 0;
-    // players: the room's people in the service's order; the local one has localActor.
-    virtual void updateJoinedPlayers(const std::vector<NetIdentity>& players,
-                                     long long localActor) = 0;
+    // ---- The deal and the seats' profiles ------------------------------------------------
     virtual std::vector<int> getShuffledCardIndices() = 0;
     virtual void updateCardIndices(const std::vector<int>& list) = 0;
     virtual void updatePlayerInfo(int playerID, const std::string& name, int picID,
                                   const std::string& avatarUrl, bool fromNetwork) = 0;
-    // The table's failure steps (hide progress, stop timers, store chips) and the dialog.
-    virtual void onConnectionFailed(const InfoText& text) = 0;
-    virtual void onDisconnectedFromServer(int players, const InfoText& text) = 0;
 
     // ---- Turns -------------------------------------------------------------------------
     virtual void setPlayerTurn(int playerID) = 0;
@@ -117,16 +104,6 @@ public:
     virtual int declarationsMade() const = 0;
     // The seat is its person's again.
     virtual void handBackSeat(int playerId) = 0;
-
-    // ---- Rematch and the next game in the same room ---------------------------------------
-    // On the master client: a request to handle (one at a time).
-    virtual void rematchRequest(int playerID) = 0;
-    virtual void showRematchRequest(int playerID) = 0;
-    virtual void startRematch() = 0;
-    virtual void allDeclinedRematch() = 0;
-    // The master client seated the room again for the next game.
-    virtual void updateAllPlayers(const std::vector<NetIdentity>& players,
-                                  long long localActor) = 0;
 };
 
 } // namespace velmora

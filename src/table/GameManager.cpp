@@ -57,6 +57,7 @@ void GameManager::awake() {
         if (event.mKind == TableEventKind::TurnBegun) {
             ++mTurns;
         }
+        followModelHand(event);
         recordAwayPlay(event);
     });
     TableRegistry& registry = app().context<TableRegistry>();
@@ -289,6 +290,7 @@ void GameManager::createDeck() {
         mCardsDeck->mLog = [this](std::string_view line) { app().log().info("{}", line); };
     }
     mCardFactory->mCardTheme = mCardTheme;
+    mCardFactory->forgetCards();
     mCardsDeck->createDeck();
     mShoeOrder.clear();
 }

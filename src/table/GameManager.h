@@ -285,6 +285,12 @@ public:
     // The order of the local hand as the drag handler arranges it: moves the card to
     // position `index` (clamped to the hand) and returns the position it took.
     int placeInHand(Card* card, int index);
+    // A seat's card objects (TablePlayer::mCards) are the model's hand in the order the
+    // table shows them: cards the model took from the seat leave, cards it gave the seat
+    // join at the end once their object is on the table (during the deal, as each flies
+    // out). The only place that changes which cards a hand list holds; the arrangement
+    // operations (sort, hint, drag) change only their order.
+    void followModelHand(TablePlayer& player);
     // The drag handler's open card, dropped at hand slot `slot`: taken into the hand.
     bool takeOpenCardIntoHand(Card* card, int slot);
     void onDiscardAdded(Card* card);
@@ -625,6 +631,8 @@ private:
     // went out meanwhile are shown.
     void settleDeclarationsMadeWhileAway(bool declaredHereBefore);
     void recordAwayPlay(const TableEvent& event);
+    // followModelHand for the seat of an event that changed a hand.
+    void followModelHand(const TableEvent& event);
     void lookupDialogs();
     void startOffline();
     void startPrivateTable();

@@ -109,7 +109,6 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
     if (card == nullptr || !submit(Move::discard(player.mID, cardIdOf(*card)).from(MoveOrigin::Computer))) {
         return;
     }
-    player.discardCard(card);
     discardCard(card);
     traceCard("discard", player.mID, card);
     if (!isNetworked(gameMode())) {

@@ -126,10 +126,10 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
     engine::SceneObject* hand = mPlayerTarget.get();
     if (player->mNetPlayer.mIsLocal && hand != nullptr) {
         object->setParent(hand, true);
-        const int n = static_cast<int>(player->mCards.size());
         setLocation(*card, CardLocation::LocalHand);
         holderOf(*card).mSelected = false;
-        player->addCard(card);
+        followModelHand(*player);
+        const int n = static_cast<int>(player->mCards.indexOf(card));
         playSound(CARD_DEAL_SOUND);
         engine::ObjectHandle handle(object);
         app().tweens().moveLocal(*object, handSlot(n), 0.3).onComplete([this, handle] {
@@ -138,7 +138,7 @@ engine::Routine GameManager::dealCard(int playerID, Card* card, bool isDeckCard)
             }
         });
     } else {
-        player->addCard(card);
+        followModelHand(*player);
         startRoutine(dealToAI(card, player->mSeatID, mDealInFlight ? 0.3 : 0.35));
     }
     co_await engine::wait(0.1);

@@ -293,10 +293,56 @@ int GameManager::placeInHand(Card* entry, int index) {
         return 0;
     }
     dissolveHandGroups();
-    local->mCards.remove(entry);
+    // Only the order is the table's to choose; a card the model does not give the seat
+    // (the time-out discarded it while it was carried) stays out of the hand.
+    const bool held = local->mCards.remove(entry);
     index = std::clamp(index, 0, static_cast<int>(local->mCards.size()));
-    local->addCard(index, entry);
+    if (held) {
+        local->addCard(index, entry);
+    }
     return index;
+}
+
+void GameManager::followModelHand(const TableEvent& event) {
+    const bool handChanged = event.mKind == TableEventKind::CardDrawn ||
+                             event.mKind == TableEventKind::CardDiscarded ||
+                             (event.mKind == TableEventKind::Shown && event.mCard.valid());
+    if (!handChanged) {
+        return;
+    }
+    if (TablePlayer* player = getPlayer(event.mSeat)) {
+        followModelHand(*player);
+    }
+}
+
+void GameManager::followModelHand(TablePlayer& player) {
+    const SeatState* seat = model().seat(player.mID);
+    const auto heldByModel = [seat](const Card* card) {
+        return seat != nullptr && card != nullptr &&
+               std::find(seat->mHand.begin(), seat->mHand.end(), cardIdOf(*card)) != seat->mHand.end();
+    };
+    CardList shown;
+    for (Card* card : player.mCards) {
+        if (heldByModel(card)) {
+            shown.push_back(card);
+        }
+    }
+    CardList grouped;
+    for (Card* card : player.mGroupedCards) {
+        if (heldByModel(card)) {
+            grouped.push_back(card);
+        }
+    }
+    if (seat != nullptr && mCardFactory) {
+        for (const CardId id : seat->mHand) {
+            Card* card = mCardFactory->cardObject(id);
+            if (card != nullptr && !shown.contains(card)) {
+                shown.push_back(card);
+            }
+        }
+    }
+    player.mCards = std::move(shown);
+    player.mGroupedCards = std::move(grouped);
 }
 
 void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {

@@ -85,6 +85,7 @@ NetManager& GameManager::network() {
     }
     mNetMgr = net;
     net->mGameComp = mOnlineTable.get();
+    net->mLobby = mOnlineTable.get();
     return *net;
 }
 
@@ -369,7 +370,6 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
             return;
         }
         if (closing != nullptr) {
-            player->discardCard(closing);
             closeCard(closing);
             mClosingCardObject = closing;
         }

@@ -320,10 +320,11 @@ void GameManager::layOutRestoredTable() {
             if (object == nullptr) {
                 continue;
             }
+            followModelHand(*player);
             CardView* face = view(card);
             if (local && mPlayerTarget) {
                 object->setParent(mPlayerTarget.get(), false);
-                object->setLocalPosition(handSlot(static_cast<int>(player->mCards.size())));
+                object->setLocalPosition(handSlot(static_cast<int>(player->mCards.indexOf(card))));
                 object->setLocalScale({1.0f, 1.0f, 1.0f});
                 face->turnFaceUp();
                 face->setFaceVisible();
@@ -341,7 +342,6 @@ void GameManager::layOutRestoredTable() {
                 setLocation(*card, CardLocation::OtherHand);
                 object->setActive(false);
             }
-            player->addCard(card);
         }
         if (seat.mDeclared) {
             restoreDeclaration(*player, seat);

@@ -81,7 +81,6 @@ void GameManager::onShow() {
     if (!submit(Move::show(local->mID, cardIdOf(*card)))) {
         return;
     }
-    local->discardCard(card);
     if (CardView* face = view(card)) {
         face->turnFaceDown();
         face->forceSelect(false);
@@ -235,7 +234,7 @@ void GameManager::declarePlayerCards(int playerId) {
     }
     GameContext& shared = context();
     const bool first = model().declarations() == 0;
-    const Card* leftOut = nullptr;
+    Card* leftOut = nullptr;
     if (player->mPlayerMelds.empty()) {
         std::size_t kept = 0;
         for (const Meld& meld : player->getAllMelds()) {
@@ -256,6 +255,10 @@ void GameManager::declarePlayerCards(int playerId) {
         if (!submit(Move::show(player->mID, leftOut != nullptr ? cardIdOf(*leftOut) : CardId{}))) {
             reportDisagreement("declarePlayerCards: the model refused the show");
             return;
+        }
+        // Out of the seat's hand now; the table clears it away with the other closing cards.
+        if (leftOut != nullptr) {
+            mClosingCardObject = leftOut;
         }
     }
     if (first && mTrace != nullptr) {

@@ -204,10 +204,10 @@ bool GameManager::addToPlayerCard(Card* card) {
         CardView* face = view(card);
         face->turnFaceDown();
         object->setParent(hand, true);
-        const int n = static_cast<int>(local->mCards.size());
+        // The model's draw put the card at the end of the hand.
+        const int n = static_cast<int>(local->mCards.indexOf(card));
         const bool wasDeckCard = holderOf(*card).mIsDeckCard;
         setLocation(*card, CardLocation::LocalHand, true);
-        local->addCard(card);
         object->setAsLastSibling();
         traceDraw(local->mID, wasDeckCard, card);
         engine::ObjectHandle handle(object);
@@ -280,7 +280,6 @@ bool GameManager::discardPlayerCard(Card* card) {
     context().mCardsSelectable = false;
     dissolveHandGroups();
     discardCard(card);
-    local->discardCard(card);
     traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
@@ -422,7 +421,6 @@ void GameManager::dropACard(int playerID, const Card& card) {
     const bool discarded = held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)));
     if (discarded) {
         discardCard(held);
-        player->discardCard(held);
         traceCard("discard", playerID, held);
         if (player->mNetPlayer.mIsLocal) {
             startRoutine(sortAndSwapCardPositions());

@@ -1,17 +1,19 @@
-// The table as the network layer sees it: what NetManager reads from GameManager, and
-// the table operations every incoming table message ends in. It only forwards; the
-// online operations themselves are GameManager's (GameManagerOnline.cpp). Moves other
-// clients made are applied inside the table session's RemoteScope, so they take the same
-// door as local moves, stamped MoveOrigin::Remote, without being reported back.
+// The table as the network layer sees it: what NetManager reads from GameManager, the
+// table operations every incoming table message ends in, and the room's news (lobby,
+// seating, rematch). It only forwards; the online operations themselves are GameManager's
+// (GameManagerOnline.cpp). Moves other clients made are applied inside the table
+// session's RemoteScope, so they take the same door as local moves, stamped
+// MoveOrigin::Remote, without being reported back.
 #pragma once
 
+#include "net/NetLobbyListener.h"
 #include "net/NetTable.h"
 
 namespace velmora {
 
 class GameManager;
 
-class OnlineTable : public NetTable {
+class OnlineTable : public NetTable, public NetLobbyListener {
 public:
     explicit OnlineTable(GameManager& table) : mTable(table) {}
 
@@ -25,21 +27,12 @@ public:
     int currentPlayerTurn() const override;
     bool gameBegun() const override;
     bool resultsAnnounced() const override;
-    bool rematchRequested() const override;
     double turnSeconds() const override;
 
-    void startFakeMultiPlayerGame() override;
-    void onPrivateJoinRoomFailed(bool joinee) override;
-    void showPrivateRoomCode(const std::string& roomCode) override;
-    void closeShareDialog() override;
-    bool rematch() const override;
-    void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
     std::vector<int> getShuffledCardIndices() override;
     void updateCardIndices(const std::vector<int>& list) override;
     void updatePlayerInfo(int playerID, const std::string& name, int picID,
                           const std::string& avatarUrl, bool fromNetwork) override;
-    void onConnectionFailed(const InfoText& text) override;
-    void onDisconnectedFromServer(int players, const InfoText& text) override;
 
     void setPlayerTurn(int playerID) override;
     void addDeckCard(int playerID) override;
@@ -66,6 +59,16 @@ public:
     int declarationsMade() const override;
     void handBackSeat(int playerId) override;
 
+    // NetLobbyListener
+    void onConnectionFailed(const InfoText& text) override;
+    void onDisconnectedFromServer(int players, const InfoText& text) override;
+    void startFakeMultiPlayerGame() override;
+    void onPrivateJoinRoomFailed(bool joinee) override;
+    void showPrivateRoomCode(const std::string& roomCode) override;
+    void closeShareDialog() override;
+    bool rematch() const override;
+    void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
+    bool rematchRequested() const override;
     void rematchRequest(int playerID) override;
     void showRematchRequest(int playerID) override;
     void startRematch() override;

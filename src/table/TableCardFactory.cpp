@@ -105,6 +105,17 @@ void TableCardFactory::onCardValuesSet(Card& card, std::string_view cardType) {
     show(view->part("cardBack"), false);
     view->changeFace();
     view->object().setName(card.toString());
+    if (const CardId id = cardIdOf(card); id.valid()) {
+        mMade[static_cast<std::size_t>(id.mIndex)] = engine::ObjectHandle(&view->object());
+    }
+}
+
+Card* TableCardFactory::cardObject(CardId id) const {
+    if (!id.valid()) {
+        return nullptr;
+    }
+    engine::SceneObject* object = mMade[static_cast<std::size_t>(id.mIndex)].get();
+    return object == nullptr || object->isDestroyPending() ? nullptr : cardOf(object);
 }
 
 void TableCardFactory::setCardNumberValue(CardView& view) {

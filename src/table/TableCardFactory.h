@@ -4,8 +4,10 @@
 #pragma once
 
 #include "cards/CardFactory.h"
+#include "cards/CardId.h"
 #include "engine/Handle.h"
 
+#include <array>
 #include <functional>
 #include <string>
 
@@ -49,6 +51,12 @@ public:
     Card* createCard() override;
     void onCardValuesSet(Card& card, std::string_view cardType) override;
 
+    // The card object last given this identity, while it is on the table; null before the
+    // shoe made it, after it was destroyed, and for every card made before forgetCards().
+    Card* cardObject(CardId id) const;
+    // A new shoe: the cards of the last one are no longer this table's.
+    void forgetCards() { mMade.fill({}); }
+
     CardSprites mSprites;
     // The back name given to every new card's "cardBack" sprite object.
     std::string mCardTheme = "CardBack01";
@@ -62,6 +70,7 @@ private:
     TemplateBuilder mBuilder;
     engine::ObjectHandle mParent;
     GameManager* mTable;
+    std::array<engine::ObjectHandle, SHOE_SIZE> mMade; // by card id
 };
 
 } // namespace velmora

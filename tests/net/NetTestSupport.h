@@ -8,6 +8,7 @@
 
 #include "engine/App.h"
 #include "engine/Component.h"
+#include "net/NetLobbyListener.h"
 #include "net/NetManager.h"
 #include "net/NetTable.h"
 #include "net/OnlineSeating.h"
@@ -22,10 +23,10 @@
 
 namespace velmora::testing {
 
-// The table double: answers what the network layer reads, seats itself with the
-// seating helper, and records every operation the network layer calls as a line
-// ("setPlayerTurn 3").
-class RecordingTable : public engine::Component, public NetTable {
+// The table double, and the lobby listener too: answers what the network layer reads,
+// seats itself with the seating helper, and records every operation the network layer
+// calls as a line ("setPlayerTurn 3").
+class RecordingTable : public engine::Component, public NetTable, public NetLobbyListener {
 public:
     GameMode mMode = GameMode::MULTIPLAYER;
     int mTotalPlayers = 2;
