@@ -75,7 +75,7 @@ void Draggable::onBeginDrag(const engine::PointerEvent& event) {
     if (manager == nullptr || mDraggingBegun || !cardHolder().mIsDraggable) {
         return;
     }
-    if (cardHolder().mIsDiscardCard && &dragged != manager->mDiscardCard) {
+    if (cardHolder().mIsDiscardCard && &dragged != manager->pileTop()) {
         return; // a card under the pile's top is never taken
     }
     mDraggingBegun = true;

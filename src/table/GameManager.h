@@ -116,10 +116,10 @@ public:
     PlayerList mPlayers;
     PlayerList mFakePlayers;
     std::unique_ptr<TableCardFactory> mCardFactory;
+    // The shoe before the deal (its order, stacked by tests) and the maker of card objects;
+    // once a game is dealt the stock is the model's.
     std::unique_ptr<Deck> mCardsDeck;
     JokerContext mJokers;            // its mJokerCard is the turned-up joker card
-    Card* mTopCard = nullptr;        // face-down card on the stock
-    Card* mDiscardCard = nullptr;    // open card on top of the discard pile
     Card* mJokerCard = nullptr;      // the turned-up wild joker card
     Card* mClosingCardObject = nullptr;
     CardList mSelectedCards;
@@ -162,8 +162,6 @@ public:
     std::array<int, 4> offlineProfilePicIDS{0, 2, 4, 5};
     // Shoe order of the current game (the model shuffles every rebuilt stock from it).
     std::vector<int> mShoeOrder;
-    // Cards of the rebuilt stock, next card first (empty while the shoe lasts).
-    std::vector<engine::ObjectHandle> mStockPile;
     int mTurns = 0;                  // turns given this game (for the simulator's report),
                                      // counted from the session's events
     NetManager* mNetMgr = nullptr;   // online play; absent offline
@@ -217,6 +215,15 @@ public:
     // Where the table writes its trace; null writes none.
     TraceWriter* mTrace = nullptr;
 
+    // ---- The stock and the pile on screen, as the model holds them (GameManagerDeal.cpp) --
+    // The card object of a card of this game, or null before it came on the table.
+    Card* cardObject(CardId id) const;
+    // The stock's next card once the table laid it face down on the stock; null while the
+    // stock is empty or its next card is not laid out yet.
+    Card* stockTop() const;
+    // The open card on top of the discard pile; null before it is dealt.
+    Card* pileTop() const;
+
     // ---- Where the game stands, read from the table model (GameManagerTurns.cpp) ----------
     // The cards of the game are being dealt: no seat has been given the turn yet.
     bool dealing() const;
@@ -259,7 +266,7 @@ public:
     engine::Routine dealCardsEx();
     engine::Routine dealCard(int playerID, Card* card, bool isDeckCard);
     engine::Routine dealToAI(Card* card, int seatID, double duration);
-    engine::Routine dealOpenCard();
+    engine::Routine dealOpenCard(CardId open);
     engine::Routine dealJoker();
     engine::Routine markJokers();
     void dealTopCard();
@@ -610,17 +617,20 @@ private:
     void expectSameCard(const MoveResult& result, const Card* card, const char* where);
     void reportDisagreement(const std::string& what);
     // The shoe from its next card and the seats in deal order, into the model.
-    void startModelGame();
+    // Returns the deal as the model made it (its cards to the seats, then the open card).
+    TableEvents startModelGame();
     void layCardOnStock(Card* card);
+    // Rebuilds of the stock the table has laid out (the model counts them as reshuffles).
+    int mStockRebuildsLaidOut = 0;
     void startHint(std::string text, double duration);
     void settleDiscardPile();
     void traceCard(const char* event, int seat, const Card* card);
     void traceDraw(int seat, bool fromStock, const Card* card);
     // The seat's declaration as the trace tells it (groups, valid or not, points).
     void traceDeclaration(TablePlayer& player);
-    // GameManagerRejoin.cpp: a card of the table made anew for its identity, and the cards
-    // laid where the restored model holds them.
+    // A new card object of this table for the identity (GameManagerDeal.cpp).
     Card* makeCard(CardId id);
+    // GameManagerRejoin.cpp: the cards laid where the restored model holds them.
     void layOutRestoredTable();
     // A seat the restored model holds declared: its groups as the table's melds, the cards
     // in none of them as one more, as a declaration received would leave them.
@@ -649,6 +659,9 @@ private:
     void switchTimer(int playerID, bool running);
     // Unselects every selected card (tint, flags, toggle state) and empties the list.
     void clearSelection();
+    // The local seat's group of the cards into the model (Move::group), settled at once;
+    // false, with the refusal logged, when the model refuses it.
+    bool submitGroup(const CardList& cards);
 
     std::vector<engine::Subscription> mSubscriptions;
     engine::Subscription mSessionEvents; // the table's own subscription to its session

@@ -21,17 +21,19 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         co_return;
     }
     const int turn = mTurns;
-    const bool useful = mDiscardCard != nullptr && player->isDiscardCardUseful(mDiscardCard);
+    Card* open = pileTop();
+    const bool useful = open != nullptr && player->isDiscardCardUseful(open);
     co_await engine::wait(think);
     if (inShowMode() || !computerStillPlays(playerID, turn)) {
         co_return;
     }
     const bool online = isNetworked(gameMode());
-    if ((useful && mDiscardCard != nullptr) || mTopCard == nullptr) {
-        if (mDiscardCard == nullptr) {
+    open = pileTop();
+    if ((useful && open != nullptr) || stockTop() == nullptr) {
+        if (open == nullptr) {
             co_return;
         }
-        Card* card = mDiscardCard;
+        Card* card = open;
         if (!submit(Move::takeOpenCard(playerID, cardIdOf(*card)).from(MoveOrigin::Computer))) {
             co_return;
         }
@@ -44,7 +46,7 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         }
         co_await engine::wait(think / 3.0);
     } else {
-        Card* card = mTopCard;
+        Card* card = stockTop();
         const MoveResult drawn = submit(Move::drawFromStock(playerID).from(MoveOrigin::Computer));
         if (!drawn) {
             co_return;
@@ -54,7 +56,6 @@ engine::Routine GameManager::playAiTurn(int playerID) {
             object->setActive(true);
         }
         traceDraw(playerID, true, card);
-        mTopCard = nullptr;
         startRoutine(dealCard(playerID, card, true));
         dealTopCard();
         mSession.settle();

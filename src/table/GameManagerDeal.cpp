@@ -16,7 +16,6 @@
 #include "table/TraceWriter.h"
 
 #include <algorithm>
-#include <unordered_map>
 
 namespace velmora {
 
@@ -49,27 +48,29 @@ engine::Routine GameManager::dealCardsEx() {
     mDealInFlight = true;
     mResultsDeclared = false;
     mTurns = 0;
-    startModelGame();
+    const TableEvents deal = startModelGame();
     setAllProfiles();
-    // The flights follow the model's deal: round the seats it dealt to, a seat that leaves
-    // meanwhile too.
-    const std::vector<SeatState> dealtSeats = model().seats();
-    int count = 0;
-    const int total = static_cast<int>(dealtSeats.size()) * NUM_OF_CARDS;
-    while (count < total) {
-        const int seat = dealtSeats[static_cast<std::size_t>(count) % dealtSeats.size()].mId;
-        Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
-        if (getPlayer(seat) == nullptr || card == nullptr) {
+    // The flights follow the model's deal card by card: round the seats it dealt to, a seat
+    // that leaves meanwhile too.
+    std::optional<CardId> open;
+    for (const TableEvent& dealt : deal) {
+        if (dealt.mKind == TableEventKind::CardDiscarded) {
+            open = dealt.mCard;
+            continue;
+        }
+        Card* card = makeCard(dealt.mCard);
+        if (getPlayer(dealt.mSeat) == nullptr || card == nullptr) {
             app().log().error("dealCardsEx: no seat or no card to deal");
             break;
         }
-        traceCard("deal", seat, card);
-        startRoutine(dealCard(seat, card, true));
+        traceCard("deal", dealt.mSeat, card);
+        startRoutine(dealCard(dealt.mSeat, card, true));
         co_await engine::wait(0.01);
-        ++count;
     }
     co_await engine::wait(0.2);
-    startRoutine(dealOpenCard());
+    if (open) {
+        startRoutine(dealOpenCard(*open));
+    }
     co_await engine::wait(0.35);
     startRoutine(dealJoker());
     co_await engine::wait(0.35);
@@ -231,8 +232,8 @@ void GameManager::rotateCard(Card* card) {
     });
 }
 
-engine::Routine GameManager::dealOpenCard() {
-    Card* card = mCardsDeck->getCard();
+engine::Routine GameManager::dealOpenCard(CardId open) {
+    Card* card = makeCard(open);
     engine::SceneObject* object = objectOf(card);
     engine::SceneObject* pile = mDiscardArea.get();
     if (object == nullptr || pile == nullptr || !mDeck) {
@@ -246,7 +247,6 @@ engine::Routine GameManager::dealOpenCard() {
     object->setActive(true);
     // The model put the card on the pile when the game started; the table's pile top is
     // that card from the moment it flies there, not once its flight is over.
-    mDiscardCard = card;
     traceCard("open", 0, card);
     engine::ObjectHandle handle(object);
     app().tweens().moveLocal(*object, {}, 0.18).onComplete([this, handle] {
@@ -259,7 +259,8 @@ engine::Routine GameManager::dealOpenCard() {
 }
 
 engine::Routine GameManager::dealJoker() {
-    Card* card = mCardsDeck->getCard();
+    const std::optional<CardId> joker = model().jokerCard();
+    Card* card = joker ? makeCard(*joker) : nullptr;
     engine::SceneObject* object = objectOf(card);
     engine::SceneObject* place = mJokerTarget.get();
     if (object == nullptr || place == nullptr || !mDeck) {
@@ -304,14 +305,14 @@ engine::Routine GameManager::markJokers() {
                 }
             }
         }
-        if (mDiscardCard != nullptr && mDiscardCard->mFaceValue == mJokerCard->mFaceValue) {
-            view(mDiscardCard)->showJokerIcon();
+        if (Card* open = pileTop(); open != nullptr && open->mFaceValue == mJokerCard->mFaceValue) {
+            view(open)->showJokerIcon();
         }
     }
     co_await engine::wait(0.05);
 }
 
-void GameManager::startModelGame() {
+TableEvents GameManager::startModelGame() {
     std::vector<CardId> shoe;
     if (mCardsDeck) {
         for (std::size_t i = static_cast<std::size_t>(mCardsDeck->mDeckTopPtr); i < mCardsDeck->mDeck.size(); ++i) {
@@ -336,23 +337,49 @@ void GameManager::startModelGame() {
     // client gives the first turn (and the room service may replace it during the deal).
     const TablePlayer* local = getLocalPlayer();
     const int firstSeat = !isNetworked(gameMode()) && local != nullptr ? local->mID : 0;
-    mSession.startGame(seats, shoe, mShoeOrder, firstSeat);
+    mStockRebuildsLaidOut = 0;
+    return mSession.startGame(seats, shoe, mShoeOrder, firstSeat);
+}
+
+Card* GameManager::makeCard(CardId id) {
+    Card* card = mCardsDeck ? mCardsDeck->getEmptyCard() : nullptr;
+    if (card != nullptr) {
+        mCardsDeck->setCardValues(*card, toShoeString(cardOf(id)));
+    }
+    return card;
+}
+
+Card* GameManager::cardObject(CardId id) const {
+    return mCardFactory ? mCardFactory->cardObject(id) : nullptr;
+}
+
+Card* GameManager::stockTop() const {
+    const std::vector<CardId>& stock = model().stock();
+    Card* card = stock.empty() ? nullptr : cardObject(stock.back());
+    return card != nullptr && holderOf(*card).mIsDeckCard ? card : nullptr;
+}
+
+Card* GameManager::pileTop() const {
+    const std::vector<CardId>& pile = model().pile();
+    return pile.empty() ? nullptr : cardObject(pile.back());
 }
 
 void GameManager::dealTopCard() {
-    Card* card = mCardsDeck ? mCardsDeck->getCard() : nullptr;
+    if (model().reshuffles() > mStockRebuildsLaidOut) {
+        reshuffleDiscardPile();
+    }
+    const std::vector<CardId>& stock = model().stock();
+    if (stock.empty()) {
+        return;
+    }
+    // A card of the shoe comes on the table here; a card of a rebuilt stock is already
+    // there, gathered face down on the stock.
+    Card* card = cardObject(stock.back());
     if (card == nullptr) {
-        if (mStockPile.empty()) {
-            reshuffleDiscardPile();
-        }
-        while (card == nullptr && !mStockPile.empty()) {
-            card = cardOf(mStockPile.front().get());
-            mStockPile.erase(mStockPile.begin());
-        }
+        card = makeCard(stock.back());
     }
     engine::SceneObject* object = objectOf(card);
     if (object == nullptr || !mDeck) {
-        mTopCard = nullptr;
         return;
     }
     object->setParent(mDeck.get(), true);
@@ -365,50 +392,27 @@ void GameManager::dealTopCard() {
     }
     object->setActive(true);
     face->turnFaceDown();
-    mTopCard = card;
-    if (model().stock().empty() || model().stock().back() != cardIdOf(*card)) {
-        reportDisagreement("dealTopCard: the stock's next card differs");
-    }
 }
-
-namespace {
-
-const engine::SceneObject* topmostOf(const engine::SceneObject& object) {
-    const engine::SceneObject* at = &object;
-    while (at->parent() != nullptr) {
-        at = at->parent();
-    }
-    return at;
-}
-
-} // namespace
 
 bool GameManager::reshuffleDiscardPile() {
     engine::SceneObject* stock = mDeck.get();
     const std::vector<CardId>& order = model().stock();
+    mStockRebuildsLaidOut = model().reshuffles();
     if (stock == nullptr || order.empty()) {
         return false; // only the open card: nothing to rebuild the stock from
     }
     // The model rebuilt the stock from its own pile, which every client holds alike. The
     // scene's pile may lack a card for a moment (one being carried, say), so the cards to
-    // gather are the model's, looked up among this table's card views wherever they are.
-    const engine::SceneObject* table = topmostOf(*stock);
-    std::unordered_map<int, engine::SceneObject*> viewsById;
-    for (CardHolder* holder : registeredHolders()) {
-        auto* face = dynamic_cast<CardView*>(holder);
-        if (face != nullptr && !face->object().isDestroyPending() && topmostOf(face->object()) == table) {
-            viewsById[cardIdOf(face->mCard).mIndex] = &face->object();
-        }
-    }
+    // gather are the model's, found by their ids wherever they are on this table.
     std::vector<engine::ObjectHandle> cards;
     cards.reserve(order.size());
     for (auto next = order.rbegin(); next != order.rend(); ++next) {
-        const auto found = viewsById.find(next->mIndex);
-        if (found == viewsById.end()) {
+        Card* card = cardObject(*next);
+        if (card == nullptr) {
             reportDisagreement("reshuffleDiscardPile: a card of the rebuilt stock has no view");
             continue;
         }
-        cards.emplace_back(found->second);
+        cards.emplace_back(objectOf(card));
     }
     for (const engine::ObjectHandle& handle : cards) {
         engine::SceneObject& object = *handle;
@@ -427,9 +431,8 @@ bool GameManager::reshuffleDiscardPile() {
         holderOf(card).mTapState = false;
         face->forceSelect(false);
     }
-    mStockPile = std::move(cards);
     if (mTrace != nullptr) {
-        mTrace->write("reshuffle", TraceWriter::Fields{{"cards", mStockPile.size()}});
+        mTrace->write("reshuffle", TraceWriter::Fields{{"cards", cards.size()}});
     }
     return true;
 }

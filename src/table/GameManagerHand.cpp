@@ -117,16 +117,26 @@ void GameManager::onGroup() {
         startHint(TableTexts::GROUP_NEEDS_THREE, 2.5);
         return;
     }
-    const TablePlayer* local = getLocalPlayer();
-    std::vector<CardId> cards;
-    for (const Card* card : mSelectedCards) {
-        cards.push_back(cardIdOf(*card));
-    }
-    if (local == nullptr || !submit(Move::group(local->mID, std::move(cards)))) {
+    if (!submitGroup(mSelectedCards)) {
         return; // the model's refusal is logged; the selection stays as it was
     }
     group();
     mSelectedCards.clear();
+}
+
+bool GameManager::submitGroup(const CardList& cards) {
+    const TablePlayer* local = getLocalPlayer();
+    std::vector<CardId> ids;
+    for (const Card* card : cards) {
+        ids.push_back(cardIdOf(*card));
+    }
+    if (local == nullptr || !submit(Move::group(local->mID, std::move(ids)))) {
+        return false;
+    }
+    // Nothing of a group goes to the other clients; settled at once, so no move of this
+    // table waits to be sent because of it.
+    mSession.settle();
+    return true;
 }
 
 void GameManager::group() {
@@ -346,8 +356,8 @@ void GameManager::followModelHand(TablePlayer& player) {
 }
 
 void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
-    if (mDiscardCard != nullptr) {
-        holderOf(*mDiscardCard).mIsDraggable = state;
+    if (Card* open = pileTop()) {
+        holderOf(*open).mIsDraggable = state;
     }
     if (engine::SceneObject* stock = mDeck.get()) {
         for (const auto& child : stock->children()) {
@@ -356,8 +366,8 @@ void GameManager::makeDiscardAndDeckCardsDraggable(bool state) {
             }
         }
     }
-    if (mTopCard != nullptr) {
-        holderOf(*mTopCard).mIsDraggable = state;
+    if (Card* next = stockTop()) {
+        holderOf(*next).mIsDraggable = state;
     }
 }
 

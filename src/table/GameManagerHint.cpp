@@ -71,9 +71,13 @@ void GameManager::onHint() {
         ordered.push_back(best.mSetAside);
     }
     local->mCards = ordered;
-    // GROUP puts the newest group first, so the last group is formed first.
+    // GROUP puts the newest group first, so the last group is formed first; each is the
+    // person's group move, as if the cards had been selected and grouped by hand.
     for (std::size_t index = best.mGroups.size(); index > 0; --index) {
         mSelectedCards = best.mGroups[index - 1].mCards;
+        if (!submitGroup(mSelectedCards)) {
+            break;
+        }
         group();
     }
     mSelectedCards.clear();

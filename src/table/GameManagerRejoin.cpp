@@ -138,14 +138,6 @@ std::optional<std::string> GameManager::refuseResync(const ResyncTable& message)
     return std::nullopt;
 }
 
-Card* GameManager::makeCard(CardId id) {
-    Card* card = mCardsDeck->getEmptyCard();
-    if (card != nullptr) {
-        mCardsDeck->setCardValues(*card, toShoeString(cardOf(id)));
-    }
-    return card;
-}
-
 bool GameManager::restoreTable(const ResyncTable& message) {
     Parsed<TableSnapshot> parsed = tableSnapshotFromText(message.table);
     Parsed<TableModel> rebuilt = parsed ? TableModel::fromSnapshot(*parsed.value) : Parsed<TableModel>{};
@@ -259,12 +251,9 @@ void GameManager::layOutRestoredTable() {
     const auto isJoker = [this](const Card& card) {
         return mJokerCard != nullptr && card.mFaceValue == mJokerCard->mFaceValue;
     };
-    // The stock: what is left of it, next card first, drawn from the shoe as at any deal.
-    mCardsDeck->mDeck.clear();
-    for (auto next = table.stock().rbegin(); next != table.stock().rend(); ++next) {
-        mCardsDeck->mDeck.push_back(toShoeString(cardOf(*next)));
-    }
-    mCardsDeck->mDeckTopPtr = 0;
+    // The stock: its next card laid out, made as at any deal (a rebuilt stock's cards too,
+    // none of which is on this table yet).
+    mStockRebuildsLaidOut = table.reshuffles();
     if (engine::SceneObject* stock = mDeck.get()) {
         stock->setActive(true);
     }
@@ -288,7 +277,6 @@ void GameManager::layOutRestoredTable() {
         setLocation(*card, CardLocation::Pile);
         object->setActive(true);
         object->setAsLastSibling();
-        mDiscardCard = card;
     }
     if (const std::optional<CardId> closing = table.closingCard()) {
         mClosingCardObject = makeCard(*closing);

@@ -295,19 +295,14 @@ void GameManager::resetAndDestroyAll() {
     destroyCardsUnder(mJokerTarget);
     destroyCardsUnder(mDiscardArea);
     destroyCardsUnder(mDeck);
-    destroyCard(mTopCard);
     destroyCard(mClosingCardObject);
-    for (const engine::ObjectHandle& pending : mStockPile) {
-        if (engine::SceneObject* object = pending.get(); object != nullptr && !object->isDestroyPending()) {
-            object->destroy();
-        }
+    // Wherever the rest are (carried, gathered in a rebuilt stock): every card of the game.
+    for (int index = 0; index < SHOE_SIZE; ++index) {
+        destroyCard(cardObject(CardId{index}));
     }
-    mStockPile.clear();
     for (const auto& player : mPlayers) {
         player->reset();
     }
-    mTopCard = nullptr;
-    mDiscardCard = nullptr;
     mJokerCard = nullptr;
     mJokers.mJokerCard = nullptr;
     mClosingCardObject = nullptr;

@@ -139,7 +139,7 @@ void GameManager::setPlayerTurn(int playerID) {
     if (player == nullptr || !submit(Move::beginTurn(playerID))) {
         return;
     }
-    if (mTopCard == nullptr && mGameBegun) {
+    if (stockTop() == nullptr && mGameBegun) {
         // The stock ran out with the last draw while the discard pile was too small to
         // rebuild it; this turn's draw finds it empty, so try again now.
         dealTopCard();
@@ -223,9 +223,6 @@ bool GameManager::addToPlayerCard(Card* card) {
             setActive(mSortBtn, true);
         });
         if (wasDeckCard) {
-            if (mTopCard == card) {
-                mTopCard = nullptr;
-            }
             dealTopCard();
         }
         playSound(CARD_DRAW_SOUND);
@@ -310,10 +307,12 @@ void GameManager::discardCard(Card* card) {
     if (mJokerCard != nullptr && card->mFaceValue == mJokerCard->mFaceValue) {
         face->showJokerIcon();
     }
-    if (mDiscardCard != nullptr && mDiscardCard != card && holderOf(*mDiscardCard).mIsDiscardCard) {
-        holderOf(*mDiscardCard).mIsDraggable = false; // buried under the new top
+    // The card the discard buried under the new top can no longer be taken.
+    const std::vector<CardId>& cards = model().pile();
+    if (Card* buried = cards.size() < 2 ? nullptr : cardObject(cards[cards.size() - 2]);
+        buried != nullptr && buried != card && holderOf(*buried).mIsDiscardCard) {
+        holderOf(*buried).mIsDraggable = false;
     }
-    mDiscardCard = card;
     playSound(CARD_DROP_SOUND);
     settleDiscardPile();
 }
@@ -362,11 +361,11 @@ void GameManager::moveCardToDiscardArea(Card* card) {
     object->setParent(mDiscardArea.get(), true);
     object->setLocalScale({1.0f, 1.0f, 1.0f});
     // Only the pile's top card can be taken, and only by the local player before drawing.
-    setLocation(*card, CardLocation::Pile, card == mDiscardCard && localPlayerMayDraw());
+    setLocation(*card, CardLocation::Pile, card == pileTop() && localPlayerMayDraw());
     app().tweens().moveLocal(*object, {}, 0.15);
     mSelectedCards.clear();
     setActive(mShowBtn, false);
-    if (engine::SceneObject* top = objectOf(mDiscardCard)) {
+    if (engine::SceneObject* top = objectOf(pileTop())) {
         top->setAsLastSibling();
     }
 }
@@ -386,10 +385,10 @@ void GameManager::closeCard(Card* card) {
 }
 
 void GameManager::addDeckCard(int playerID) {
-    if (mTopCard == nullptr) {
+    Card* card = stockTop();
+    if (card == nullptr) {
         return;
     }
-    Card* card = mTopCard;
     const MoveResult drawn = submit(Move::drawFromStock(playerID));
     if (!drawn) {
         return;
@@ -397,18 +396,18 @@ void GameManager::addDeckCard(int playerID) {
     expectSameCard(drawn, card, "addDeckCard");
     layCardOnStock(card);
     traceDraw(playerID, true, card);
-    mTopCard = nullptr;
     startRoutine(dealCard(playerID, card, true));
     dealTopCard();
     mSession.settle();
 }
 
 void GameManager::addDiscardCardToPlayer(int playerID) {
-    if (mDiscardCard == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*mDiscardCard)))) {
+    Card* open = pileTop();
+    if (open == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*open)))) {
         return;
     }
-    traceDraw(playerID, false, mDiscardCard);
-    startRoutine(dealCard(playerID, mDiscardCard, false));
+    traceDraw(playerID, false, open);
+    startRoutine(dealCard(playerID, open, false));
     mSession.settle();
 }
 
@@ -503,7 +502,7 @@ engine::Routine GameManager::playYourTurnonTimeOut() {
             holderOf(*selected).mSelected = false;
         }
         if (!hasDrawn(localId)) {
-            Card* card = mTopCard;
+            Card* card = stockTop();
             engine::ObjectHandle handle(objectOf(card));
             if (card == nullptr) {
                 co_return;

@@ -119,12 +119,11 @@ engine::Routine LocalBot::playTurn() {
     if (local == nullptr || !table->localPlayerMayDraw()) {
         co_return;
     }
-    const bool takeOpen = table->mDiscardCard != nullptr &&
-                          holderOf(*table->mDiscardCard).mIsDraggable &&
-                          local->isDiscardCardUseful(table->mDiscardCard);
-    Card* source = takeOpen ? table->mDiscardCard : table->mTopCard;
+    Card* open = table->pileTop();
+    const bool takeOpen = open != nullptr && holderOf(*open).mIsDraggable && local->isDiscardCardUseful(open);
+    Card* source = takeOpen ? open : table->stockTop();
     if (source == nullptr) {
-        source = table->mDiscardCard;
+        source = open;
     }
     if (source == nullptr) {
         co_return;

@@ -25,13 +25,13 @@ TEST_P(DealBySeats, ThirteenCardsEachFirstToSeatOneAndTheRestStaysAsStock) {
         EXPECT_EQ(player->mCards.size(), 13u) << player->mName;
     }
     // The stock holds what is left, its top card included.
-    const int left = static_cast<int>(table.mCardsDeck->mDeck.size()) - table.mCardsDeck->mDeckTopPtr + 1;
-    EXPECT_EQ(left, 106 - 13 * seats - 2);
-    ASSERT_NE(table.mTopCard, nullptr);
-    EXPECT_TRUE(holderOf(*table.mTopCard).mIsDeckCard);
-    ASSERT_NE(table.mDiscardCard, nullptr);
-    EXPECT_TRUE(holderOf(*table.mDiscardCard).mIsDiscardCard);
-    EXPECT_TRUE(holderOf(*table.mDiscardCard).mOpenCard);
+    EXPECT_EQ(table.model().stock().size(), static_cast<std::size_t>(106 - 13 * seats - 2));
+    ASSERT_NE(table.stockTop(), nullptr);
+    EXPECT_EQ(cardIdOf(*table.stockTop()), table.model().stock().back());
+    EXPECT_TRUE(holderOf(*table.stockTop()).mIsDeckCard);
+    ASSERT_NE(table.pileTop(), nullptr);
+    EXPECT_TRUE(holderOf(*table.pileTop()).mIsDiscardCard);
+    EXPECT_TRUE(holderOf(*table.pileTop()).mOpenCard);
     ASSERT_NE(table.mJokerCard, nullptr);
     EXPECT_EQ(scenario.trace("open").size(), 1u);
     EXPECT_EQ(scenario.trace("joker").size(), 1u);
@@ -46,10 +46,10 @@ TEST(Deal, TheOpenCardIsThePileTopFromTheMomentItIsDealt) {
     TableScenario scenario(3, 5);
     ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("open").empty(); }, 30.0));
     GameManager& table = scenario.table();
-    ASSERT_NE(table.mDiscardCard, nullptr);
+    ASSERT_NE(table.pileTop(), nullptr);
     ASSERT_TRUE(table.model().openCard().has_value());
-    EXPECT_EQ(cardIdOf(*table.mDiscardCard), *table.model().openCard());
-    EXPECT_EQ(toNotation(*table.mDiscardCard), scenario.trace("open").at(0).json["card"]);
+    EXPECT_EQ(cardIdOf(*table.pileTop()), *table.model().openCard());
+    EXPECT_EQ(toNotation(*table.pileTop()), scenario.trace("open").at(0).json["card"]);
 }
 
 TEST(Deal, OpponentCardsEndHiddenAtTheirSeatsTurnedAtTheSidesAndHalfSize) {
@@ -99,8 +99,8 @@ TEST(Deal, PrintedJokerTurnedUpMakesTheTwosWildAndMarksThem) {
         EXPECT_EQ(card->isJoker(table.mJokers), card->mFaceValue == 2) << toNotation(*card);
     }
     // The open card is a Two: it carries the mark too.
-    EXPECT_EQ(toNotation(*table.mDiscardCard), "2c:0");
-    EXPECT_TRUE(view(table.mDiscardCard).isJokerIconShown());
+    EXPECT_EQ(toNotation(*table.pileTop()), "2c:0");
+    EXPECT_TRUE(view(table.pileTop()).isJokerIconShown());
     EXPECT_EQ(scenario.trace("joker").front().json["card"], "PJ:0");
 }
 

@@ -26,15 +26,15 @@ protected:
 };
 
 TEST_F(Drags, StockCardDroppedInTheHandIsDrawn) {
-    Card* top = table().mTopCard;
+    Card* top = table().stockTop();
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_TRUE(local().mCards.contains(top));
     EXPECT_TRUE(table().hasDrawn(local().mID));
     EXPECT_TRUE(holderOf(*top).mIsPlayerCard);
-    EXPECT_NE(table().mTopCard, top); // the next stock card is laid out at once
-    ASSERT_NE(table().mTopCard, nullptr);
-    EXPECT_TRUE(holderOf(*table().mTopCard).mIsDeckCard);
+    EXPECT_NE(table().stockTop(), top); // the next stock card is laid out at once
+    ASSERT_NE(table().stockTop(), nullptr);
+    EXPECT_TRUE(holderOf(*table().stockTop()).mIsDeckCard);
     scenario.settle();
     EXPECT_EQ(objectOf(top)->parent(), table().mPlayerTarget.get());
     EXPECT_TRUE(view(top).isFaceUp());
@@ -44,7 +44,7 @@ TEST_F(Drags, StockCardDroppedInTheHandIsDrawn) {
 }
 
 TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
-    Card* open = table().mDiscardCard;
+    Card* open = table().pileTop();
     const engine::Vector2 between{scenario.handPoint(3).x, scenario.handPoint(3).y};
     scenario.drag(scenario.cardPoint(open), between);
     EXPECT_EQ(local().mCards.size(), 14u);
@@ -54,14 +54,14 @@ TEST_F(Drags, OpenCardDroppedBetweenSlotsGoesToThePlaceholdersSlot) {
     EXPECT_TRUE(table().hasDrawn(local().mID));
     EXPECT_TRUE(holderOf(*open).mIsPlayerCard);
     EXPECT_FALSE(holderOf(*open).mIsDiscardCard);
-    EXPECT_FALSE(holderOf(*table().mTopCard).mIsDraggable);
+    EXPECT_FALSE(holderOf(*table().stockTop()).mIsDraggable);
     EXPECT_EQ(scenario.trace("draw").at(0).json["from"], "discard");
 }
 
 // The carried card's placeholder makes room in the hand row, but the hand's list keeps the
 // seat's own cards only (a time-out in the middle of the drag discards from that list).
 TEST_F(Drags, ThePlaceholderHoldsASlotOfTheRowButNeverEntersTheHand) {
-    Card* open = table().mDiscardCard;
+    Card* open = table().pileTop();
     scenario.backend().pointerDown(scenario.cardPoint(open));
     for (const int slot : {2, 7, 12, 0, 5}) {
         SCOPED_TRACE(slot);
@@ -81,16 +81,16 @@ TEST_F(Drags, ThePlaceholderHoldsASlotOfTheRowButNeverEntersTheHand) {
 }
 
 TEST_F(Drags, DrawsAreRefusedAfterDrawingAndFlyBack) {
-    Card* top = table().mTopCard;
+    Card* top = table().stockTop();
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
     scenario.settle();
     // A second draw: the stock's new top card is no longer draggable, the open card is
     // refused and flies back to the pile.
-    Card* next = table().mTopCard;
+    Card* next = table().stockTop();
     scenario.drag(scenario.cardPoint(next), scenario.handPoint(5));
     EXPECT_EQ(local().mCards.size(), 14u);
     EXPECT_FALSE(local().mCards.contains(next));
-    Card* open = table().mDiscardCard;
+    Card* open = table().pileTop();
     holderOf(*open).mIsDraggable = true;
     scenario.drag(scenario.cardPoint(open), scenario.handPoint(5));
     EXPECT_EQ(local().mCards.size(), 14u);
@@ -100,12 +100,12 @@ TEST_F(Drags, DrawsAreRefusedAfterDrawingAndFlyBack) {
 }
 
 TEST_F(Drags, StockCardDraggedOffTurnFliesBackToTheStockIn045s) {
-    Card* top = table().mTopCard;
+    Card* top = table().stockTop();
     scenario.drag(scenario.cardPoint(top), scenario.handPoint(13));
     scenario.settle();
     scenario.drag(scenario.cardPoint(local().mCards[0]), scenario.outsideHand());
     ASSERT_TRUE(scenario.table().holdsTurn(2));
-    Card* stockCard = table().mTopCard;
+    Card* stockCard = table().stockTop();
     holderOf(*stockCard).mIsDraggable = true; // even a draggable one is refused off turn
     const engine::Vector2 from = scenario.cardPoint(stockCard);
     scenario.backend().pointerDown(from);
@@ -142,13 +142,13 @@ TEST_F(Drags, HandCardDraggedOutDiscardsWith14AndReturnsWith13) {
     EXPECT_EQ(local().mCards.size(), 13u);
     EXPECT_EQ(indexOf(second), 3);
     scenario.runFor(0.4);
-    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(table().stockTop()), scenario.handPoint(13));
     scenario.settle();
     Card* leaving = local().mCards[5];
     scenario.drag(scenario.cardPoint(leaving), scenario.outsideHand());
     EXPECT_EQ(local().mCards.size(), 13u);
     EXPECT_FALSE(local().mCards.contains(leaving));
-    EXPECT_EQ(table().mDiscardCard, leaving);
+    EXPECT_EQ(table().pileTop(), leaving);
     EXPECT_EQ(objectOf(leaving)->parent(), table().mDiscardArea.get());
     EXPECT_FALSE(table().holdsTurn(local().mID));
     EXPECT_EQ(scenario.trace("discard").at(0).json["card"], toNotation(*leaving));
@@ -191,7 +191,7 @@ TEST_F(Drags, DragOfACardThatIsNotDraggableIsIgnored) {
 }
 
 TEST_F(Drags, DragAfterDrawingTogglesTheSelectionAndOffersShow) {
-    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(table().stockTop()), scenario.handPoint(13));
     scenario.runFor(0.5);
     Card* card = local().mCards[4];
     scenario.drag(scenario.cardPoint(card), scenario.handPoint(4));
@@ -205,7 +205,7 @@ TEST_F(Drags, DragAfterDrawingTogglesTheSelectionAndOffersShow) {
 }
 
 TEST_F(Drags, TurnRunningOutDuringADragPutsTheCardBackAndTheTimeoutDiscards) {
-    scenario.drag(scenario.cardPoint(table().mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(table().stockTop()), scenario.handPoint(13));
     scenario.settle();
     Card* carried = local().mCards[1];
     scenario.shared().mTimerWaitTime = 0.3f;
@@ -232,8 +232,8 @@ TEST_F(Drags, TurnRunningOutBeforeDrawingWhileACardIsCarriedStillPlaysTheTurn) {
         TableScenario game(2, 5);
         game.dealAndWaitForLocalTurn();
         game.runFor(0.8);
-        Card* carried = carryOpenCard ? game.table().mDiscardCard : game.local().mCards[3];
-        const std::string stockCard = toNotation(*game.table().mTopCard);
+        Card* carried = carryOpenCard ? game.table().pileTop() : game.local().mCards[3];
+        const std::string stockCard = toNotation(*game.table().stockTop());
         game.shared().mTimerWaitTime = 0.3f;
         game.table().startTimer(game.local().mID);
         const engine::Vector2 from = game.cardPoint(carried);
@@ -261,7 +261,7 @@ TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
     TableScenario game(2, 5);
     game.dealAndWaitForLocalTurn();
     game.runFor(0.8);
-    Card* buried = game.table().mDiscardCard;
+    Card* buried = game.table().pileTop();
     game.shared().mTimerWaitTime = 0.3f;
     game.table().startTimer(game.local().mID);
     const engine::Vector2 from = game.cardPoint(buried);
@@ -272,16 +272,16 @@ TEST_F(Drags, OnlyThePilesTopCardIsEverDraggable) {
     game.backend().pointerUp(game.handPoint(5));
     game.app().step();
     ASSERT_TRUE(game.runUntil([&] { return game.table().holdsTurn(2); }, 5.0));
-    EXPECT_NE(game.table().mDiscardCard, buried);
+    EXPECT_NE(game.table().pileTop(), buried);
     EXPECT_FALSE(holderOf(*buried).mIsDraggable);
-    EXPECT_FALSE(holderOf(*game.table().mDiscardCard).mIsDraggable);
+    EXPECT_FALSE(holderOf(*game.table().pileTop()).mIsDraggable);
     ASSERT_TRUE(game.runUntil([&] { return game.table().holdsTurn(game.local().mID); }, 30.0));
     game.shared().mTimerWaitTime = 30.0f;
     game.table().startTimer(game.local().mID);
     for (const auto& child : game.table().mDiscardArea->children()) {
         if (Card* card = cardOf(child.get())) {
             SCOPED_TRACE(toNotation(*card));
-            EXPECT_EQ(holderOf(*card).mIsDraggable, card == game.table().mDiscardCard);
+            EXPECT_EQ(holderOf(*card).mIsDraggable, card == game.table().pileTop());
         }
     }
 }

@@ -44,7 +44,7 @@ TEST_F(Hint, IsOfferedOnlyWithFourteenCardsInTheLocalTurnOnceTheCardsLie) {
     GameManager& table = scenario.table();
     EXPECT_FALSE(table.mHintBtn->activeSelf()) << "thirteen cards before the draw";
     scenario.runFor(0.2);
-    scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(table.stockTop()), scenario.handPoint(13));
     scenario.app().step();
     EXPECT_FALSE(table.mHintBtn->activeSelf()) << "the drawn card is still landing";
     scenario.settle();
@@ -85,6 +85,30 @@ TEST_F(Hint, ArrangesAShowSelectsTheClosingCardAndTheShowIsValid) {
     const auto declares = scenario.trace("declare");
     ASSERT_FALSE(declares.empty());
     EXPECT_TRUE(declares[0].json["valid"].get<bool>());
+}
+
+// The hint groups the hand as the person's gesture would: one group move of the local seat
+// per group it lays out, each accepted and settled.
+TEST_F(Hint, EachOfItsGroupsIsTheLocalSeatsGroupMove) {
+    drawWithLocalHand(VALID_HAND);
+    GameManager& table = scenario.table();
+    std::vector<std::pair<int, int>> groups; // seat, cards
+    auto subscription = table.mSession.events().connect([&](const TableEvent& event) {
+        if (event.mKind == TableEventKind::Grouped) {
+            groups.emplace_back(event.mSeat, event.mCount);
+            EXPECT_EQ(event.mOrigin, MoveOrigin::LocalPerson);
+        }
+    });
+    scenario.tapButton(table.mHintBtn);
+    const TablePlayer& local = scenario.local();
+    ASSERT_EQ(groups.size(), local.mPlayerMelds.size());
+    for (std::size_t i = 0; i < groups.size(); ++i) {
+        EXPECT_EQ(groups[i].first, local.mID);
+        // Formed last group first.
+        EXPECT_EQ(static_cast<std::size_t>(groups[i].second),
+                  local.mPlayerMelds[groups.size() - 1 - i].getCardCount()) << i;
+    }
+    EXPECT_FALSE(table.mSession.hasUnsettled());
 }
 
 TEST_F(Hint, GroupsOfAHandWithoutAShowGoAwayWhenACardIsDiscarded) {

@@ -109,7 +109,7 @@ TEST_F(HostilePeerTest, AWrongShowSentAsADeclarationRemovesTheShower) {
         return ben.local() != nullptr && ben.table().holdsTurn(ben.local()->mID) && !ben.table().dealing();
     }));
     GameManager& table = ben.table();
-    ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+    ASSERT_TRUE(table.addToPlayerCard(table.stockTop()));
     ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.local()->mCards.size() == NUM_OF_CARDS + 1; }));
     // Every card but one in a single group: no show.
     WireMeld group;

@@ -31,7 +31,7 @@ protected:
                    !client.table().dealing();
         }));
         GameManager& table = client.table();
-        ASSERT_TRUE(table.addToPlayerCard(table.mTopCard));
+        ASSERT_TRUE(table.addToPlayerCard(table.stockTop()));
         ASSERT_TRUE(stepOnly({&client}, [&] { return client.local()->mCards.size() == NUM_OF_CARDS + 1; }));
         const double drawn = client.app().clock().time();
         ASSERT_TRUE(stepOnly({&client}, [&] { return client.app().clock().time() > drawn + 1.0; }));
@@ -146,12 +146,12 @@ TEST_F(OnlineTableTest, APersonLeavingRightAfterDrawingHasTheirDiscardPlayedByTh
     ben.bot()->mThinkSeconds = 1e6;
     ASSERT_TRUE(stepUntil([&] {
         return ben.local() != nullptr && ben.table().holdsTurn(ben.local()->mID) &&
-               ben.table().mTopCard;
+               ben.table().stockTop();
     }));
     const int benSeat = ben.local()->mID;
     rooms::RoomClient& annRoom = ann.net().roomClient();
     const std::size_t before = annRoom.waitingEvents();
-    ben.bot()->drag(*ben.table().mTopCard, true);
+    ben.bot()->drag(*ben.table().stockTop(), true);
     for (int frame = 0; frame < 3; ++frame) {
         ben.app().step(); // the draw goes out
     }

@@ -60,19 +60,19 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
     scenario.runFor(0.8);
     const std::size_t onTable = cardsOnTheTable(table).size();
 
-    scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(table.stockTop()), scenario.handPoint(13));
     scenario.settle();
-    EXPECT_EQ(table.mTopCard, nullptr); // only the open card lies on the pile: nothing to rebuild from
+    EXPECT_EQ(table.stockTop(), nullptr); // only the open card lies on the pile: nothing to rebuild from
     Card* discarded = scenario.local().mCards[0];
     scenario.drag(scenario.cardPoint(discarded), scenario.outsideHand());
     // The next draw finds the stock empty: the pile under the open card becomes the stock.
     ASSERT_EQ(scenario.trace("reshuffle").size(), 1u);
     EXPECT_EQ(scenario.trace("reshuffle")[0].json["cards"], 1);
     EXPECT_EQ(table.model().reshuffles(), 1);
-    ASSERT_NE(table.mTopCard, nullptr);
-    EXPECT_TRUE(holderOf(*table.mTopCard).mIsDeckCard);
-    EXPECT_FALSE(holderOf(*table.mTopCard).mIsDiscardCard);
-    EXPECT_EQ(table.mDiscardCard, discarded); // the open card stays
+    ASSERT_NE(table.stockTop(), nullptr);
+    EXPECT_TRUE(holderOf(*table.stockTop()).mIsDeckCard);
+    EXPECT_FALSE(holderOf(*table.stockTop()).mIsDiscardCard);
+    EXPECT_EQ(table.pileTop(), discarded); // the open card stays
     EXPECT_EQ(cardsOnTheTable(table).size(), onTable);
 
     // Play on: every later rebuild keeps every card in exactly one place.
@@ -87,7 +87,7 @@ TEST(Stock, AnEmptyShoeRebuildsTheStockFromTheDiscardPileAndKeepsTheOpenCard) {
             break;
         }
         scenario.runFor(0.3);
-        Card* source = table.mTopCard != nullptr ? table.mTopCard : table.mDiscardCard;
+        Card* source = table.stockTop() != nullptr ? table.stockTop() : table.pileTop();
         holderOf(*source).mIsDraggable = true;
         scenario.drag(scenario.cardPoint(source), scenario.handPoint(13));
         scenario.settle();

@@ -183,7 +183,7 @@ public:
     void drawTheStockCard() {
         dealAndWaitForLocalTurn();
         runFor(0.2);
-        drag(cardPoint(mTable->mTopCard), handPoint(13));
+        drag(cardPoint(mTable->stockTop()), handPoint(13));
         settle();
     }
     // With VALID_HAND dealt to the local seat and the Qc drawn: closes with the Qc, shows

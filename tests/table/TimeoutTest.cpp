@@ -38,7 +38,7 @@ TEST(TurnTimer, TimeOutBeforeDrawingTakesTheStockCardAndDiscardsItAfter055s) {
     TableScenario scenario(2, 6);
     scenario.shared().mTimerWaitTime = 1.0f;
     scenario.dealAndWaitForLocalTurn();
-    const std::string top = toNotation(*scenario.table().mTopCard);
+    const std::string top = toNotation(*scenario.table().stockTop());
     ASSERT_TRUE(scenario.runUntil([&] { return !scenario.trace("discard").empty(); }, 20.0));
     const auto draw = scenario.trace("draw").at(0);
     const auto discard = scenario.trace("discard").at(0);
@@ -69,7 +69,7 @@ TEST(TurnTimer, TheMovesATimeOutPlaysCarryItsOrigin) {
     scenario.shared().mTimerWaitTime = 1000.0f;
     ASSERT_TRUE(scenario.runUntil([&] { return scenario.table().holdsTurn(1); }, 30.0));
     scenario.runFor(0.2);
-    scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(scenario.table().stockTop()), scenario.handPoint(13));
     scenario.settle();
     const std::vector<std::pair<TableEventKind, MoveOrigin>> expected{
         {TableEventKind::CardDrawn, MoveOrigin::TimeOut},
@@ -82,7 +82,7 @@ TEST(TurnTimer, TimeOutAfterDrawingDiscardsTheLastCardOfTheHand) {
     TableScenario scenario(2, 6);
     scenario.dealAndWaitForLocalTurn();
     scenario.runFor(0.2);
-    scenario.drag(scenario.cardPoint(scenario.table().mTopCard), scenario.handPoint(13));
+    scenario.drag(scenario.cardPoint(scenario.table().stockTop()), scenario.handPoint(13));
     scenario.settle();
     const std::string last = toNotation(*scenario.local().mCards[13]);
     scenario.shared().mTimerWaitTime = 1.0f;

@@ -13,8 +13,8 @@ void playLocalTurn(TableScenario& scenario) {
     ASSERT_TRUE(
         scenario.runUntil([&] { return scenario.table().holdsTurn(scenario.local().mID); }, 60.0));
     scenario.runFor(0.2);
-    ASSERT_NE(table.mTopCard, nullptr);
-    scenario.drag(scenario.cardPoint(table.mTopCard), scenario.handPoint(13));
+    ASSERT_NE(table.stockTop(), nullptr);
+    scenario.drag(scenario.cardPoint(table.stockTop()), scenario.handPoint(13));
     scenario.settle();
     ASSERT_EQ(scenario.local().mCards.size(), 14u);
     scenario.drag(scenario.cardPoint(scenario.local().mCards[0]), scenario.outsideHand());

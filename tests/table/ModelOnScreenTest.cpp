@@ -1,6 +1,8 @@
-// A seat's card objects are the model's hand: every frame of whole games, whoever plays the
-// seats, the cards a seat's list holds are exactly the cards the model gives it (during the
-// deal, those of them already on the table), each once.
+// What the table shows is the model: every frame of whole games, whoever plays the seats
+// and however often the stock is rebuilt, a seat's card list holds exactly the cards the
+// model gives it (during the deal, those of them already on the table), each once; the
+// card face down on the stock is the model's next stock card, and the pile's top is the
+// model's.
 #include "TableTestSupport.h"
 
 #include "table/LocalBot.h"
@@ -48,16 +50,41 @@ std::string handFault(const GameManager& table, const TablePlayer& player) {
     return "listed " + notations(listed) + "| model " + notations(seat->mHand);
 }
 
+// Why the stock or the pile on screen is not the model's; empty when they are.
+std::string stockAndPileFault(const GameManager& table) {
+    if (table.mDealInFlight) {
+        return "";
+    }
+    const std::vector<CardId>& stock = table.model().stock();
+    const Card* next = table.stockTop();
+    if (stock.empty() != (next == nullptr)) {
+        return stock.empty() ? "a card on the empty stock" : "no card on the stock for " + toNotation(cardOf(stock.back()));
+    }
+    if (next != nullptr) {
+        if (cardIdOf(*next) != stock.back() || !objectOf(next)->activeSelf()) {
+            return "the stock shows " + toNotation(*next) + ", the model's next card is " + toNotation(cardOf(stock.back()));
+        }
+    }
+    const Card* open = table.pileTop();
+    if (open == nullptr || cardIdOf(*open) != table.model().pile().back() || !holderOf(*open).mIsDiscardCard) {
+        return "the pile's top is not the model's " + toNotation(cardOf(table.model().pile().back()));
+    }
+    return "";
+}
+
 struct Game {
     int mSeats;
     std::uint64_t mSeed;
-    bool mBot; // the local bot plays the person's seat; otherwise its turn timer does
+    bool mBot;       // the local bot plays the person's seat; otherwise its turn timer does
+    int mStockCards; // cards left in the stock after the deal; 0: the whole shoe
 };
 
-TEST(HandList, EveryFrameEachSeatListsExactlyTheModelsHand) {
-    for (const Game game : {Game{4, 3, true}, Game{4, 12, true}, Game{3, 8, true}, Game{3, 21, false},
-                            Game{2, 5, false}, Game{2, 14, true}}) {
-        SCOPED_TRACE("seats " + std::to_string(game.mSeats) + ", seed " + std::to_string(game.mSeed));
+TEST(ModelOnScreen, EveryFrameTheHandsTheStockAndThePileAreTheModels) {
+    for (const Game game : {Game{4, 3, true, 0}, Game{4, 12, true, 0}, Game{3, 8, true, 0}, Game{3, 21, false, 0},
+                            Game{2, 5, false, 0}, Game{2, 14, true, 0}, Game{2, 13, true, 4},
+                            Game{3, 6, false, 6}}) {
+        SCOPED_TRACE("seats " + std::to_string(game.mSeats) + ", seed " + std::to_string(game.mSeed) +
+                     ", stock " + std::to_string(game.mStockCards));
         TableScenario scenario(game.mSeats, game.mSeed);
         if (game.mBot) {
             scenario.app().createObject("Bot").addComponent<LocalBot>();
@@ -65,10 +92,15 @@ TEST(HandList, EveryFrameEachSeatListsExactlyTheModelsHand) {
             scenario.shared().mTimerWaitTime = 1.0f;
         }
         GameManager& table = scenario.table();
+        if (game.mStockCards > 0) {
+            // A short shoe: the hands, the open card, the joker card and a few for the stock.
+            table.mCardsDeck->mDeck.resize(static_cast<std::size_t>(game.mSeats * NUM_OF_CARDS + 2 + game.mStockCards));
+        }
         bool over = false;
         auto subscription = table.mSession.events().connect([&](const TableEvent& event) {
             over = over || event.mKind == TableEventKind::GameOver;
         });
+        bool turnGiven = false;
         int frames = 0;
         while (!over && frames < 120000) {
             scenario.app().step();
@@ -77,21 +109,30 @@ TEST(HandList, EveryFrameEachSeatListsExactlyTheModelsHand) {
                 const std::string fault = handFault(table, *player);
                 ASSERT_TRUE(fault.empty()) << "seat " << player->mID << ", frame " << frames << ": " << fault;
             }
+            turnGiven = turnGiven || table.model().turn() != 0;
+            if (turnGiven && !table.inShowMode()) {
+                const std::string fault = stockAndPileFault(table);
+                ASSERT_TRUE(fault.empty()) << "frame " << frames << ": " << fault;
+            }
         }
         EXPECT_TRUE(over);
+        if (game.mStockCards > 0) {
+            EXPECT_GE(table.model().reshuffles(), 1);
+        }
+        EXPECT_EQ(table.mModelDisagreements, 0);
     }
 }
 
 // The drag handler rearranges the hand; a card the model does not give the seat never
 // enters it that way.
-TEST(HandList, PlacingACardTheSeatDoesNotHoldLeavesTheHandAsItIs) {
+TEST(ModelOnScreen, PlacingACardTheSeatDoesNotHoldLeavesTheHandAsItIs) {
     TableScenario scenario(2, 6);
     scenario.dealAndWaitForLocalTurn();
     GameManager& table = scenario.table();
-    Card* stockTop = table.mTopCard;
-    ASSERT_NE(stockTop, nullptr);
+    Card* next = table.stockTop();
+    ASSERT_NE(next, nullptr);
     const CardList before = scenario.local().mCards;
-    table.placeInHand(stockTop, 3);
+    table.placeInHand(next, 3);
     EXPECT_EQ(scenario.local().mCards, before);
     Card* first = before[0];
     EXPECT_EQ(table.placeInHand(first, 5), 5);
