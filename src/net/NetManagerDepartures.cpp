@@ -197,6 +197,7 @@ void NetManager::onMasterClientChanged(long long actor) {
     }
     if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
         takeOverAsMaster();
+        owePeopleBackTheTable();
     }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
