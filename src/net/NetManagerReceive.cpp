@@ -92,6 +92,10 @@ bool NetManager::isComputerPlayed(int playerID) const {
     return seat != nullptr && seat->computerPlayed;
 }
 
+bool NetManager::declarationsUnderWay() const {
+    return mGameComp != nullptr && mGameComp->declarationsMade() > 0;
+}
+
 // ---- Table set-up ------------------------------------------------------------------------
 
 bool NetManager::acceptsSeatingList(const std::vector<NetIdentity>& players, long long from) {
@@ -194,7 +198,6 @@ void NetManager::handle(const SetCardIndices& message, long long) {
         app().log().warn("a shoe order for a table this client is not seated at ignored");
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAckedTo = 0;
     mGameComp->updateCardIndices(message.cardIndices);
@@ -311,7 +314,6 @@ void NetManager::handle(const CardDiscardedAck& message, long long from) {
 
 void NetManager::handle(const DeclarePlayer& message, long long) {
     watchDeclarations();
-    mNumOfPlayersDeclared = message.playersDeclared;
     mGameComp->onPlayerDeclare(message.playerID, message.melds);
 }
 
@@ -342,7 +344,7 @@ void NetManager::handle(const ChangePlayerStatus& message, long long from) {
         giveFirstTurnIfDealt(); // the deal may have waited only for this person
         return;
     }
-    if (!isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
+    if (!isMasterClient() || !mTurnGiven || declarationsUnderWay()) {
         return;
     }
     // The master client's computer takes the seat's turn under way at once; a seat that
@@ -412,7 +414,6 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     if (!acceptsSeatingList(message.players, from)) {
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAck.reset();
     mTimer = 0;
