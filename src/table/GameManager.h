@@ -239,6 +239,9 @@ public:
     // The seat left the game this table holds (a departure, a wrong show at a table that
     // plays on); no seat has left while no game is on the table.
     bool hasLeft(int seatId) const;
+    // The seat's hand is down for the results: it declared, or it left and its cards were
+    // laid down after the show.
+    bool handDown(int seatId) const;
     // The seat's losing points as the model scored its declaration (80 for a wrong first
     // show or a departure); 0 before it declared.
     int roundPoints(int seatId) const;
@@ -646,6 +649,8 @@ private:
     // The seat's declaration of its groups into the model, then on the table (marker,
     // trace); false, with nothing marked, when the model refuses it.
     [[nodiscard]] bool markDeclared(TablePlayer& player);
+    // The card ids of the melds, group by group, as moves name them.
+    static std::vector<std::vector<CardId>> groupIds(const MeldList& melds);
     // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
     void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);

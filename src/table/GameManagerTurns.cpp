@@ -110,6 +110,11 @@ bool GameManager::hasLeft(int seatId) const {
     return seat != nullptr && seat->mLeft;
 }
 
+bool GameManager::handDown(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr && (seat->mDeclared || seat->mLaidDown);
+}
+
 int GameManager::roundPoints(int seatId) const {
     const SeatState* seat = model().seat(seatId);
     return seat != nullptr ? seat->mPoints : 0;
@@ -451,7 +456,7 @@ void GameManager::stopTimer(int playerID) {
 
 void GameManager::startAllTimers() {
     for (const auto& player : mPlayers) {
-        if (player->mDeclared || hasLeft(player->mID)) {
+        if (handDown(player->mID) || hasLeft(player->mID)) {
             stopTimer(player->mID);
         } else {
             startTimer(player->mID);
