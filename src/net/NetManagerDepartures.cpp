@@ -120,8 +120,11 @@ void NetManager::onPlayerLeftWaitingRoom(long long actor) {
 
 void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
     const GameMode mode = mGameComp->gameMode();
-    // A private table drops the seat rather than playing it.
-    if (seat != nullptr && mode != GameMode::PRIVATE_TABLE) {
+    // A private table drops the seat rather than playing it; once declarations are under
+    // way the master client lays its hand down instead (the successor, when the master
+    // client is the one gone), and every client must take that declaration from it.
+    const bool declaring = mNumOfPlayersDeclared > 0;
+    if (seat != nullptr && (mode != GameMode::PRIVATE_TABLE || (declaring && !seat->computerPlayed))) {
         mGameComp->changePlayerState(seat->id, true);
     }
     const bool rematchPending = mLobby->rematchRequested();
@@ -211,7 +214,15 @@ void NetManager::takeOverAsMaster() {
     // a seat the computer plays that holds the turn (the old master client went to the
     // background in its own turn, and said so before handing the role over) is played at
     // once; nobody else would.
+    if (mGameComp->resultsAnnounced()) {
+        return; // the game is over: the old master client left for its next table
+    }
     if (mNumOfPlayersDeclared > 0) {
+        // The old master client may have gone before it laid down the seats that were its
+        // to declare (its own among them, computer-played since its departure), or before
+        // it announced: that is this client's to do now.
+        mGameComp->declareFakePlayerMelds(0.0);
+        mGameComp->announceIfAllDeclared();
         if (!isInvoking("stalledDeclarations")) {
             invoke("stalledDeclarations", [this] { onStalledDeclarations(); }, stallSeconds());
         }

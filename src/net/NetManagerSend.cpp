@@ -198,10 +198,14 @@ void NetManager::declareShow(int playerID, const WireMelds& melds) {
 }
 
 void NetManager::announceAllDeclarations() {
-    if (mClient->inRoom()) {
+    if (!mClient->inRoom()) {
+        mGameComp->announceResults(); // alone at the table: only this client hears it
+    } else if (isMasterClient()) {
         send(AnnounceResults{});
     } else {
-        mGameComp->announceResults(); // alone at the table: only this client hears it
+        // Only the master client announces, so results from anyone else can be refused; it
+        // sees the same declarations and announces once the last one reaches it.
+        app().log().info("every seat has declared; the master client announces the results");
     }
 }
 

@@ -73,6 +73,8 @@ public:
     virtual void setPlayerMelds(int playerID, const WireMelds& melds) = 0;
     virtual void declareFakePlayerMelds(double delay) = 0;
     virtual void announceResults() = 0;
+    // On the master client: the results go out once every seat has declared or left.
+    virtual void announceIfAllDeclared() = 0;
 
     // ---- Pauses and departures --------------------------------------------------------------
     // The seat is computer-played while pause holds (mIsAI).

@@ -166,8 +166,9 @@ struct DeclarePlayer {
 
 struct AnnounceResults {
     static constexpr MessageSpec spec{
-        "announceResults", Receivers::All, SenderRule::AnyMember,
-        "the table shows the results (announceResults)"};
+        "announceResults", Receivers::All, SenderRule::MasterClient,
+        "the table shows the results (announceResults); the master client sends it once "
+        "every seat has declared or left"};
     static auto fields(auto&) { return std::tie(); }
 };
 

@@ -280,7 +280,11 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
                     return handDown(seat->mID) || hasLeft(seat->mID);
                 });
-                if (!everyone) {
+                // A wrong first show with two people ends the game at once.
+                const SeatState* shower = model().seat(model().shower());
+                const bool wrongShowEnds =
+                    shower != nullptr && shower->mDeclared && !shower->mValidShow && activePeople() == 2;
+                if (!everyone && !wrongShowEnds) {
                     return std::string("not every seat has declared");
                 }
                 return std::nullopt;
@@ -390,7 +394,11 @@ void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
         if (TablePlayer* local = getLocalPlayer()) {
             shared.mRoundWinner = local->mID;
         }
-        announceResults();
+        // The master client announces to both (the shower among them); on the other table
+        // its announcement follows the declaration.
+        if (isMasterClient() && mNetMgr != nullptr) {
+            mNetMgr->announceAllDeclarations();
+        }
     }
 }
 

@@ -165,6 +165,10 @@ void OnlineTable::declareFakePlayerMelds(double delay) {
     mTable.startRoutine(mTable.declareFakePlayerMelds(delay));
 }
 
+void OnlineTable::announceIfAllDeclared() {
+    mTable.announceIfAllDeclared();
+}
+
 void OnlineTable::announceResults() {
     if (mTable.animated) {
         return; // announced already (a second announcement of the same game)

@@ -44,6 +44,7 @@ public:
     void onPlayerDeclare(int playerID, const WireMelds& melds) override;
     void setPlayerMelds(int playerID, const WireMelds& melds) override;
     void declareFakePlayerMelds(double delay) override;
+    void announceIfAllDeclared() override;
     void announceResults() override;
 
     void changePlayerState(int playerId, bool pause) override;

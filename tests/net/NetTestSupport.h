@@ -83,6 +83,7 @@ public:
     void onPlayerDeclare(int playerID, const WireMelds& melds) override;
     void setPlayerMelds(int playerID, const WireMelds& melds) override;
     void declareFakePlayerMelds(double delay) override;
+    void announceIfAllDeclared() override { record("announceIfAllDeclared"); }
     void announceResults() override;
     void changePlayerState(int playerId, bool pause) override;
     void rematchRequest(int playerID) override;

@@ -36,7 +36,7 @@ TEST(TableMessageCatalogue, ListsEveryMessageWithItsArgumentsReceiversAndSenders
         {"cardDiscardedAck", "int", Receivers::MasterClient, SenderRule::AnyMember},
         {"declarePlayer", "int, int[], int[], int[], int[], int[], int[], int", Receivers::Others,
          SenderRule::SeatPlayer},
-        {"announceResults", "none", Receivers::All, SenderRule::AnyMember},
+        {"announceResults", "none", Receivers::All, SenderRule::MasterClient},
         {"setPlayerMelds", "int, int[], int[], int[], int[], int[], int[]", Receivers::Others,
          SenderRule::SeatPerson},
         {"changePlayerStatus", "int, bool", Receivers::All, SenderRule::SeatPerson},

@@ -81,22 +81,57 @@ TEST_F(HostilePeerTest, ARepeatedRematchAnswerCountsOnce) {
     expectTracesAgree(true);
 }
 
-// Ben announces the results as soon as a show is made, before every seat declared: the
-// other table waits for the last declaration, and both end with the same results.
-TEST_F(HostilePeerTest, ResultsAnnouncedBeforeEverySeatDeclaredAreIgnored) {
-    OnlineClient& ann = join("Ann", 2);
-    OnlineClient& ben = join("Ben", 2);
-    // One declaration is in on Ann's table, the other still to come.
-    ASSERT_TRUE(stepUntil([&] { return ann.trace("declare").size() == 1; }));
-    forge(ben, AnnounceResults{});
+// Results announced as soon as a show is made, before every seat declared: by the person
+// who is not the master client (only the master client announces) or by the master client
+// itself (not every seat has declared). The other table refuses them and waits for the
+// last declaration, and both end with the same results, at a random table and a private one.
+struct EarlyResultsCase {
+    const char* name;
+    GameMode mode;
+    bool fromMaster;
+};
+
+class EarlyResultsTest : public HostilePeerTest, public ::testing::WithParamInterface<EarlyResultsCase> {};
+
+TEST_P(EarlyResultsTest, AreRefusedAndTheGameEndsWithTheRealOnes) {
+    const EarlyResultsCase c = GetParam();
+    if (c.mode == GameMode::PRIVATE_TABLE) {
+        ASSERT_NO_FATAL_FAILURE(seatFriends(2));
+    } else {
+        join("Ann", 2);
+        join("Ben", 2);
+    }
+    OnlineClient& ann = *mClients[0];
+    OnlineClient& ben = *mClients[1];
+    ASSERT_TRUE(ann.net().isMasterClient());
+    OnlineClient& sender = c.fromMaster ? ann : ben;
+    OnlineClient& receiver = c.fromMaster ? ben : ann;
+    // The show is in on both tables, the other declaration still to come.
+    ASSERT_TRUE(stepUntil([&] { return ann.trace("declare").size() == 1 && ben.trace("declare").size() == 1; }));
+    forge(sender, AnnounceResults{});
+    const std::string refusal = "\"announceResults\" from actor " + std::to_string(sender.net().localActor()) +
+                                " ignored: " +
+                                (c.fromMaster ? "not every seat has declared" : "only the master client");
+    // Only the receiver's frames run, and only for what arrives: no declaration can
+    // overtake the forged results.
+    ASSERT_TRUE(stepOnArrivals(receiver, [&] { return receiver.logged(refusal); })) << refusal;
+    EXPECT_FALSE(receiver.traced("results"));
     ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
-    EXPECT_TRUE(ann.logged("not every seat has declared"));
     for (OnlineClient* client : {&ann, &ben}) {
         EXPECT_EQ(client->trace("declare").size(), 2u);
         EXPECT_EQ(client->trace("results").size(), 1u);
+        EXPECT_EQ(client->table().mModelDisagreements, 0);
     }
     expectTracesAgree(true);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    EarlyResults, EarlyResultsTest,
+    ::testing::Values(EarlyResultsCase{"RandomFromAnother", GameMode::MULTIPLAYER, false},
+                      EarlyResultsCase{"RandomFromTheMaster", GameMode::MULTIPLAYER, true},
+                      EarlyResultsCase{"PrivateFromAnother", GameMode::PRIVATE_TABLE, false},
+                      EarlyResultsCase{"PrivateFromTheMaster", GameMode::PRIVATE_TABLE, true}),
+    [](const ::testing::TestParamInfo<EarlyResultsCase>& info) { return std::string(info.param.name); });
 
 // Ben holds the turn at a table of three, draws, and sends a wrong show as his first
 // declaration without leaving: he is removed from the game as a wrong shower is, charged

@@ -539,6 +539,55 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     }
 }
 
+// Ann, the master client, goes away (her app is gone) once declarations are under way,
+// before the results: at a random table and at a private one, of two and of three, her
+// successor lays down what is left to declare (her hand among it) and announces, and
+// everyone left ends the game alike, every seat declared once.
+TEST_F(OnlineTableTest, AMasterClientGoneDuringTheDeclarationsLeavesTheResultsToItsSuccessor) {
+    struct Case {
+        const char* name;
+        GameMode mode;
+        int seats;
+    };
+    for (const Case c : {Case{"random table of three", GameMode::MULTIPLAYER, 3},
+                         Case{"private table of three", GameMode::PRIVATE_TABLE, 3},
+                         Case{"random table of two", GameMode::MULTIPLAYER, 2},
+                         Case{"private table of two", GameMode::PRIVATE_TABLE, 2}}) {
+        SCOPED_TRACE(c.name);
+        mClients.clear();
+        const std::vector<std::string> names = {"Ann", "Ben", "Cleo"};
+        if (c.mode == GameMode::MULTIPLAYER) {
+            for (int k = 0; k < c.seats; ++k) {
+                join(names[k], c.seats);
+            }
+        } else {
+            const std::string code = createTable(privateClient(names[0], c.seats), c.seats);
+            for (int k = 1; k < c.seats; ++k) {
+                joinByCode(privateClient(names[k], c.seats), code);
+            }
+        }
+        OnlineClient& ann = *mClients[0];
+        ASSERT_TRUE(stepUntil([&] { return ann.traced("declare") && !ann.traced("results"); }));
+        const int annSeat = ann.local()->mID;
+        mClients[0].reset();
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        int masters = 0;
+        for (std::size_t k = 1; k < mClients.size(); ++k) {
+            OnlineClient& client = *mClients[k];
+            SCOPED_TRACE(names[k]);
+            masters += client.net().isMasterClient() ? 1 : 0;
+            EXPECT_EQ(client.trace("results").size(), 1u);
+            EXPECT_EQ(client.trace("declare").size(), static_cast<std::size_t>(c.seats));
+            const json results = client.trace("results").back();
+            EXPECT_TRUE(results["winner"] == annSeat || results["points"].contains(std::to_string(annSeat)))
+                << results.dump();
+            EXPECT_EQ(client.table().mModelDisagreements, 0);
+        }
+        EXPECT_EQ(masters, 1);
+        expectTracesAgree(true);
+    }
+}
+
 // Ben's app goes to the background in Ann's turn, with his own turn timer at rest (30 s
 // left). Back after 10 s he finds the table as he left it, and the game goes on with his
 // seat his own again; back after 40 s (more than the time left and the service's 5 s of
