@@ -74,6 +74,7 @@ class OnlineSync;
 class QuitDialog;
 class ResultDialog;
 class ResultScreen;
+class TableTrace;
 class TraceWriter;
 struct WrongShowTable;
 
@@ -630,7 +631,6 @@ private:
     void startHint(std::string text, double duration);
     void settleDiscardPile();
     void traceCard(const char* event, int seat, const Card* card);
-    void traceDraw(int seat, bool fromStock, const Card* card);
     // A new card object of this table for the identity (GameManagerDeal.cpp).
     Card* makeCard(CardId id);
     // GameManagerRejoin.cpp: the cards laid where the restored model holds them.
@@ -668,6 +668,7 @@ private:
     std::vector<engine::Subscription> mSubscriptions;
     engine::Subscription mSessionEvents; // the table's own subscription to its session
     std::unique_ptr<OnlineSync> mOnlineSync;
+    std::unique_ptr<TableTrace> mTableTrace; // the draw and discard lines
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;

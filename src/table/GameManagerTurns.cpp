@@ -214,7 +214,6 @@ bool GameManager::addToPlayerCard(Card* card) {
         const bool wasDeckCard = holderOf(*card).mIsDeckCard;
         setLocation(*card, CardLocation::LocalHand, true);
         object->setAsLastSibling();
-        traceDraw(local->mID, wasDeckCard, card);
         engine::ObjectHandle handle(object);
         app().tweens().moveLocal(*object, handSlot(n), 0.1).onComplete([this, handle, wasDeckCard] {
             engine::SceneObject* arrived = handle.get();
@@ -268,7 +267,6 @@ void GameManager::onDiscardAdded(Card* card) {
     if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
-    traceDraw(local->mID, false, card);
     settleDiscardPile();
     startRoutine(makeCardsDraggable(*local, true));
 }
@@ -282,7 +280,6 @@ bool GameManager::discardPlayerCard(Card* card) {
     context().mCardsSelectable = false;
     dissolveHandGroups();
     discardCard(card);
-    traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
     if (!isNetworked(gameMode())) {
@@ -400,7 +397,6 @@ void GameManager::addDeckCard(int playerID) {
     }
     expectSameCard(drawn, card, "addDeckCard");
     layCardOnStock(card);
-    traceDraw(playerID, true, card);
     startRoutine(dealCard(playerID, card, true));
     dealTopCard();
     mSession.settle();
@@ -411,7 +407,6 @@ void GameManager::addDiscardCardToPlayer(int playerID) {
     if (open == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*open)))) {
         return;
     }
-    traceDraw(playerID, false, open);
     startRoutine(dealCard(playerID, open, false));
     mSession.settle();
 }
@@ -425,7 +420,6 @@ void GameManager::dropACard(int playerID, const Card& card) {
     const bool discarded = held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)));
     if (discarded) {
         discardCard(held);
-        traceCard("discard", playerID, held);
         if (player->mNetPlayer.mIsLocal) {
             startRoutine(sortAndSwapCardPositions());
         }
