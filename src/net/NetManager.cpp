@@ -132,7 +132,6 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 void NetManager::initNetwork(bool isTesting) {
     findTable();
     mNumOfActivePlayers = 0;
-    mNumOfPlayersDeclared = 0;
     mDealAck.reset();
     mSeated = false;
     stopWatching();

@@ -5,8 +5,8 @@
 // passes through here both ways: the table calls a send operation for every local move,
 // and every message that arrives is decoded, checked against its sender and the table,
 // and handed to the table (NetTable; the room's own news to NetLobbyListener). The master client's turn authority (deal, draw
-// and discard acknowledgements, passing the turn, computer seats) and the counting of
-// declarations live here too.
+// and discard acknowledgements, passing the turn, computer seats) lives here too; how
+// many seats declared is the table's to say (NetTable::declarationsMade).
 //
 // Its implementation is split by concern:
 //   NetManager.cpp           life cycle, connection, matchmaking and its wait, failures
@@ -72,7 +72,6 @@ public:
     AckCount mDealAck;
     AckCount mCardAddedAck;
     AckCount mCardDiscarded;
-    int mNumOfPlayersDeclared = 0;
     int mNoOfResponsesReceived = 0;
     int mNoOfRematchAccepted = 0;
     // The people who answered the pending rematch request, the requester first: an answer
@@ -216,6 +215,8 @@ private:
     // A turn was given: the counts restart, and the turn's computer steps may run again.
     void beginTurn();
     bool isComputerPlayed(int playerID) const;
+    // The table holds a declaration of this game: no more turns are given.
+    bool declarationsUnderWay() const;
 
     // NetManagerSend.cpp
     void send(const TableMessage& message);

@@ -123,7 +123,7 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
     // A private table drops the seat rather than playing it; once declarations are under
     // way the master client lays its hand down instead (the successor, when the master
     // client is the one gone), and every client must take that declaration from it.
-    const bool declaring = mNumOfPlayersDeclared > 0;
+    const bool declaring = declarationsUnderWay();
     if (seat != nullptr && (mode != GameMode::PRIVATE_TABLE || (declaring && !seat->computerPlayed))) {
         mGameComp->changePlayerState(seat->id, true);
     }
@@ -163,7 +163,7 @@ void NetManager::onSeatLeftToComputer(const TableSeat* seat, long long actor) {
 }
 
 void NetManager::restartPrivateTurnAfterDeparture(int seatId) {
-    if (!isMasterClient() || mNumOfPlayersDeclared > 0) {
+    if (!isMasterClient() || declarationsUnderWay()) {
         return; // declarations under way: no more turns
     }
     if (mTurnGiven) {
@@ -218,7 +218,7 @@ void NetManager::takeOverAsMaster() {
     if (mGameComp->resultsAnnounced()) {
         return; // the game is over: the old master client left for its next table
     }
-    if (mNumOfPlayersDeclared > 0) {
+    if (declarationsUnderWay()) {
         // The old master client may have gone before it laid down the seats that were its
         // to declare (its own among them, computer-played since its departure), or before
         // it announced: that is this client's to do now.
@@ -275,7 +275,7 @@ void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
     if (turnAwaitsOnlyThePassing()) {
         processTurn(mGameComp->currentPlayerTurn());
     }
-    if (mCardDiscarded.count() != 0 || mNumOfPlayersDeclared != 0) {
+    if (mCardDiscarded.count() != 0 || declarationsUnderWay()) {
         return;
     }
     if (seat.hasTurn) {

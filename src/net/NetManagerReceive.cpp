@@ -92,6 +92,10 @@ bool NetManager::isComputerPlayed(int playerID) const {
     return seat != nullptr && seat->computerPlayed;
 }
 
+bool NetManager::declarationsUnderWay() const {
+    return mGameComp != nullptr && mGameComp->declarationsMade() > 0;
+}
+
 // ---- Table set-up ------------------------------------------------------------------------
 
 bool NetManager::acceptsSeatingList(const std::vector<NetIdentity>& players, long long from) {
@@ -194,7 +198,6 @@ void NetManager::handle(const SetCardIndices& message, long long) {
         app().log().warn("a shoe order for a table this client is not seated at ignored");
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mGameComp->updateCardIndices(message.cardIndices);
     watchDeal();
@@ -300,7 +303,6 @@ void NetManager::handle(const CardDiscardedAck& message, long long from) {
 
 void NetManager::handle(const DeclarePlayer& message, long long) {
     watchDeclarations();
-    mNumOfPlayersDeclared = message.playersDeclared;
     mGameComp->onPlayerDeclare(message.playerID, message.melds);
 }
 
@@ -327,7 +329,7 @@ void NetManager::handle(const ChangePlayerStatus& message, long long from) {
         handBackIfTurnNotUnderWay(message.playerId);
         return;
     }
-    if (!isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
+    if (!isMasterClient() || !mTurnGiven || declarationsUnderWay()) {
         return;
     }
     // The master client's computer takes the seat's turn under way at once; a seat that
@@ -398,7 +400,6 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     if (!acceptsSeatingList(message.players, from)) {
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAck.reset();
     mTimer = 0;

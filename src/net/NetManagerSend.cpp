@@ -74,7 +74,6 @@ void NetManager::updateJoinedPlayers() {
     send(UpdateAllPlayers{players});
     mDealAck.reset();
     mTimer = 0;
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mRematchPending = false;
     stopWatching();
@@ -170,7 +169,8 @@ void NetManager::onCardDrop(int playerId, const WireCard& card) {
 
 void NetManager::declareShow(int playerID, const WireMelds& melds) {
     watchDeclarations();
-    const int declared = ++mNumOfPlayersDeclared;
+    // The table took the declaration before it sends it, so its count includes this one.
+    const int declared = mGameComp->declarationsMade();
     const int seatsInGame = mGameComp->startingLineup();
     if (isComputerPlayed(playerID) && mNumOfActivePlayers < 2) {
         // Nobody else to tell: the computer seats declare one after another here.

@@ -151,7 +151,9 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
     engine::SceneObject* object = handle.get();
     TablePlayer* player = getPlayerBySeat(seatID);
     engine::SceneObject* place = player == nullptr ? nullptr : player->mSeatPosition.get();
-    if (object == nullptr || place == nullptr) {
+    // The seat may have let go of the card already: its discard can come in the same frame
+    // as its draw. The card then stays where the discard put it.
+    if (object == nullptr || place == nullptr || !player->mCards.contains(card)) {
         co_return;
     }
     Vector3 target = place->position();
@@ -172,10 +174,12 @@ engine::Routine GameManager::dealToAI(Card* card, int seatID, double duration) {
         turn = -90.0f;
     }
     engine::ObjectHandle placeHandle(place);
-    app().tweens().move(*object, target, duration).onComplete([this, handle, placeHandle] {
+    app().tweens().move(*object, target, duration).onComplete([this, handle, placeHandle, card, seatID] {
         engine::SceneObject* arrived = handle.get();
         engine::SceneObject* seatPlace = placeHandle.get();
-        if (arrived != nullptr && seatPlace != nullptr) {
+        // ... or while the card was on its way to the seat.
+        const TablePlayer* holder = getPlayerBySeat(seatID);
+        if (arrived != nullptr && seatPlace != nullptr && holder != nullptr && holder->mCards.contains(card)) {
             arrived->setParent(seatPlace, true);
             arrived->setActive(false);
             if (auto* arrivedFace = arrived->getComponent<CardView>()) {

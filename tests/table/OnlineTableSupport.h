@@ -37,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <functional>
+#include <iostream>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -180,6 +181,7 @@ protected:
         const auto end = std::chrono::steady_clock::now() + cap;
         while (!done()) {
             if (std::chrono::steady_clock::now() > end) {
+                describeClients();
                 return false;
             }
             for (auto& client : mClients) {
@@ -225,9 +227,38 @@ protected:
                 return true;
             }
             if (std::chrono::steady_clock::now() > end) {
+                describeClients();
                 return false;
             }
         }
+    }
+
+    // A wait that ran out says where every client stood: its clock, its room and the last
+    // lines of its trace and log (the caller decides whether that is a failure).
+    void describeClients() {
+        std::ostringstream text;
+        for (auto& client : mClients) {
+            if (!client) {
+                continue;
+            }
+            engine::App& app = client->app();
+            text << "== " << app.name() << " at " << app.clock().time() << " s";
+            if (client->table().mNetMgr != nullptr) {
+                const rooms::RoomClient& room = client->net().roomClient();
+                text << (room.inRoom() ? ", in room " + room.room().name : ", not in a room")
+                     << (room.isMaster() ? " (master)" : "") << ", " << room.waitingEvents() << " events waiting";
+            }
+            text << "\n";
+            const std::vector<json> lines = client->trace();
+            for (std::size_t i = lines.size() > 40 ? lines.size() - 40 : 0; i < lines.size(); ++i) {
+                text << "  trace " << lines[i].dump() << "\n";
+            }
+            const std::vector<std::string> log = client->logLines();
+            for (std::size_t i = log.size() > 20 ? log.size() - 20 : 0; i < log.size(); ++i) {
+                text << "  log " << log[i] << "\n";
+            }
+        }
+        std::cerr << "the wait ran out; where the clients stood:\n" << text.str();
     }
 
     // The slot of a client, for letting its app go away (mClients[slotOf(c)].reset()).
@@ -238,6 +269,12 @@ protected:
             }
         }
         return mClients.size();
+    }
+
+    // The client's own seat holds the turn, the deal over.
+    static bool holdsOwnTurn(OnlineClient& client) {
+        return client.local() != nullptr && client.table().holdsTurn(client.local()->mID) &&
+               !client.table().dealing();
     }
 
     static bool resultTableOpen(OnlineClient& client) {

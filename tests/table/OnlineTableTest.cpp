@@ -6,6 +6,7 @@
 // declarations and the results.
 #include "OnlineTableSupport.h"
 
+#include "cards/CardNotation.h"
 #include "table/CardHolder.h"
 #include "table/TableTexts.h"
 #include "ui/ChoosePlayersDialog.h"
@@ -93,6 +94,55 @@ TEST_F(OnlineTableTest, FullerTablesPlayToTheResultsAlikeOnEveryClient) {
             EXPECT_EQ(client->table().mModelDisagreements, 0);
         }
     }
+}
+
+// Ben draws a card and discards that very card, and both reach Ann in one frame, as a
+// slow network hands them over: the card does not fly on to Ben's seat once it lies open
+// on the pile. (It did, hidden there, and Ann's next turn could take nothing.)
+TEST_F(OnlineTableTest, ADrawAndItsDiscardArrivingTogetherLeaveTheCardOpenOnThePile) {
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return ann.traced("seated") && ben.traced("seated"); }));
+    ben.bot()->setEnabled(false); // Ben's turn is made below
+    const int benSeat = ben.local()->mID;
+    ASSERT_TRUE(stepUntil([&] {
+        return holdsOwnTurn(ben) && ann.table().holdsTurn(benSeat) && ann.net().roomClient().waitingEvents() == 0;
+    }));
+    // Only Ben's frames run: his draw and discard wait for Ann's next frame together.
+    Card* drawn = ben.table().stockTop();
+    ASSERT_NE(drawn, nullptr);
+    ASSERT_TRUE(ben.table().addToPlayerCard(drawn));
+    ASSERT_TRUE(stepOnly({&ben}, [&] { return ben.app().clock().time() > 0.5 + ben.trace("draw").back()["t"].get<double>(); }));
+    ASSERT_TRUE(ben.table().discardPlayerCard(drawn));
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (ann.net().roomClient().waitingEvents() < 2 && std::chrono::steady_clock::now() < end) {
+        ben.app().step();
+    }
+    ASSERT_GE(ann.net().roomClient().waitingEvents(), 2u);
+    ann.app().step();
+    const json draw = ann.trace("draw").back();
+    const json discard = ann.trace("discard").back();
+    ASSERT_EQ(draw["seat"], benSeat);
+    ASSERT_EQ(discard["seat"], benSeat);
+    ASSERT_EQ(draw["card"], discard["card"]);
+    ASSERT_EQ(draw["t"], discard["t"]);
+
+    // Past the card's flight, before Ann's bot can have moved in her turn.
+    const double at = ann.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > at + 0.42; }));
+    Card* open = ann.table().pileTop();
+    ASSERT_NE(open, nullptr);
+    EXPECT_EQ(toNotation(*open), discard["card"]);
+    const engine::SceneObject* object = objectOf(open);
+    ASSERT_NE(object, nullptr);
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_EQ(object->parent(), ann.table().mDiscardArea.get());
+    EXPECT_TRUE(holderOf(*open).mIsDiscardCard);
+
+    ben.bot()->setEnabled(true);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    expectTracesAgree(true);
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
 }
 
 TEST_F(OnlineTableTest, APersonLeavingBeforeDrawingInTheirTurnIsPlayedAtOnceByTheMaster) {

@@ -82,11 +82,6 @@ protected:
         return stepUntil([&] { return clock.app().clock().time() >= until; });
     }
 
-    static bool holdsOwnTurn(OnlineClient& client) {
-        return client.local() != nullptr && client.table().holdsTurn(client.local()->mID) &&
-               !client.table().dealing();
-    }
-
     // From its resync on, the client's trace holds the same table events as the last ones of
     // every client that was never away (all played to the results).
     void expectAgreementFromResync(OnlineClient& back) {
