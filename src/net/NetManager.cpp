@@ -133,6 +133,7 @@ void NetManager::initNetwork(bool isTesting) {
     findTable();
     mNumOfActivePlayers = 0;
     mDealAck.reset();
+    mRoleHandedTo = 0;
     mSeated = false;
     stopWatching();
     clearRejoins();
@@ -300,6 +301,7 @@ void NetManager::handMasterToAnotherPerson() {
         if (seat.actor != 0 && seat.actor != master && !seat.computerPlayed &&
             mClient->room().player(seat.actor) != nullptr) {
             mClient->setMaster(seat.actor);
+            mRoleHandedTo = seat.actor;
             return;
         }
     }

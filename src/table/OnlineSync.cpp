@@ -20,12 +20,17 @@ OnlineSync::OnlineSync(GameManager& table, TableSession& session, std::function<
       mNetwork(std::move(network)),
       mSubscription(session.settled().connect([this](const TableEvent& event) { onSettled(event); })) {}
 
+// ---- Out -------------------------------------------------------------------------------------
+
 bool OnlineSync::sends(const TableEvent& event) {
     return event.mOrigin != MoveOrigin::Remote &&
            (event.mKind == TableEventKind::CardDrawn || event.mKind == TableEventKind::CardDiscarded);
 }
 
-// ---- Out -------------------------------------------------------------------------------------
+bool OnlineSync::allSent(const TableSession& session) {
+    const TableEvents& waiting = session.unsettled();
+    return std::none_of(waiting.begin(), waiting.end(), [](const TableEvent& event) { return sends(event); });
+}
 
 void OnlineSync::onSettled(const TableEvent& event) {
     if (!sends(event)) {
@@ -115,10 +120,7 @@ int OnlineSync::declarationsMade() const {
 }
 
 bool OnlineSync::tableSettled() const {
-    // Turns, shows and declarations went out as they were made: only a draw or discard not
-    // yet settled can still be on its way.
-    const TableEvents& waiting = mSession.unsettled();
-    return std::none_of(waiting.begin(), waiting.end(), [](const TableEvent& event) { return sends(event); });
+    return allSent(mSession);
 }
 
 std::string OnlineSync::tableSnapshotText() const {
