@@ -131,8 +131,8 @@ std::vector<NetIdentity> NetManager::roomPlayers() const {
 void NetManager::initNetwork(bool isTesting) {
     findTable();
     mNumOfActivePlayers = 0;
-    mNumOfPlayersDeclared = 0;
     mDealAck.reset();
+    mRoleHandedTo = 0;
     mSeated = false;
     stopWatching();
     clearRejoins();
@@ -300,6 +300,7 @@ void NetManager::handMasterToAnotherPerson() {
         if (seat.actor != 0 && seat.actor != master && !seat.computerPlayed &&
             mClient->room().player(seat.actor) != nullptr) {
             mClient->setMaster(seat.actor);
+            mRoleHandedTo = seat.actor;
             return;
         }
     }

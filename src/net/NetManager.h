@@ -5,8 +5,8 @@
 // passes through here both ways: the table calls a send operation for every local move,
 // and every message that arrives is decoded, checked against its sender and the table,
 // and handed to the table (NetTable; the room's own news to NetLobbyListener). The master client's turn authority (deal, draw
-// and discard acknowledgements, passing the turn, computer seats) and the counting of
-// declarations live here too.
+// and discard acknowledgements, passing the turn, computer seats) lives here too; how
+// many seats declared is the table's to say (NetTable::declarationsMade).
 //
 // Its implementation is split by concern:
 //   NetManager.cpp           life cycle, connection, matchmaking and its wait, failures
@@ -72,7 +72,6 @@ public:
     AckCount mDealAck;
     AckCount mCardAddedAck;
     AckCount mCardDiscarded;
-    int mNumOfPlayersDeclared = 0;
     int mNoOfResponsesReceived = 0;
     int mNoOfRematchAccepted = 0;
     // The people who answered the pending rematch request, the requester first: an answer
@@ -153,6 +152,9 @@ public:
     // Acknowledgements a draw or discard needs: the people still in the room less those
     // in the background and those who stalled the table.
     int getAckReqdCount() const;
+    // On the master client: every person at the table who can answer acknowledged the deal
+    // (one in the background, or who stalled the table, acknowledges nothing meanwhile).
+    bool dealAcknowledged() const;
 
     void onApplicationPause(bool paused) override;
 
@@ -215,6 +217,8 @@ private:
     // A turn was given: the counts restart, and the turn's computer steps may run again.
     void beginTurn();
     bool isComputerPlayed(int playerID) const;
+    // The table holds a declaration of this game: no more turns are given.
+    bool declarationsUnderWay() const;
 
     // NetManagerSend.cpp
     void send(const TableMessage& message);
@@ -285,12 +289,22 @@ private:
     bool waitingForPlayers() const;
     void onMasterClientChanged(long long actor);
     void takeOverAsMaster();
+    // Before the first turn: this client's deal acknowledgement went to the master client
+    // before the role moved on, so it goes again to the one named now.
+    void acknowledgeDealAgain(long long master);
+    // On the master client, once the deal is acknowledged by everyone who can answer.
+    void giveFirstTurnIfDealt();
 
     std::unique_ptr<rooms::RoomClient> mClient;
     std::vector<rooms::RoomEvent> mHeldEvents; // arrived while in the background
     bool mPaused = false;
     bool mSending = false;  // a send is running: its local copy is handled at once
     bool mTurnGiven = false; // a turn has been given in this game
+    long long mDealAckedTo = 0; // the master client this game's deal acknowledgement went to
+    // The person this client handed the master client's role to, until the service says
+    // who holds it: what reached this client meanwhile (held while the app was away) is no
+    // longer its to act on.
+    long long mRoleHandedTo = 0;
     bool mSeated = false;    // the table is seated from this room's players
     bool mComputerDrawStarted = false;
     bool mComputerDiscardStarted = false;

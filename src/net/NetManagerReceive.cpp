@@ -92,6 +92,10 @@ bool NetManager::isComputerPlayed(int playerID) const {
     return seat != nullptr && seat->computerPlayed;
 }
 
+bool NetManager::declarationsUnderWay() const {
+    return mGameComp != nullptr && mGameComp->declarationsMade() > 0;
+}
+
 // ---- Table set-up ------------------------------------------------------------------------
 
 bool NetManager::acceptsSeatingList(const std::vector<NetIdentity>& players, long long from) {
@@ -194,8 +198,8 @@ void NetManager::handle(const SetCardIndices& message, long long) {
         app().log().warn("a shoe order for a table this client is not seated at ignored");
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
+    mDealAckedTo = 0;
     mGameComp->updateCardIndices(message.cardIndices);
     watchDeal();
 }
@@ -217,7 +221,17 @@ void NetManager::handle(const DealACK&, long long from) {
         app().log().warn("a second deal acknowledgement from actor {} ignored", from);
         return;
     }
-    if (mDealAck.count() == mNumOfActivePlayers) {
+    giveFirstTurnIfDealt();
+}
+
+void NetManager::giveFirstTurnIfDealt() {
+    if (mRoleHandedTo != 0) {
+        // Counted all the same: should the service refuse the hand-over, the deal's watch
+        // still finds who answered.
+        app().log().info("the first turn is for actor {}, the new master client, to give", mRoleHandedTo);
+        return;
+    }
+    if (dealAcknowledged()) {
         setTurn();
     }
 }
@@ -300,7 +314,6 @@ void NetManager::handle(const CardDiscardedAck& message, long long from) {
 
 void NetManager::handle(const DeclarePlayer& message, long long) {
     watchDeclarations();
-    mNumOfPlayersDeclared = message.playersDeclared;
     mGameComp->onPlayerDeclare(message.playerID, message.melds);
 }
 
@@ -327,7 +340,11 @@ void NetManager::handle(const ChangePlayerStatus& message, long long from) {
         handBackIfTurnNotUnderWay(message.playerId);
         return;
     }
-    if (!isMasterClient() || !mTurnGiven || mNumOfPlayersDeclared > 0) {
+    if (from != localActor() && isMasterClient() && mSeated && !mTurnGiven && mGameComp->gameBegun()) {
+        giveFirstTurnIfDealt(); // the deal may have waited only for this person
+        return;
+    }
+    if (!isMasterClient() || !mTurnGiven || declarationsUnderWay()) {
         return;
     }
     // The master client's computer takes the seat's turn under way at once; a seat that
@@ -397,7 +414,6 @@ void NetManager::handle(const UpdateAllPlayers& message, long long from) {
     if (!acceptsSeatingList(message.players, from)) {
         return;
     }
-    mNumOfPlayersDeclared = 0;
     mTurnGiven = false;
     mDealAck.reset();
     mTimer = 0;

@@ -161,7 +161,7 @@ void NetManager::handBackReturnedSeats() {
 }
 
 void NetManager::handBackIfTurnNotUnderWay(int playerId) {
-    if (!isMasterClient() || mGameComp == nullptr || mNumOfPlayersDeclared > 0) {
+    if (!isMasterClient() || mGameComp == nullptr || declarationsUnderWay()) {
         return; // through the declarations the computer keeps the seat
     }
     const std::vector<TableSeat> seats = mGameComp->seats();
@@ -228,7 +228,6 @@ void NetManager::handle(const ResyncTable& message, long long from) {
     }
     // This client's counts follow the table it holds now.
     mTurnGiven = mGameComp->currentPlayerTurn() != 0;
-    mNumOfPlayersDeclared = mGameComp->declarationsMade();
     mDealAck.reset();
     mCardAddedAck.reset();
     mCardDiscarded.reset();

@@ -84,7 +84,6 @@ void NetManager::treatAsGone(const TableSeat& seat) {
 }
 
 void NetManager::onSeatRemovedInPlace(int seatId) {
-    mNumOfPlayersDeclared = 0;
     mDeclaringSince.reset();
     cancelInvoke("stalledDeclarations");
     const std::vector<TableSeat> seats = mGameComp->seats();
@@ -131,7 +130,7 @@ void NetManager::onStalledDeal() {
 }
 
 void NetManager::onStalledTurn() {
-    if (!isMasterClient() || !mSeated || mNumOfPlayersDeclared > 0) {
+    if (!isMasterClient() || !mSeated || declarationsUnderWay()) {
         return;
     }
     const std::vector<TableSeat> seats = mGameComp->seats();
@@ -175,7 +174,7 @@ void NetManager::onStalledTurn() {
 }
 
 void NetManager::onStalledDeclarations() {
-    if (!isMasterClient() || mNumOfPlayersDeclared == 0) {
+    if (!isMasterClient() || !declarationsUnderWay()) {
         return;
     }
     bool tookOver = false;
@@ -224,7 +223,7 @@ void NetManager::handle(const PlayerGone& message, long long from) {
         return;
     }
     app().log().warn("seat {} is waited for no more; its hand is dropped", seat->id);
-    if (mNumOfPlayersDeclared > 0 && !seat->computerPlayed) {
+    if (declarationsUnderWay() && !seat->computerPlayed) {
         // Declarations are under way: the hand is not dropped but laid down by the master
         // client, whose declaration for the seat every client must take.
         mGameComp->changePlayerState(seat->id, true);

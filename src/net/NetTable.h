@@ -103,6 +103,8 @@ public:
     // False when the table is of another game than this one (the game ended and the room
     // was seated again while this client was away): nothing changed.
     virtual bool restoreTable(const ResyncTable& message) = 0;
+    // Seats whose declaration this table has taken in the current game (the table model's
+    // count: a hand laid down for a seat that left is not one).
     virtual int declarationsMade() const = 0;
     // The seat is its person's again.
     virtual void handBackSeat(int playerId) = 0;

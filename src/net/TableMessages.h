@@ -61,8 +61,7 @@ struct OnPlayersFound {
 struct SetCardIndices {
     static constexpr MessageSpec spec{
         "setCardIndices", Receivers::All, SenderRule::MasterClient,
-        "declarations counted so far <- 0; the table orders its shoe by the list and deals "
-        "(updateCardIndices)"};
+        "the table orders its shoe by the list and deals (updateCardIndices)"};
     std::vector<int> cardIndices; // a permutation of the shoe positions 0..105
     static auto fields(auto& m) { return std::tie(m.cardIndices); }
 };
@@ -156,8 +155,8 @@ struct CardDiscardedAck {
 struct DeclarePlayer {
     static constexpr MessageSpec spec{
         "declarePlayer", Receivers::Others, SenderRule::SeatPlayer,
-        "declarations counted <- playersDeclared; the table records the seat's melds and "
-        "points (onPlayerDeclare)"};
+        "the table records the seat's melds and points (onPlayerDeclare); playersDeclared is "
+        "the sender's count, the receiver counts its own table's declarations"};
     int playerID = 0;
     WireMelds melds;
     int playersDeclared = 0;

@@ -11,7 +11,6 @@
 #include "engine/SceneObject.h"
 #include "engine/TextLabel.h"
 #include "table/CardView.h"
-#include "table/OnlineTable.h"
 #include "table/Timer.h"
 #include "table/TraceWriter.h"
 
@@ -52,7 +51,8 @@ void GameManager::awake() {
         const TablePlayer* local = getLocalPlayer();
         return local != nullptr && local->mID == seat && local->mIsAI && onlineTable();
     });
-    mOnlineSync = std::make_unique<OnlineSync>(mSession, [this] { return onlineTable() ? mNetMgr : nullptr; });
+    mOnlineSync =
+        std::make_unique<OnlineSync>(*this, mSession, [this] { return onlineTable() ? mNetMgr : nullptr; });
     mSessionEvents = mSession.events().connect([this](const TableEvent& event) {
         if (event.mKind == TableEventKind::TurnBegun) {
             ++mTurns;

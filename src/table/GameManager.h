@@ -16,6 +16,7 @@
 //   GameManagerPreferences.cpp  the table's preferences and sound setting
 //   GameManagerDialogs.cpp      the dialogs, the back key, leaving the table
 //   GameManagerOnline.cpp       online tables: seating, moves reported and received
+//                               (the network layer reaches them through OnlineSync)
 //   GameManagerPrivateTable.cpp private tables: create, join, share the code, rematch
 //   GameManagerProfiles.cpp     seat names and pictures, the profile exchange, avatars
 //   GameManagerFakePlayers.cpp  computer seats under fetched or built-in profiles, the
@@ -35,6 +36,7 @@
 #include "engine/Random.h"
 #include "engine/Routine.h"
 #include "engine/Signal.h"
+#include "net/NetLobbyListener.h"
 #include "net/NetTable.h"
 #include "net/OnlineDialogTexts.h"
 #include "net/TableMessages.h"
@@ -69,7 +71,6 @@ class Dialog;
 class Draggable;
 class NetManager;
 class OnlineSync;
-class OnlineTable;
 class QuitDialog;
 class ResultDialog;
 class ResultScreen;
@@ -80,7 +81,8 @@ class GameManager : public engine::Component,
                     public engine::BackKeyHandler,
                     public engine::AppEventHandler,
                     public TableLink,
-                    public PrivateTableLink {
+                    public PrivateTableLink,
+                    public NetLobbyListener {
 public:
     GameManager();
     ~GameManager() override;
@@ -436,8 +438,11 @@ public:
     void saveSoundPreferences();
     void setSoundToggle();
 
-    // ---- Online tables (GameManagerOnline.cpp; NetManager sees them as OnlineTable) ----------
+    // ---- Online tables (GameManagerOnline.cpp; NetManager sees the running game through
+    // OnlineSync, the room's news through this table's NetLobbyListener) ----------------
     bool mRematchRequested = false;
+    bool rematchRequested() const override { return mRematchRequested; }
+    bool rematch() const override { return mRematch; }
     // A seat no person of the room sits at (its identity was made up on this device).
     static bool isComputerSeat(const TablePlayer& player);
     // A networked mode with its NetManager.
@@ -450,12 +455,12 @@ public:
     void startOnline();
     // A random table's next game: a new room, matched afresh.
     void startNextOnlineTable();
-    void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor);
-    void onConnectionFailed(const InfoText& text);
+    void updateJoinedPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
+    void onConnectionFailed(const InfoText& text) override;
     // The info dialog's other choice when online play cannot start: this table is left and
     // the same seats play against the computer.
     void playComputerInstead();
-    void onDisconnectedFromServer(int players, const InfoText& text);
+    void onDisconnectedFromServer(int players, const InfoText& text) override;
     // Why a move another client sent does not fit the table now; nothing when it fits.
     std::optional<std::string> refuseRemoteMove(const TableMessage& message) const;
     void dropACard(int playerID, const WireCard& card);
@@ -524,25 +529,25 @@ public:
     // Dim, then the first question of a private table (create or join).
     void showPrivateTableChoice();
     void waitForFriends() override;
-    void showPrivateRoomCode(const std::string& roomCode);
+    void showPrivateRoomCode(const std::string& roomCode) override;
     void shareRoomCode() override;
     // The invitation the share sheet gets for mJoinRoomCode, with the store links of the
     // settings "share.androidLink" and "share.iosLink".
     std::string shareText() const;
-    void closeShareDialog();
-    void onPrivateJoinRoomFailed(bool joinee);
+    void closeShareDialog() override;
+    void onPrivateJoinRoomFailed(bool joinee) override;
     // A code that let nobody in: the info dialog's OK offers the keypad again.
     bool mJoinAgainAfterError = false;
     void sendRematchRequest() override;
     void onRematchAccepted() override;
     void onRematchRejected() override;
     // On the master client: a friend's (or its own) request, one at a time.
-    void rematchRequest(int playerID);
-    void showRematchRequest(int playerID);
-    void allDeclinedRematch();
+    void rematchRequest(int playerID) override;
+    void showRematchRequest(int playerID) override;
+    void allDeclinedRematch() override;
     void startPrivateRematch();
     // The other clients: the master client seated the room again for the next game.
-    void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor);
+    void updateAllPlayers(const std::vector<NetIdentity>& players, long long localActor) override;
 
     // ---- Seat profiles (GameManagerProfiles.cpp) ----------------------------------------
     // Every seat's name and picture at the deal; online the local profile goes to the
@@ -579,7 +584,7 @@ public:
     // a friend keeps one name through the games of the room.
     std::map<std::pair<std::string, int>, std::string> mNamesInRoom;
     // The table becomes a bot-filled table and deals.
-    void startFakeMultiPlayerGame();
+    void startFakeMultiPlayerGame() override;
     // The next game of an online table: with others in the room the master client seats
     // it again after 1 s (startPrivateRematch); alone at a private table the rematch
     // ends; alone anywhere else the table is bot-filled again.
@@ -666,7 +671,6 @@ private:
     engine::RoutineHandle mResultsRoutine;
     bool mSeatingAgain = false; // settleLastGameBeforeSeating is running
     bool mRegistered = false;
-    std::unique_ptr<OnlineTable> mOnlineTable;
 };
 
 } // namespace velmora

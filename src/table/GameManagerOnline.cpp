@@ -3,7 +3,7 @@
 // moves and declarations made elsewhere, departures and pauses, and the local moves told
 // to the other clients once the table model accepted them.
 #include "table/GameManager.h"
-#include "table/OnlineTable.h"
+#include "table/OnlineSync.h"
 #include "table/TableTexts.h"
 
 #include "cards/CardId.h"
@@ -71,16 +71,13 @@ void GameManager::startOnline() {
 }
 
 NetManager& GameManager::network() {
-    if (!mOnlineTable) {
-        mOnlineTable = std::make_unique<OnlineTable>(*this);
-    }
     NetManager* net = object().getComponent<NetManager>();
     if (net == nullptr) {
         net = &object().addComponent<NetManager>();
     }
     mNetMgr = net;
-    net->mGameComp = mOnlineTable.get();
-    net->mLobby = mOnlineTable.get();
+    net->mGameComp = mOnlineSync.get();
+    net->mLobby = this;
     return *net;
 }
 
@@ -494,7 +491,7 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     }
     // The master client declares a departed seat once declarations are under way; the
     // declaration reaches the others as any other.
-    if (inShowMode() && mNetMgr != nullptr && mNetMgr->mNumOfPlayersDeclared > 0 &&
+    if (inShowMode() && model().declarations() > 0 &&
         !seat->mDeclared && isMasterClient()) {
         declarePlayerCards(seat->mID);
     }

@@ -116,6 +116,16 @@ void RecordingTable::markDrawn(int playerID) {
     }
 }
 
+void RecordingTable::markDeclared(int playerID) {
+    for (TableSeat& seat : mSeats) {
+        seat.declared = seat.declared || seat.id == playerID;
+    }
+}
+
+int RecordingTable::declarationsMade() const {
+    return static_cast<int>(std::count_if(mSeats.begin(), mSeats.end(), [](const TableSeat& seat) { return seat.declared; }));
+}
+
 void RecordingTable::addDeckCard(int playerID) {
     markDrawn(playerID);
     record("addDeckCard " + std::to_string(playerID));
@@ -140,6 +150,7 @@ void RecordingTable::discardAICard(int playerID) {
 }
 
 void RecordingTable::onPlayerDeclare(int playerID, const WireMelds& melds) {
+    markDeclared(playerID);
     record("onPlayerDeclare " + std::to_string(playerID) + " " + std::to_string(melds.size()));
 }
 

@@ -60,6 +60,8 @@ public:
     bool mResultsAnnounced = false; // a rematch is asked for once the results are out
     // Marks a seat as having drawn in this turn, as the table's own draw does.
     void markDrawn(int playerID);
+    // Marks a seat as declared, as the table's model does before a declaration goes out.
+    void markDeclared(int playerID);
 
     void startFakeMultiPlayerGame() override;
     void onPrivateJoinRoomFailed(bool joinee) override;
@@ -102,7 +104,7 @@ public:
         record("restoreTable " + std::to_string(message.playerID));
         return true;
     }
-    int declarationsMade() const override { return 0; }
+    int declarationsMade() const override;
     void handBackSeat(int playerId) override { record("handBackSeat " + std::to_string(playerId)); }
 
     std::vector<int> mLastShoeOrder;

@@ -217,22 +217,25 @@ TEST_F(SeatedTable, AMessageWhoseHandlingThrowsLosesNoneOfTheMessagesAfterIt) {
 TEST_F(SeatedTable, DeclarationsTravelWithTheirCountAndTheLastOneAnnouncesTheResults) {
     seat(4, 2); // the master client declares computer seats 3 and 4
     const WireMelds melds{{wireMeldCard({7, 0, 0}), wireMeldCard({7, 1, 0}), wireMeldCard({7, 3, 1})}};
-    other().net().declareShow(2, melds);
+    // As the table does: its model takes the declaration, then it goes out.
+    const auto declare = [&](NetClient& client, int seat) {
+        client.table().markDeclared(seat);
+        client.net().declareShow(seat, melds);
+    };
+    declare(other(), 2);
     ASSERT_TRUE(mTables.settle([&] { return master().table().called("onPlayerDeclare 2 1"); }));
     EXPECT_FALSE(other().table().called("declareFakePlayerMelds"));
-    EXPECT_EQ(master().net().mNumOfPlayersDeclared, 1);
 
-    master().net().declareShow(1, melds);
+    declare(master(), 1);
     EXPECT_EQ(master().table().countOf("declareFakePlayerMelds"), 1);
-    master().net().declareShow(3, melds);
-    master().net().declareShow(4, melds);
+    declare(master(), 3);
+    declare(master(), 4);
     ASSERT_TRUE(mTables.settle([&] { return other().table().called("announceResults"); }));
     EXPECT_EQ(master().table().countOf("announceResults"), 1);
     EXPECT_EQ(other().table().countOf("announceResults"), 1);
     for (const char* line : {"onPlayerDeclare 1 1", "onPlayerDeclare 3 1", "onPlayerDeclare 4 1"}) {
         EXPECT_TRUE(other().table().called(line)) << line;
     }
-    EXPECT_EQ(other().net().mNumOfPlayersDeclared, 4);
 }
 
 TEST_F(SeatedTable, AServiceThatGoesAwayMidGameShowsTheConnectionDialogOnce) {
