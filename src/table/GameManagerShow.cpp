@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "profile/Chips.h"
 #include "table/CardView.h"
+#include "table/OnlineSync.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
 
@@ -49,6 +50,9 @@ bool GameManager::markDeclared(TablePlayer& player) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
         return false;
+    }
+    if (left && !mSession.remote()) {
+        mOnlineSync->sendLaidDownHand(player.mID);
     }
     player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
@@ -281,8 +285,9 @@ void GameManager::declarePlayerCards(int playerId) {
     } else {
         stopTimer(playerId);
     }
-    if (reportDeclaration(*player)) {
-        return; // counted by the network layer
+    mSession.settle(); // online, the declaration goes out (OnlineSync)
+    if (onlineTable()) {
+        return; // the master client announces once every seat has declared
     }
     if (allDeclared()) {
         announceResults();
@@ -300,7 +305,7 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
         return;
     }
     stopTimer(playerId);
-    reportDeclaration(*player);
+    mSession.settle();
 }
 
 engine::Routine GameManager::declareFakePlayerMelds(double delay) {
