@@ -132,6 +132,7 @@ void NetManager::initNetwork(bool isTesting) {
     findTable();
     mNumOfActivePlayers = 0;
     mDealAck.reset();
+    mRoleHandedTo = 0;
     mSeated = false;
     stopWatching();
     clearRejoins();
@@ -299,6 +300,7 @@ void NetManager::handMasterToAnotherPerson() {
         if (seat.actor != 0 && seat.actor != master && !seat.computerPlayed &&
             mClient->room().player(seat.actor) != nullptr) {
             mClient->setMaster(seat.actor);
+            mRoleHandedTo = seat.actor;
             return;
         }
     }

@@ -152,6 +152,9 @@ public:
     // Acknowledgements a draw or discard needs: the people still in the room less those
     // in the background and those who stalled the table.
     int getAckReqdCount() const;
+    // On the master client: every person at the table who can answer acknowledged the deal
+    // (one in the background, or who stalled the table, acknowledges nothing meanwhile).
+    bool dealAcknowledged() const;
 
     void onApplicationPause(bool paused) override;
 
@@ -286,12 +289,22 @@ private:
     bool waitingForPlayers() const;
     void onMasterClientChanged(long long actor);
     void takeOverAsMaster();
+    // Before the first turn: this client's deal acknowledgement went to the master client
+    // before the role moved on, so it goes again to the one named now.
+    void acknowledgeDealAgain(long long master);
+    // On the master client, once the deal is acknowledged by everyone who can answer.
+    void giveFirstTurnIfDealt();
 
     std::unique_ptr<rooms::RoomClient> mClient;
     std::vector<rooms::RoomEvent> mHeldEvents; // arrived while in the background
     bool mPaused = false;
     bool mSending = false;  // a send is running: its local copy is handled at once
     bool mTurnGiven = false; // a turn has been given in this game
+    long long mDealAckedTo = 0; // the master client this game's deal acknowledgement went to
+    // The person this client handed the master client's role to, until the service says
+    // who holds it: what reached this client meanwhile (held while the app was away) is no
+    // longer its to act on.
+    long long mRoleHandedTo = 0;
     bool mSeated = false;    // the table is seated from this room's players
     bool mComputerDrawStarted = false;
     bool mComputerDiscardStarted = false;

@@ -173,7 +173,7 @@ void NetManager::restartPrivateTurnAfterDeparture(int seatId) {
         } else if (turnAwaitsOnlyThePassing()) {
             processTurn(current);
         }
-    } else if (mDealAck.count() == mNumOfActivePlayers) {
+    } else if (dealAcknowledged()) {
         setTurn();
     }
 }
@@ -188,6 +188,7 @@ void NetManager::restartAfterDeparture(int seatId) {
 
 void NetManager::onMasterClientChanged(long long actor) {
     app().log().info("the master client is now actor {}", actor);
+    mRoleHandedTo = 0;
     if (actor == localActor() && waitingForPlayers() && !isInvoking("startWaitTimer")) {
         // The room's master left before the table filled (people who played the room's
         // last game leave it one by one): this client waits for the table now, or it would
@@ -197,6 +198,9 @@ void NetManager::onMasterClientChanged(long long actor) {
     }
     if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
         takeOverAsMaster();
+    }
+    if (mGameComp != nullptr && mGameComp->gameBegun()) {
+        acknowledgeDealAgain(actor);
     }
     const int seatId = mSeatLeftByMaster;
     mSeatLeftByMaster = 0;
@@ -229,9 +233,10 @@ void NetManager::takeOverAsMaster() {
         return;
     }
     if (!mTurnGiven) {
-        if (!isInvoking("stalledDeal")) {
-            invoke("stalledDeal", [this] { onStalledDeal(); }, stallSeconds());
-        }
+        // The deal acknowledgements went to the old master client: the others send theirs
+        // again as they read of the change, and the wait for them starts over from here.
+        cancelInvoke("stalledDeal");
+        invoke("stalledDeal", [this] { onStalledDeal(); }, stallSeconds());
         return;
     }
     if (!isInvoking("stalledTurn")) {
@@ -266,7 +271,7 @@ void NetManager::handlePlayerLeftinMultiplayerMode(const TableSeat& seat) {
     if (!mTurnGiven) {
         // Before the first turn only the deal acknowledgements decide, so exactly one
         // first turn is given.
-        if (mDealAck.count() == mNumOfActivePlayers) {
+        if (dealAcknowledged()) {
             setTurn();
         }
         return;

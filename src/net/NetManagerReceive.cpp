@@ -199,6 +199,7 @@ void NetManager::handle(const SetCardIndices& message, long long) {
         return;
     }
     mTurnGiven = false;
+    mDealAckedTo = 0;
     mGameComp->updateCardIndices(message.cardIndices);
     watchDeal();
 }
@@ -220,7 +221,17 @@ void NetManager::handle(const DealACK&, long long from) {
         app().log().warn("a second deal acknowledgement from actor {} ignored", from);
         return;
     }
-    if (mDealAck.count() == mNumOfActivePlayers) {
+    giveFirstTurnIfDealt();
+}
+
+void NetManager::giveFirstTurnIfDealt() {
+    if (mRoleHandedTo != 0) {
+        // Counted all the same: should the service refuse the hand-over, the deal's watch
+        // still finds who answered.
+        app().log().info("the first turn is for actor {}, the new master client, to give", mRoleHandedTo);
+        return;
+    }
+    if (dealAcknowledged()) {
         setTurn();
     }
 }
@@ -327,6 +338,10 @@ void NetManager::handle(const ChangePlayerStatus& message, long long from) {
     mGameComp->changePlayerState(message.playerId, message.pause);
     if (!message.pause) {
         handBackIfTurnNotUnderWay(message.playerId);
+        return;
+    }
+    if (from != localActor() && isMasterClient() && mSeated && !mTurnGiven && mGameComp->gameBegun()) {
+        giveFirstTurnIfDealt(); // the deal may have waited only for this person
         return;
     }
     if (!isMasterClient() || !mTurnGiven || declarationsUnderWay()) {

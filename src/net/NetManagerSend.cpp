@@ -6,6 +6,8 @@
 #include "net/NetManager.h"
 #include "net/TableMessageCodec.h"
 
+#include <algorithm>
+
 namespace velmora {
 
 namespace {
@@ -56,6 +58,17 @@ int NetManager::getAckReqdCount() const {
     return required;
 }
 
+bool NetManager::dealAcknowledged() const {
+    const std::vector<TableSeat> seats = mGameComp->seats();
+    return std::all_of(seats.begin(), seats.end(), [this](const TableSeat& seat) {
+        // A departed person or one whose connection dropped is counted out already.
+        const bool inRoom = seat.actor != 0 && mClient->room().player(seat.actor) != nullptr &&
+                            !countedOutSinceDrop(seat.actor);
+        const bool answers = !seat.dropped && !seat.paused && !isAway(seat.actor) && !isStalled(seat.actor);
+        return !inRoom || !answers || mDealAck.has(seat.actor);
+    });
+}
+
 // ---- Set-up ------------------------------------------------------------------------------
 
 void NetManager::setPlayerInfo(int playerId, int picID, const std::string& name,
@@ -88,7 +101,16 @@ void NetManager::updateJoinedPlayers() {
 
 void NetManager::onDealComplete() {
     setBackgroundTimeout(SEATED_BACKGROUND_TIMEOUT);
+    mDealAckedTo = mClient->room().master;
     send(DealACK{NetIdentity{localActor(), mClient->nick()}});
+}
+
+void NetManager::acknowledgeDealAgain(long long master) {
+    if (!mSeated || mTurnGiven || mDealAckedTo == 0 || mDealAckedTo == master) {
+        return;
+    }
+    app().log().info("the deal acknowledgement goes again, to the new master client (actor {})", master);
+    onDealComplete();
 }
 
 void NetManager::setTurn() {

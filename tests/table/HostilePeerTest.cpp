@@ -5,9 +5,15 @@
 #include "OnlineTableSupport.h"
 
 #include "net/OnlineDialogTexts.h"
+#include "profile/AvatarFetches.h"
 #include "table/CardHolder.h"
 
+#include "LocalHttpServer.h"
+
 #include <gtest/gtest.h>
+
+#include <mutex>
+#include <set>
 
 namespace velmora::testing {
 namespace {
@@ -133,6 +139,73 @@ INSTANTIATE_TEST_SUITE_P(
                       EarlyResultsCase{"PrivateFromTheMaster", GameMode::PRIVATE_TABLE, true}),
     [](const ::testing::TestParamInfo<EarlyResultsCase>& info) { return std::string(info.param.name); });
 
+// Ben's profile messages name pictures for his seat that every other client would fetch:
+// another port of the profile service's host, a path outside its avatars, an avatar that
+// redirects to that other port, and a flood of new avatar addresses, each sent twice.
+// Ann's client asks only avatar addresses of the profile service, each once, and only a
+// few new ones from Ben's seat; the game goes on alike on both tables.
+TEST_F(HostilePeerTest, AvatarAddressesFromAPeerAreFetchedOnlyFromTheServiceAndOnlyAFew) {
+    std::mutex mutex;
+    std::vector<std::string> avatarsServed;
+    int otherPortRequests = 0;
+    testing::LocalHttpServer otherPort;
+    otherPort.get(R"(/.*)", [&](const httplib::Request&, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        ++otherPortRequests;
+        response.status = 404;
+    });
+    otherPort.start();
+    testing::LocalHttpServer profiles;
+    profiles.get(R"(/avatars/away\.png)", [&](const httplib::Request& request, httplib::Response& response) {
+        {
+            std::lock_guard lock(mutex);
+            avatarsServed.push_back(request.path);
+        }
+        response.set_redirect(otherPort.url("/avatars/a.png"));
+    });
+    profiles.get(R"(/.*)", [&](const httplib::Request& request, httplib::Response& response) {
+        std::lock_guard lock(mutex);
+        if (request.path.rfind("/avatars/", 0) == 0) {
+            avatarsServed.push_back(request.path);
+        }
+        response.status = 404;
+    });
+    profiles.start();
+    mProfilesAddress = profiles.url("");
+
+    OnlineClient& ann = join("Ann", 2);
+    OnlineClient& ben = join("Ben", 2);
+    ASSERT_TRUE(stepUntil([&] { return allTraced("turn"); }));
+    const int benSeat = ben.local()->mID;
+    std::vector<std::string> addresses = {otherPort.url("/avatars/a.png"), profiles.url("/webserver/a.png"),
+                                          profiles.url("/avatars/away.png")};
+    for (int k = 0; k < 4 * AvatarFetches::NEW_ADDRESSES_PER_REQUESTER; ++k) {
+        addresses.push_back(profiles.url("/avatars/p" + std::to_string(k) + ".png"));
+    }
+    for (int round = 0; round < 2; ++round) {
+        for (const std::string& address : addresses) {
+            forge(ben, SendPlayerInfo{benSeat, 0, "Ben", address});
+        }
+    }
+    ASSERT_TRUE(stepUntil([&] { return ann.logged("handed over more than"); }));
+    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+    const auto refused = [&](const std::string& address) {
+        const std::vector<std::string> lines = ann.logLines();
+        return std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find(address) != std::string::npos && line.find("not fetched") != std::string::npos;
+        });
+    };
+    EXPECT_TRUE(refused(otherPort.url("/avatars/a.png")));
+    EXPECT_TRUE(refused(profiles.url("/webserver/a.png")));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(otherPortRequests, 0) << "asked another port, or followed the redirect there";
+    const std::set<std::string> distinct(avatarsServed.begin(), avatarsServed.end());
+    EXPECT_EQ(distinct.size(), avatarsServed.size()) << "an address downloaded twice";
+    EXPECT_LE(avatarsServed.size(), static_cast<std::size_t>(AvatarFetches::NEW_ADDRESSES_PER_REQUESTER));
+    EXPECT_EQ(ann.table().mModelDisagreements, 0);
+    expectTracesAgree(true);
+}
+
 // Ben holds the turn at a table of three, draws, and sends a wrong show as his first
 // declaration without leaving: he is removed from the game as a wrong shower is, charged
 // 80, and the other two play the game to its results, alike.
@@ -154,9 +227,12 @@ TEST_F(HostilePeerTest, AWrongShowSentAsADeclarationRemovesTheShower) {
     const int benSeat = ben.local()->mID;
     forge(ben, DeclarePlayer{benSeat, WireMelds{group}, 1});
     ASSERT_TRUE(stepUntil([&] { return ann.traced("results") && cleo.traced("results"); }));
+    const std::set<int> honest = {ann.local()->mID, cleo.local()->mID};
     for (OnlineClient* client : {&ann, &cleo}) {
         const json results = client->trace("results").back();
-        EXPECT_NE(results["winner"], benSeat) << results.dump();
+        // One of the two honest people wins and is paid; the shower alone pays 80.
+        EXPECT_TRUE(honest.count(results["winner"].get<int>()) == 1) << results.dump();
+        EXPECT_GT(results["winnings"].get<int>(), 0) << results.dump();
         EXPECT_EQ(results["points"][std::to_string(benSeat)], 80) << results.dump();
         bool removed = false;
         for (const json& left : client->trace("left")) {

@@ -41,6 +41,24 @@ protected:
         ASSERT_TRUE(table.inShowMode());
         table.onDeclare();
     }
+
+    // The client's app comes back after `away` seconds in the background, in one frame of
+    // that length: its clock catches up with the others', which ran on meanwhile.
+    static void comeBack(OnlineClient& client, double away) {
+        client.app().headless()->setStep(away);
+        client.app().headless()->pause(false);
+        client.app().step();
+        client.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+    }
+
+    // Every client plays the game to its results, and all of them saw the same game.
+    void expectTheGameEndsAlike() {
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        expectTracesAgree(true);
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
 };
 
 TEST_F(OnlineTableTest, TwoPeoplePlayAWholeGameAndEveryClientSawTheSameGame) {
@@ -577,16 +595,43 @@ TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundInItsOwnTurnHoldsNothingUp
     EXPECT_NE(ben.trace("turn").back()["seat"], annSeat);
     EXPECT_LT(ben.trace("turn").back()["t"].get<double>() - masterSince, 20.0);
     ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + 10.0; }));
-    ann.app().headless()->setStep(10.0);
-    ann.app().headless()->pause(false);
-    ann.app().step();
-    ann.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+    comeBack(ann, 10.0);
     EXPECT_TRUE(ann.trace("dialog").empty());
-    ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
-    expectTracesAgree(true);
-    for (OnlineClient* client : {&ann, &ben, &cleo}) {
-        EXPECT_EQ(client->table().mModelDisagreements, 0);
-    }
+    expectTheGameEndsAlike();
+}
+
+// Ann, the master client, goes to the background once her own deal is done, just as Ben's
+// and Cleo's acknowledgements of theirs reach her app, which reads them no more. Ben, the
+// master client from then, has them again at once (each client sends its acknowledgement
+// anew to the new master client) and waits for none from Ann while she is away: the first
+// turn comes within moments, not after the 35 s a silent seat is given. Back, Ann finds the
+// game under way, and the three end it alike.
+TEST_F(OnlineTableTest, TheMasterClientInTheBackgroundDuringTheDealHoldsNothingUp) {
+    OnlineClient& ann = join("Ann", 3);
+    OnlineClient& ben = join("Ben", 3);
+    OnlineClient& cleo = join("Cleo", 3);
+    const auto dealt = [](OnlineClient& client) {
+        return client.table().mGameBegun && !client.table().mDealInFlight;
+    };
+    ASSERT_TRUE(stepOnly({&ann}, [&] { return dealt(ann); }));
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return dealt(ben) && dealt(cleo); }));
+    ASSERT_TRUE(ann.trace("turn").empty());
+    ann.app().headless()->pause(true);
+    ann.app().step();
+    const double pausedAt = ben.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.net().isMasterClient(); }));
+    const double masterSince = ben.app().clock().time();
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] {
+        return ben.traced("turn") || ben.app().clock().time() > masterSince + 40.0;
+    }));
+    ASSERT_TRUE(ben.traced("turn"));
+    EXPECT_EQ(ben.trace("turn").front()["seat"], ben.local()->mID);
+    EXPECT_LT(ben.trace("turn").front()["t"].get<double>() - masterSince, 5.0);
+    EXPECT_FALSE(ben.logged("has not acknowledged the deal"));
+    ASSERT_TRUE(stepOnly({&ben, &cleo}, [&] { return ben.app().clock().time() > pausedAt + 10.0; }));
+    comeBack(ann, 10.0);
+    EXPECT_TRUE(ann.trace("dialog").empty());
+    expectTheGameEndsAlike();
 }
 
 // Ann, the master client, goes away (her app is gone) once declarations are under way,
@@ -657,10 +702,7 @@ TEST_F(OnlineTableTest, APauseShorterThanTheTurnTimeLeftGoesUnnoticedALongerOneL
         const int benSeat = ben.local()->mID;
         const double pausedAt = ann.app().clock().time();
         ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.app().clock().time() > pausedAt + c.away; }));
-        ben.app().headless()->setStep(c.away);
-        ben.app().headless()->pause(false);
-        ben.app().step();
-        ben.app().headless()->setStep(engine::HeadlessBackend::kDefaultStep);
+        comeBack(ben, c.away);
         ben.app().step();
 
         const std::vector<json> dialogs = ben.trace("dialog");

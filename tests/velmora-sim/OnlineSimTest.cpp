@@ -201,6 +201,9 @@ TEST_F(OnlineSimTest, FaultyRunsEndWithResultsOnEveryClientThatStayed) {
         {"--clients 3 --players 4 --games 1 --seed 5 --speed 20 --quit 2@2", 0, 1},
         // The master client in the background in its own turn, then back too late.
         {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.9+40", 1, 1},
+        // The master client in the background at the end of its deal: the deal's
+        // acknowledgements go again to the new master client, who gives the first turn.
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 10 --pause 0@2.88+10", 0, 1},
         // Back too late: "Left Table", never "No Network" over it.
         {"--clients 2 --players 2 --games 1 --seed 7 --speed 10 --pause 1@5+60", 1, 1},
         // A table that started after the 20 s wait, then the next random table.
