@@ -273,6 +273,17 @@ private:
     // turn boundary).
     void handBackIfTurnNotUnderWay(int playerId);
     void clearRejoins(); // the table is seated again
+    // The master client's role came to this client: the people back who may still be owed
+    // the table get it from here.
+    void owePeopleBackTheTable();
+    // Back in the room and waiting for the table: a member on a live connection who can
+    // send it is there.
+    bool someoneCanResync() const;
+    // Every frame: a client waiting for a table nobody is left to send leaves it.
+    void watchForResync();
+    // The game this client was away from cannot be had back: it leaves, as after a
+    // connection lost for good (today's dialog).
+    void leaveLostTable();
 
     // NetManagerDepartures.cpp
     void onPlayerLeftRoom(const rooms::RoomEvent& event);

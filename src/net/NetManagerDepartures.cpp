@@ -198,6 +198,7 @@ void NetManager::onMasterClientChanged(long long actor) {
     }
     if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
         takeOverAsMaster();
+        owePeopleBackTheTable();
     }
     if (mGameComp != nullptr && mGameComp->gameBegun()) {
         acknowledgeDealAgain(actor);

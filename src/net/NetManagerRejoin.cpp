@@ -101,6 +101,17 @@ void NetManager::onPlayerReturned(const rooms::RoomEvent& event) {
     }
 }
 
+void NetManager::owePeopleBackTheTable() {
+    // The old master client may have left before it sent them the table; one sent twice
+    // is taken once (only by a client still waiting for it).
+    for (const long long actor : mReturnedActors) {
+        if (!holds(mResyncsDue, actor)) {
+            mResyncsDue.push_back(actor);
+        }
+    }
+    sendDueResyncs();
+}
+
 void NetManager::sendDueResyncs() {
     if (mResyncsDue.empty() || mGameComp == nullptr) {
         return;
@@ -210,13 +221,34 @@ void NetManager::onBack(const rooms::RoomEvent& event) {
     mBeforeResync.clear();
 }
 
+bool NetManager::someoneCanResync() const {
+    const std::vector<rooms::RoomPlayer>& players = mClient->room().players;
+    return std::any_of(players.begin(), players.end(), [this](const rooms::RoomPlayer& player) {
+        return player.actor != localActor() && !player.dropped;
+    });
+}
+
+void NetManager::watchForResync() {
+    if (mAwaitingResync && mClient->inRoom() && !mClient->isReconnecting() && !someoneCanResync()) {
+        // The others finished the game and left while this client was away (or are away
+        // themselves): nobody holds the table to send it back.
+        app().log().info("back in the room, but nobody of the table is there to send it back");
+        leaveLostTable();
+    }
+}
+
+void NetManager::leaveLostTable() {
+    mAwaitingResync = false;
+    mBeforeResync.clear();
+    disconnect("", false);
+}
+
 void NetManager::handle(const ResyncTable& message, long long from) {
     mAwaitingResync = false;
     if (!mGameComp->restoreTable(message)) {
         // This client's game ended while it was away and the room went on to another one it
         // was not dealt into: it leaves, as after a connection lost for good.
-        mBeforeResync.clear();
-        disconnect("", false);
+        leaveLostTable();
         return;
     }
     mDroppedActors.assign(message.awaySeats.begin(), message.awaySeats.end());

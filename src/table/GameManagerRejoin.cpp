@@ -181,6 +181,12 @@ bool GameManager::restoreTable(const ResyncTable& message) {
     const bool declaredHereBefore = local != nullptr && local->mDeclared;
     layOutRestoredTable();
     traceResyncAndWelcome(message);
+    // The declarations made so far are this table's now, as if they had come one by one.
+    for (const SeatState& seat : model().seats()) {
+        if (TablePlayer* player = seat.mDeclared ? getPlayer(seat.mId) : nullptr) {
+            traceDeclaration(*player);
+        }
+    }
     settleDeclarationsMadeWhileAway(declaredHereBefore);
     return true;
 }
@@ -294,6 +300,7 @@ void GameManager::layOutRestoredTable() {
         if (seat.mDeclared) {
             setActive(player->mDeclareIcon, true);
         }
+        player->mPlayerMelds.clear();
         const bool local = player->mNetPlayer.mIsLocal;
         for (const CardId id : seat.mHand) {
             Card* card = makeCard(id);
@@ -324,6 +331,9 @@ void GameManager::layOutRestoredTable() {
                 object->setActive(false);
             }
         }
+        if (seat.mDeclared) {
+            restoreDeclaration(*player, seat);
+        }
     }
     const int turn = table.turn();
     if (turn != 0 && !inShowMode()) {
@@ -334,6 +344,29 @@ void GameManager::layOutRestoredTable() {
     if (TablePlayer* local = getLocalPlayer()) {
         sort();
         startRoutine(makeCardsDraggable(*local, true));
+    }
+}
+
+void GameManager::restoreDeclaration(TablePlayer& player, const SeatState& seat) {
+    std::vector<const Card*> grouped;
+    for (const std::vector<CardId>& group : seat.mGroups) {
+        Meld meld;
+        for (const CardId id : group) {
+            if (Card* card = player.getCardGameObject(cardOf(id))) {
+                meld.mCards.push_back(card);
+                grouped.push_back(card);
+            }
+        }
+        player.mPlayerMelds.push_back(meld);
+    }
+    Meld loose;
+    for (Card* card : player.mCards) {
+        if (std::find(grouped.begin(), grouped.end(), card) == grouped.end()) {
+            loose.mCards.push_back(card);
+        }
+    }
+    if (!loose.mCards.empty()) {
+        player.mPlayerMelds.push_back(loose);
     }
 }
 

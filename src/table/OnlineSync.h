@@ -2,10 +2,11 @@
 // declarations (the local person's, the time-out's, the bot's, and on the master client
 // the computer seats' and the hands it lays down) become table messages once the
 // operation that made them settles the session; moves that arrived from another client
-// are not sent back, and nothing is sent when the table is not online. In: the network layer's NetTable, "moves in, seats out". What it
-// reads about the game (the turn, the next seat, who drew, declared or left, whether
-// every accepted move has gone out) is the table model's; a seat's person (actor,
-// computer-played, paused, handed back) is the table's seat list. Each move another
+// are not sent back, and nothing is sent when the table is not online. In: the network
+// layer's NetTable, "moves in, seats out". What it reads about the game (the turn, the
+// next seat, who drew, declared or left, whether every accepted move has gone out) is the
+// table model's; a seat's person (actor, computer-played, paused, handed back) is the
+// table's seat list. Each move another
 // client made is applied inside the session's remote scope through the table operation
 // that submits it and plays it, so it is stamped MoveOrigin::Remote and never told again.
 #pragma once
@@ -77,6 +78,15 @@ public:
     // Settles the session without telling its declarations: a wrong first show that ends
     // this seat's part in the game is told to nobody (the melds go as the seat leaves).
     void settleUntold();
+
+    // Whether a settled event of this client's becomes a table message here (a draw, a
+    // discard, a declaration). Others (turns, shows, groups, departures) travel by their
+    // own messages when they are made, so only these can still be on their way to the
+    // other clients.
+    static bool sends(const TableEvent& event);
+    // Every move this table accepted has gone out: none of the session's unsettled events
+    // is one this sync still has to send.
+    static bool allSent(const TableSession& session);
 
 private:
     void onSettled(const TableEvent& event);

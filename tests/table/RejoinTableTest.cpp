@@ -48,6 +48,21 @@ protected:
     }
     void restore(OnlineClient& client) { proxyOf(client).setRefusing(false); }
 
+    // A fresh random table of three, Ann, Ben and Cid (mClients 0 to 2), played until
+    // `reached` holds on Cid's table; then Cid's network goes down.
+    bool seatThreeAndCutCidWhen(const std::function<bool(OnlineClient&)>& reached) {
+        mClients.clear();
+        mProxies.clear();
+        joinThroughProxy("Ann", 3);
+        joinThroughProxy("Ben", 3);
+        OnlineClient& cid = joinThroughProxy("Cid", 3);
+        if (!stepUntil([&] { return reached(cid); })) {
+            return false;
+        }
+        cut(cid);
+        return true;
+    }
+
     // Steps every client for `seconds` of virtual time (as the first present client counts).
     bool runFor(double seconds) {
         OnlineClient& clock = *mClients.front();
@@ -94,14 +109,11 @@ TEST_F(RejoinTableTest, ACutSeatIsPlayedByTheComputerAndIsItsPersonsAgainAfterTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
-        mClients.clear();
-        mProxies.clear();
-        OnlineClient& ann = joinThroughProxy("Ann", 3);
-        OnlineClient& ben = joinThroughProxy("Ben", 3);
-        OnlineClient& cid = joinThroughProxy("Cid", 3);
-        ASSERT_TRUE(stepUntil([&] { return c.reached(cid); }));
+        ASSERT_TRUE(seatThreeAndCutCidWhen(c.reached));
+        OnlineClient& ann = *mClients[0];
+        OnlineClient& ben = *mClients[1];
+        OnlineClient& cid = *mClients[2];
         const int cidSeat = cid.local()->mID;
-        cut(cid);
         const auto marked = [&](OnlineClient& client) {
             const std::vector<json> marks = client.trace("reconnecting");
             return !marks.empty() && marks.back()["on"].get<bool>();
@@ -127,6 +139,60 @@ TEST_F(RejoinTableTest, ACutSeatIsPlayedByTheComputerAndIsItsPersonsAgainAfterTh
             return hint["text"].get<std::string>().starts_with(TableTexts::YOU_ARE_BACK);
         }));
         expectAgreementFromResync(cid);
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
+}
+
+TEST_F(RejoinTableTest, ACutAfterTheShowEndsWithTheSameResultsOnTheReturningTable) {
+    struct Case {
+        const char* moment;
+        std::function<bool(OnlineClient&)> reached; // on the client that is cut
+    };
+    const Case cases[] = {
+        {"during the declarations", [](OnlineClient& c) { return c.traced("show") && !c.traced("results"); }},
+        {"on the result screen", [](OnlineClient& c) { return c.traced("results"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(seatThreeAndCutCidWhen(c.reached));
+        OnlineClient& ann = *mClients[0];
+        OnlineClient& ben = *mClients[1];
+        OnlineClient& cid = *mClients[2];
+        const int cidSeat = cid.local()->mID;
+        const bool declaredBefore = cid.local()->mDeclared;
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("reconnecting").size() == 1 && cid.net().roomClient().isReconnecting(); }));
+        ASSERT_TRUE(runFor(3.0));
+        restore(cid);
+        ASSERT_TRUE(stepUntil([&] { return cid.traced("resync"); }));
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        EXPECT_FALSE(cid.traced("dialog"));
+        // The same outcome on every table, Cid's included, each shown once.
+        const std::vector<json> results = cid.trace("results");
+        ASSERT_EQ(results.size(), 1u);
+        for (OnlineClient* other : {&ann, &ben}) {
+            ASSERT_EQ(other->trace("results").size(), 1u);
+            EXPECT_EQ(other->trace("results").front().value("points", json()), results.front().value("points", json()));
+            EXPECT_EQ(other->trace("results").front()["winner"], results.front()["winner"]);
+        }
+        if (!declaredBefore) {
+            // Cid's table did not declare for itself while away: the one declaration of the
+            // seat is the one the master client's computer made, and Cid's table holds it.
+            std::vector<json> own;
+            for (const json& line : cid.trace("declare")) {
+                if (line["seat"] == cidSeat) {
+                    own.push_back(line);
+                }
+            }
+            ASSERT_EQ(own.size(), 1u);
+            const std::vector<json> made = ann.trace("declare");
+            const auto mastersLine = std::find_if(made.begin(), made.end(), [&](const json& line) { return line["seat"] == cidSeat; });
+            ASSERT_NE(mastersLine, made.end());
+            EXPECT_EQ((*mastersLine)["melds"], own.front()["melds"]);
+            EXPECT_EQ((*mastersLine)["points"], own.front()["points"]);
+            expectAgreementFromResync(cid);
+        }
         for (const auto& client : mClients) {
             EXPECT_EQ(client->table().mModelDisagreements, 0);
         }
