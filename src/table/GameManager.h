@@ -496,12 +496,6 @@ public:
     // this table, perhaps) are settled at once, so the winner's chips are credited, and
     // the table is cleared for the new seating.
     void settleLastGameBeforeSeating();
-    // Told to the other clients (nothing offline, nothing while a table message of another
-    // client is applied: TableSession::remote()). Draws and discards go by OnlineSync once
-    // the operation that made them settles the session.
-    void reportDealComplete();
-    // The declaration just marked; true when the network layer counts it (online).
-    bool reportDeclaration(TablePlayer& player);
     // The master client announces the results once every seat has declared.
     void announceIfAllDeclared();
     // The local player's declaration at an online table.

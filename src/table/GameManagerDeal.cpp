@@ -13,6 +13,7 @@
 #include "engine/SceneObject.h"
 #include "profile/Counters.h"
 #include "table/CardView.h"
+#include "table/OnlineSync.h"
 #include "table/TraceWriter.h"
 
 #include <algorithm>
@@ -81,7 +82,7 @@ engine::Routine GameManager::dealCardsEx() {
         setTurn();
     }
     mDealInFlight = false;
-    reportDealComplete();
+    mOnlineSync->dealFinished();
     invoke("sort", [this] { sort(); }, 0.1);
     if (TablePlayer* local = getLocalPlayer()) {
         startRoutine(makeCardsDraggable(*local, true));

@@ -598,23 +598,6 @@ void GameManager::setPlayerState(bool isPaused) {
 
 // ---- Local moves told to the others ---------------------------------------------------------
 
-void GameManager::reportDealComplete() {
-    if (onlineTable()) {
-        mNetMgr->onDealComplete();
-    }
-}
-
-bool GameManager::reportDeclaration(TablePlayer& player) {
-    if (!onlineTable()) {
-        return false;
-    }
-    if (!mSession.remote()) {
-        mNetMgr->declareShow(player.mID, wireMeldsOf(player.mPlayerMelds));
-        announceIfAllDeclared();
-    }
-    return true;
-}
-
 void GameManager::announceIfAllDeclared() {
     // Two declarations made at once on two clients each carry the count their sender
     // knew, so neither count reaches the number of seats; the master client's table sees
@@ -655,7 +638,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         startHint(std::string(TableTexts::YOU_LOSE) + std::to_string(points), 7.0);
     }
     if (isShowCorrect || !first) {
-        reportDeclaration(*local);
+        mSession.settle();
         return;
     }
     const WrongShowOutcome outcome = wrongShowOutcome(wrongShowTable());
@@ -669,7 +652,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     switch (outcome) {
     case WrongShowOutcome::End:
         // The others judge the show, and the first seat still in the game wins.
-        reportDeclaration(*local);
+        mSession.settle();
         for (const auto& seat : mPlayers) {
             if (seat.get() != local && !hasLeft(seat->mID)) {
                 shared.mRoundWinner = seat->mID;
@@ -681,6 +664,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
     case WrongShowOutcome::Leave:
         // Nothing is declared to the others: the seat's melds go to them, the master
         // client's role to another person, and the seat leaves; they play on without it.
+        mOnlineSync->settleUntold();
         mNetMgr->kickPlayerOutOfRoom(local->mID, wireMeldsOf(local->mPlayerMelds),
                                      REASON_WRONG_SHOW);
         invoke("disconnectNetwork", [this] {
@@ -690,6 +674,7 @@ void GameManager::declareLocalPlayerOnline(bool isShowCorrect) {
         }, 1.0);
         return;
     case WrongShowOutcome::None:
+        mOnlineSync->settleUntold();
         app().log().warn("online table: a wrong first show with counts that fit no rule; "
                          "nothing follows");
         return;

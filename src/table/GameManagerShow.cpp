@@ -9,6 +9,7 @@
 #include "engine/SceneObject.h"
 #include "profile/Chips.h"
 #include "table/CardView.h"
+#include "table/OnlineSync.h"
 #include "table/SceneSwitches.h"
 #include "table/TraceWriter.h"
 
@@ -48,12 +49,16 @@ bool GameManager::markDeclared(TablePlayer& player) {
     // A seat that left the game makes no more moves of its own: its cards are laid down for
     // the results, once.
     std::vector<std::vector<CardId>> groups = groupIds(player.mPlayerMelds);
-    const Move move = hasLeft(player.mID) ? Move::layDown(player.mID, std::move(groups))
-                                          : Move::declare(player.mID, std::move(groups));
+    const bool left = hasLeft(player.mID);
+    const Move move = left ? Move::layDown(player.mID, std::move(groups))
+                           : Move::declare(player.mID, std::move(groups));
     if (!submit(move)) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
         return false;
+    }
+    if (left && !mSession.remote()) {
+        mOnlineSync->sendLaidDownHand(player.mID);
     }
     setActive(player.mDeclareIcon, true);
     traceDeclaration(player);
@@ -295,8 +300,9 @@ void GameManager::declarePlayerCards(int playerId) {
     } else {
         stopTimer(playerId);
     }
-    if (reportDeclaration(*player)) {
-        return; // counted by the network layer
+    mSession.settle(); // online, the declaration goes out (OnlineSync)
+    if (onlineTable()) {
+        return; // the master client announces once every seat has declared
     }
     if (allDeclared()) {
         announceResults();
@@ -314,7 +320,7 @@ void GameManager::declarePlayerCardsInPrivateTable(int playerId) {
         return;
     }
     stopTimer(playerId);
-    reportDeclaration(*player);
+    mSession.settle();
 }
 
 engine::Routine GameManager::declareFakePlayerMelds(double delay) {

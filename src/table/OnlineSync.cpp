@@ -8,6 +8,7 @@
 #include "profile/GameContext.h"
 #include "table/GameManager.h"
 #include "table/TableSession.h"
+#include "table/WireForms.h"
 
 #include <algorithm>
 #include <utility>
@@ -24,7 +25,8 @@ OnlineSync::OnlineSync(GameManager& table, TableSession& session, std::function<
 
 bool OnlineSync::sends(const TableEvent& event) {
     return event.mOrigin != MoveOrigin::Remote &&
-           (event.mKind == TableEventKind::CardDrawn || event.mKind == TableEventKind::CardDiscarded);
+           (event.mKind == TableEventKind::CardDrawn || event.mKind == TableEventKind::CardDiscarded ||
+            event.mKind == TableEventKind::Declared);
 }
 
 bool OnlineSync::allSent(const TableSession& session) {
@@ -45,8 +47,40 @@ void OnlineSync::onSettled(const TableEvent& event) {
         event.mFromStock ? network->onDeckCardTaken(event.mSeat) : network->discardCardTaken(event.mSeat);
         break;
     case TableEventKind::CardDiscarded: network->onCardDrop(event.mSeat, wireCardOf(event.mCard)); break;
-    default: break; // declarations, departures and turns travel by their own messages
+    case TableEventKind::Declared:
+        if (!mUntold) {
+            sendDeclaration(*network, event.mSeat);
+        }
+        break;
+    default: break; // departures and turns travel by their own messages
     }
+}
+
+void OnlineSync::sendDeclaration(NetManager& network, int seatId) {
+    const TablePlayer* player = mTable.getPlayer(seatId);
+    if (player == nullptr) {
+        return;
+    }
+    network.declareShow(seatId, wireMeldsOf(player->mPlayerMelds));
+    mTable.announceIfAllDeclared();
+}
+
+void OnlineSync::dealFinished() {
+    if (NetManager* network = mNetwork()) {
+        network->onDealComplete();
+    }
+}
+
+void OnlineSync::sendLaidDownHand(int seatId) {
+    if (NetManager* network = mNetwork()) {
+        sendDeclaration(*network, seatId);
+    }
+}
+
+void OnlineSync::settleUntold() {
+    mUntold = true;
+    mSession.settle();
+    mUntold = false;
 }
 
 // ---- What the network layer reads -------------------------------------------------------------

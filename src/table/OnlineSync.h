@@ -1,11 +1,12 @@
-// The table's online side, both ways. Out: this client's own draws and discards (the
-// local person's, the time-out's, the bot's, and on the master client the computer
-// seats') become table messages once the operation that made them settles the session;
-// moves that arrived from another client are not sent back, and nothing is sent when the
-// table is not online. In: the network layer's NetTable, "moves in, seats out". What it
-// reads about the game (the turn, the next seat, who drew, declared or left, whether
-// every accepted move has gone out) is the table model's; a seat's person (actor,
-// computer-played, paused, handed back) is the table's seat list. Each move another
+// The table's online side, both ways. Out: this client's own draws, discards and
+// declarations (the local person's, the time-out's, the bot's, and on the master client
+// the computer seats' and the hands it lays down) become table messages once the
+// operation that made them settles the session; moves that arrived from another client
+// are not sent back, and nothing is sent when the table is not online. In: the network
+// layer's NetTable, "moves in, seats out". What it reads about the game (the turn, the
+// next seat, who drew, declared or left, whether every accepted move has gone out) is the
+// table model's; a seat's person (actor, computer-played, paused, handed back) is the
+// table's seat list. Each move another
 // client made is applied inside the session's remote scope through the table operation
 // that submits it and plays it, so it is stamped MoveOrigin::Remote and never told again.
 #pragma once
@@ -68,9 +69,20 @@ public:
     bool restoreTable(const ResyncTable& message) override;
     void handBackSeat(int playerId) override;
 
-    // Whether a settled event of this client's becomes a table message here. Others
-    // (turns, shows, declarations, departures) travel by their own messages when they are
-    // made, so only these can still be on their way to the other clients.
+    // ---- Out, beside the settled events ---------------------------------------------------
+    // The deal has been played on screen (the deal is no move of the model).
+    void dealFinished();
+    // The master client laid down the hand of a seat that left the game: the model holds
+    // no declaration for it, but the others lay the same hand down.
+    void sendLaidDownHand(int seatId);
+    // Settles the session without telling its declarations: a wrong first show that ends
+    // this seat's part in the game is told to nobody (the melds go as the seat leaves).
+    void settleUntold();
+
+    // Whether a settled event of this client's becomes a table message here (a draw, a
+    // discard, a declaration). Others (turns, shows, groups, departures) travel by their
+    // own messages when they are made, so only these can still be on their way to the
+    // other clients.
     static bool sends(const TableEvent& event);
     // Every move this table accepted has gone out: none of the session's unsettled events
     // is one this sync still has to send.
@@ -78,6 +90,9 @@ public:
 
 private:
     void onSettled(const TableEvent& event);
+    // A declaration made on this table goes to the others; the master client announces
+    // once every seat has declared.
+    void sendDeclaration(NetManager& network, int seatId);
     // Runs a move another client made through the table operation that plays it.
     template <typename Operation>
     void applyRemote(Operation&& operation);
@@ -86,6 +101,7 @@ private:
     TableSession& mSession;
     std::function<NetManager*()> mNetwork;
     engine::Subscription mSubscription;
+    bool mUntold = false; // within settleUntold
 };
 
 } // namespace velmora
