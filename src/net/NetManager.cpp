@@ -76,6 +76,7 @@ void NetManager::findTable() {
 
 void NetManager::update() {
     sendDueResyncs();
+    watchForResync();
     if (!mPaused) {
         handleHeldEvents();
     }

@@ -198,6 +198,7 @@ void NetManager::onMasterClientChanged(long long actor) {
     }
     if (actor == localActor() && mSeated && mGameComp != nullptr && mGameComp->gameBegun()) {
         takeOverAsMaster();
+        owePeopleBackTheTable();
     }
     if (mGameComp != nullptr && mGameComp->gameBegun()) {
         acknowledgeDealAgain(actor);
@@ -293,7 +294,7 @@ void NetManager::startRematchSoon() {
     mNoOfResponsesReceived = 0;
     // Settled: later answers (or repeats) start nothing more.
     mRematchPending = false;
-    invoke("startRematch", [this] { mLobby->startRematch(); }, 2.0);
+    invoke("startRematch", [this] { startRematchWithEveryoneBack(); }, 2.0);
 }
 
 void NetManager::startRematchNow() {

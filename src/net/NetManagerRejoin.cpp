@@ -101,6 +101,17 @@ void NetManager::onPlayerReturned(const rooms::RoomEvent& event) {
     }
 }
 
+void NetManager::owePeopleBackTheTable() {
+    // The old master client may have left before it sent them the table; one sent twice
+    // is taken once (only by a client still waiting for it).
+    for (const long long actor : mReturnedActors) {
+        if (!holds(mResyncsDue, actor)) {
+            mResyncsDue.push_back(actor);
+        }
+    }
+    sendDueResyncs();
+}
+
 void NetManager::sendDueResyncs() {
     if (mResyncsDue.empty() || mGameComp == nullptr) {
         return;
@@ -117,6 +128,7 @@ void NetManager::sendDueResyncs() {
     const std::vector<long long> due = std::exchange(mResyncsDue, {});
     ResyncTable resync;
     resync.table = mGameComp->tableSnapshotText();
+    resync.rematchFrom = mRematchPending ? mRematchRequester : 0;
     for (const TableSeat& seat : mGameComp->seats()) {
         if (seat.computerPlayed) {
             resync.computerSeats.push_back(seat.id);
@@ -210,13 +222,53 @@ void NetManager::onBack(const rooms::RoomEvent& event) {
     mBeforeResync.clear();
 }
 
+bool NetManager::someoneCanResync() const {
+    const std::vector<rooms::RoomPlayer>& players = mClient->room().players;
+    return std::any_of(players.begin(), players.end(), [this](const rooms::RoomPlayer& player) {
+        return player.actor != localActor() && !player.dropped;
+    });
+}
+
+void NetManager::watchForResync() {
+    if (mAwaitingResync && mClient->inRoom() && !mClient->isReconnecting() && !someoneCanResync()) {
+        // The others finished the game and left while this client was away (or are away
+        // themselves): nobody holds the table to send it back.
+        app().log().info("back in the room, but nobody of the table is there to send it back");
+        leaveLostTable();
+    }
+}
+
+void NetManager::leaveLostTable() {
+    mAwaitingResync = false;
+    mBeforeResync.clear();
+    disconnect("", false);
+}
+
+void NetManager::startRematchWithEveryoneBack() {
+    if (!mDroppedActors.empty() || !mResyncsDue.empty()) {
+        invoke("startRematch", [this] { startRematchWithEveryoneBack(); }, 0.5);
+        return;
+    }
+    mLobby->startRematch();
+}
+
+void NetManager::answerPendingRematch(int requester) {
+    if (!mGameComp->resultsAnnounced()) {
+        return;
+    }
+    if (mRematchPending && mRematchRequester == requester && mRematchAnswers.has(localActor())) {
+        send(RematchResponse{static_cast<int>(localActor()), true});
+        return;
+    }
+    handle(BroadcastRematchRequest{requester}, localActor());
+}
+
 void NetManager::handle(const ResyncTable& message, long long from) {
     mAwaitingResync = false;
     if (!mGameComp->restoreTable(message)) {
         // This client's game ended while it was away and the room went on to another one it
         // was not dealt into: it leaves, as after a connection lost for good.
-        mBeforeResync.clear();
-        disconnect("", false);
+        leaveLostTable();
         return;
     }
     mDroppedActors.assign(message.awaySeats.begin(), message.awaySeats.end());
@@ -247,6 +299,9 @@ void NetManager::handle(const ResyncTable& message, long long from) {
         watchTurn();
     }
     app().log().info("the table from actor {} is this table now", from);
+    if (message.rematchFrom != 0) {
+        answerPendingRematch(message.rematchFrom);
+    }
     std::vector<rooms::RoomEvent> after = std::exchange(mBeforeResync, {});
     for (const rooms::RoomEvent& call : after) {
         if (call.actor != from) {

@@ -50,7 +50,7 @@ void GameManager::awake() {
     // by every other client, so it is not made here either.
     mSession.setPlayedElsewhere([this](int seat) {
         const TablePlayer* local = getLocalPlayer();
-        return local != nullptr && local->mID == seat && local->mIsAI && onlineTable();
+        return local != nullptr && local->mID == seat && localSeatPlayedElsewhere();
     });
     mOnlineSync =
         std::make_unique<OnlineSync>(*this, mSession, [this] { return onlineTable() ? mNetMgr : nullptr; });

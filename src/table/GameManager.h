@@ -451,6 +451,9 @@ public:
     static bool isComputerSeat(const TablePlayer& player);
     // A networked mode with its NetManager.
     bool onlineTable() const;
+    // Online, the master client's computer plays the local seat meanwhile (its app is in
+    // the background, or its connection dropped): nothing is the person's to play here.
+    bool localSeatPlayedElsewhere() const;
     // People still at an online table (NetManager's count); 0 without a network component.
     int activePeople() const;
     // The counts a wrong first show of the local seat is judged by (WrongShowOutcome.h).
@@ -631,10 +634,15 @@ private:
     void startHint(std::string text, double duration);
     void settleDiscardPile();
     void traceCard(const char* event, int seat, const Card* card);
+    // The seat's declaration as the trace tells it (groups, valid or not, points).
+    void traceDeclaration(TablePlayer& player);
     // A new card object of this table for the identity (GameManagerDeal.cpp).
     Card* makeCard(CardId id);
     // GameManagerRejoin.cpp: the cards laid where the restored model holds them.
     void layOutRestoredTable();
+    // A seat the restored model holds declared: its groups as the table's melds, the cards
+    // in none of them as one more, as a declaration received would leave them.
+    void restoreDeclaration(TablePlayer& player, const SeatState& seat);
     // The resync in the trace, and "You are back" with what was played for the seat.
     void traceResyncAndWelcome(const ResyncTable& message);
     // Back in show mode: the local hand declared meanwhile is paid for, and results that

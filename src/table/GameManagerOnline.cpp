@@ -53,6 +53,11 @@ bool GameManager::onlineTable() const {
     return mNetMgr != nullptr && isNetworked(gameMode());
 }
 
+bool GameManager::localSeatPlayedElsewhere() const {
+    const TablePlayer* local = getLocalPlayer();
+    return local != nullptr && local->mIsAI && onlineTable();
+}
+
 bool GameManager::isMasterClient() const {
     return mNetMgr == nullptr || !onlineTable() || mNetMgr->isMasterClient();
 }

@@ -128,6 +128,9 @@ std::optional<std::string> GameManager::refuseResync(const ResyncTable& message)
     if (outsideShoe(message.drawn) || outsideShoe(message.discarded)) {
         return std::string("the cards played for the seat are not cards of the shoe");
     }
+    if (message.rematchFrom != 0 && !std::binary_search(ours.begin(), ours.end(), message.rematchFrom)) {
+        return "the rematch it names was asked for by no seat of this table";
+    }
     for (const std::vector<int>* seats : {&message.computerSeats, &message.awaySeats, &message.backSeats}) {
         for (const int id : *seats) {
             if (!std::binary_search(ours.begin(), ours.end(), id)) {
@@ -181,6 +184,12 @@ bool GameManager::restoreTable(const ResyncTable& message) {
     }
     layOutRestoredTable();
     traceResyncAndWelcome(message);
+    // The declarations made so far are this table's now, as if they had come one by one.
+    for (const SeatState& seat : model().seats()) {
+        if (TablePlayer* player = seat.mDeclared || seat.mLaidDown ? getPlayer(seat.mId) : nullptr) {
+            traceDeclaration(*player);
+        }
+    }
     settleDeclarationsMadeWhileAway(declaredHereBefore);
     return true;
 }
@@ -293,6 +302,7 @@ void GameManager::layOutRestoredTable() {
         if (seat.mDeclared || seat.mLaidDown) {
             setActive(player->mDeclareIcon, true);
         }
+        player->mPlayerMelds.clear();
         const bool local = player->mNetPlayer.mIsLocal;
         for (const CardId id : seat.mHand) {
             Card* card = makeCard(id);
@@ -323,6 +333,9 @@ void GameManager::layOutRestoredTable() {
                 object->setActive(false);
             }
         }
+        if (seat.mDeclared || seat.mLaidDown) {
+            restoreDeclaration(*player, seat);
+        }
     }
     const int turn = table.turn();
     if (turn != 0 && !inShowMode()) {
@@ -333,6 +346,29 @@ void GameManager::layOutRestoredTable() {
     if (TablePlayer* local = getLocalPlayer()) {
         sort();
         startRoutine(makeCardsDraggable(*local, true));
+    }
+}
+
+void GameManager::restoreDeclaration(TablePlayer& player, const SeatState& seat) {
+    std::vector<const Card*> grouped;
+    for (const std::vector<CardId>& group : seat.mGroups) {
+        Meld meld;
+        for (const CardId id : group) {
+            if (Card* card = player.getCardGameObject(cardOf(id))) {
+                meld.mCards.push_back(card);
+                grouped.push_back(card);
+            }
+        }
+        player.mPlayerMelds.push_back(meld);
+    }
+    Meld loose;
+    for (Card* card : player.mCards) {
+        if (std::find(grouped.begin(), grouped.end(), card) == grouped.end()) {
+            loose.mCards.push_back(card);
+        }
+    }
+    if (!loose.mCards.empty()) {
+        player.mPlayerMelds.push_back(loose);
     }
 }
 

@@ -308,7 +308,9 @@ void GameManager::resetAndDestroyAll() {
     mClosingCardObject = nullptr;
     mSelectedCards.clear();
     mTurnTimedOut = false;
-    // The game is torn down: the table holds none until the next deal.
+    // The game is torn down: the table holds none until the next deal, and a connection
+    // that fails from here on fails the next table, not the results of this one.
+    mResultsDeclared = false;
     mSession.clear();
 }
 

@@ -56,15 +56,20 @@ bool GameManager::markDeclared(TablePlayer& player) {
         return false;
     }
     setActive(player.mDeclareIcon, true);
-    if (mTrace != nullptr) {
-        TraceWriter::Fields fields = TraceWriter::Fields::object();
-        fields["seat"] = player.mID;
-        fields["valid"] = verifyMelds(player);
-        fields["points"] = roundPoints(player.mID);
-        fields["melds"] = meldsField(player.mPlayerMelds);
-        mTrace->write("declare", fields);
-    }
+    traceDeclaration(player);
     return true;
+}
+
+void GameManager::traceDeclaration(TablePlayer& player) {
+    if (mTrace == nullptr) {
+        return;
+    }
+    TraceWriter::Fields fields = TraceWriter::Fields::object();
+    fields["seat"] = player.mID;
+    fields["valid"] = verifyMelds(player);
+    fields["points"] = roundPoints(player.mID);
+    fields["melds"] = meldsField(player.mPlayerMelds);
+    mTrace->write("declare", fields);
 }
 
 void GameManager::onShow() {
@@ -121,6 +126,11 @@ void GameManager::setShowModeForPlayer() {
 }
 
 void GameManager::onDeclare() {
+    if (localSeatPlayedElsewhere()) {
+        // The master client's computer declares for the seat while it is away; a declaration
+        // made here would reach nobody, or reach them as a second one.
+        return;
+    }
     stopAllTimers();
     setActive(mDeclareBtn, false);
     setActive(mGroupBtn, false);

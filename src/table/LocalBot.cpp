@@ -168,8 +168,8 @@ engine::Routine LocalBot::groupAndDeclare() {
     co_await engine::wait(mThinkSeconds * 2.0);
     GameManager* table = GameManager::instance(app()); // looked up after the wait
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
-    if (local == nullptr || table->handDown(local->mID) || !table->inShowMode()) {
-        co_return;
+    if (local == nullptr || table->handDown(local->mID) || !table->inShowMode() || local->mIsAI) {
+        co_return; // declared meanwhile, or the computer has the seat now
     }
     const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);
     groupMelds(*local);

@@ -9,6 +9,7 @@
 #include "table/GameManager.h"
 #include "table/TableSession.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace velmora {
@@ -21,8 +22,18 @@ OnlineSync::OnlineSync(GameManager& table, TableSession& session, std::function<
 
 // ---- Out -------------------------------------------------------------------------------------
 
+bool OnlineSync::sends(const TableEvent& event) {
+    return event.mOrigin != MoveOrigin::Remote &&
+           (event.mKind == TableEventKind::CardDrawn || event.mKind == TableEventKind::CardDiscarded);
+}
+
+bool OnlineSync::allSent(const TableSession& session) {
+    const TableEvents& waiting = session.unsettled();
+    return std::none_of(waiting.begin(), waiting.end(), [](const TableEvent& event) { return sends(event); });
+}
+
 void OnlineSync::onSettled(const TableEvent& event) {
-    if (event.mOrigin == MoveOrigin::Remote) {
+    if (!sends(event)) {
         return;
     }
     NetManager* network = mNetwork();
@@ -109,7 +120,7 @@ int OnlineSync::declarationsMade() const {
 }
 
 bool OnlineSync::tableSettled() const {
-    return !mSession.hasUnsettled();
+    return allSent(mSession);
 }
 
 std::string OnlineSync::tableSnapshotText() const {

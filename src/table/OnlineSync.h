@@ -68,6 +68,14 @@ public:
     bool restoreTable(const ResyncTable& message) override;
     void handBackSeat(int playerId) override;
 
+    // Whether a settled event of this client's becomes a table message here. Others
+    // (turns, shows, declarations, departures) travel by their own messages when they are
+    // made, so only these can still be on their way to the other clients.
+    static bool sends(const TableEvent& event);
+    // Every move this table accepted has gone out: none of the session's unsettled events
+    // is one this sync still has to send.
+    static bool allSent(const TableSession& session);
+
 private:
     void onSettled(const TableEvent& event);
     // Runs a move another client made through the table operation that plays it.

@@ -38,9 +38,10 @@ public:
     // The game goes on from a table rebuilt elsewhere (a person back after a dropped
     // connection gets the whole table from the master client); nothing is delivered.
     void restore(TableModel model);
-    // Moves are accepted that the operation making them has not settled yet (so they have
-    // not gone to the other clients either).
+    // Moves are accepted that the operation making them has not settled yet (so online
+    // sync has not sent them to the other clients either), and their events.
     bool hasUnsettled() const { return !mUnsettled.empty(); }
+    const TableEvents& unsettled() const { return mUnsettled; }
 
     // Applies the move: a refusal is logged with its reason and changes nothing; the events
     // of an accepted move reach every subscriber before submit returns.

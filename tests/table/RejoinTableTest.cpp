@@ -39,6 +39,18 @@ protected:
         return client;
     }
     LoopbackProxy& proxyOf(const OnlineClient& client) { return *mProxies.at(slotOf(client)); }
+    // A friend at a private table, connected through a proxy of their own.
+    OnlineClient& privateClientThroughProxy(const std::string& name, int seats) {
+        mProxies.push_back(std::make_unique<LoopbackProxy>(mServer.port()));
+        mClients.push_back(std::make_unique<OnlineClient>(name, mProxies.back()->port(), seats, 7 + mClients.size(),
+                                                          true, GameMode::PRIVATE_TABLE));
+        OnlineClient& client = *mClients.back();
+        EXPECT_TRUE(stepUntil([&] {
+            const PrivateTableDialog* dialog = client.table().mDialogs.mPrivateTableDialog.get();
+            return dialog != nullptr && dialog->isShowing;
+        }));
+        return client;
+    }
 
     // The network under the client goes down: its connection is cut and no new one gets
     // through until restored.
@@ -47,6 +59,21 @@ protected:
         proxyOf(client).cut();
     }
     void restore(OnlineClient& client) { proxyOf(client).setRefusing(false); }
+
+    // A fresh random table of three, Ann, Ben and Cid (mClients 0 to 2), played until
+    // `reached` holds on Cid's table; then Cid's network goes down.
+    bool seatThreeAndCutCidWhen(const std::function<bool(OnlineClient&)>& reached) {
+        mClients.clear();
+        mProxies.clear();
+        joinThroughProxy("Ann", 3);
+        joinThroughProxy("Ben", 3);
+        OnlineClient& cid = joinThroughProxy("Cid", 3);
+        if (!stepUntil([&] { return reached(cid); })) {
+            return false;
+        }
+        cut(cid);
+        return true;
+    }
 
     // Steps every client for `seconds` of virtual time (as the first present client counts).
     bool runFor(double seconds) {
@@ -94,14 +121,11 @@ TEST_F(RejoinTableTest, ACutSeatIsPlayedByTheComputerAndIsItsPersonsAgainAfterTh
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.moment);
-        mClients.clear();
-        mProxies.clear();
-        OnlineClient& ann = joinThroughProxy("Ann", 3);
-        OnlineClient& ben = joinThroughProxy("Ben", 3);
-        OnlineClient& cid = joinThroughProxy("Cid", 3);
-        ASSERT_TRUE(stepUntil([&] { return c.reached(cid); }));
+        ASSERT_TRUE(seatThreeAndCutCidWhen(c.reached));
+        OnlineClient& ann = *mClients[0];
+        OnlineClient& ben = *mClients[1];
+        OnlineClient& cid = *mClients[2];
         const int cidSeat = cid.local()->mID;
-        cut(cid);
         const auto marked = [&](OnlineClient& client) {
             const std::vector<json> marks = client.trace("reconnecting");
             return !marks.empty() && marks.back()["on"].get<bool>();
@@ -127,6 +151,108 @@ TEST_F(RejoinTableTest, ACutSeatIsPlayedByTheComputerAndIsItsPersonsAgainAfterTh
             return hint["text"].get<std::string>().starts_with(TableTexts::YOU_ARE_BACK);
         }));
         expectAgreementFromResync(cid);
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
+}
+
+TEST_F(RejoinTableTest, ACutAfterTheShowEndsWithTheSameResultsOnTheReturningTable) {
+    struct Case {
+        const char* moment;
+        std::function<bool(OnlineClient&)> reached; // on the client that is cut
+    };
+    const Case cases[] = {
+        {"during the declarations", [](OnlineClient& c) { return c.traced("show") && !c.traced("results"); }},
+        {"on the result screen", [](OnlineClient& c) { return c.traced("results"); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.moment);
+        ASSERT_TRUE(seatThreeAndCutCidWhen(c.reached));
+        OnlineClient& ann = *mClients[0];
+        OnlineClient& ben = *mClients[1];
+        OnlineClient& cid = *mClients[2];
+        const int cidSeat = cid.local()->mID;
+        const bool declaredBefore = cid.local()->mDeclared;
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("reconnecting").size() == 1 && cid.net().roomClient().isReconnecting(); }));
+        ASSERT_TRUE(runFor(3.0));
+        restore(cid);
+        ASSERT_TRUE(stepUntil([&] { return cid.traced("resync"); }));
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        EXPECT_FALSE(cid.traced("dialog"));
+        // The same outcome on every table, Cid's included, each shown once.
+        const std::vector<json> results = cid.trace("results");
+        ASSERT_EQ(results.size(), 1u);
+        for (OnlineClient* other : {&ann, &ben}) {
+            ASSERT_EQ(other->trace("results").size(), 1u);
+            EXPECT_EQ(other->trace("results").front().value("points", json()), results.front().value("points", json()));
+            EXPECT_EQ(other->trace("results").front()["winner"], results.front()["winner"]);
+        }
+        if (!declaredBefore) {
+            // Cid's table did not declare for itself while away: the one declaration of the
+            // seat is the one the master client's computer made, and Cid's table holds it.
+            std::vector<json> own;
+            for (const json& line : cid.trace("declare")) {
+                if (line["seat"] == cidSeat) {
+                    own.push_back(line);
+                }
+            }
+            ASSERT_EQ(own.size(), 1u);
+            const std::vector<json> made = ann.trace("declare");
+            const auto mastersLine = std::find_if(made.begin(), made.end(), [&](const json& line) { return line["seat"] == cidSeat; });
+            ASSERT_NE(mastersLine, made.end());
+            EXPECT_EQ((*mastersLine)["melds"], own.front()["melds"]);
+            EXPECT_EQ((*mastersLine)["points"], own.front()["points"]);
+            expectAgreementFromResync(cid);
+        }
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
+}
+
+// At a private table the next game is asked for on the result screen: a friend away
+// meanwhile is asked on return, or seated in the next game with the others when they had
+// accepted before; the next game is not dealt without them.
+TEST_F(RejoinTableTest, AFriendAwayOnTheResultScreenIsInTheNextGameWithTheOthers) {
+    struct Case {
+        const char* moment;
+        bool answeredBeforeTheCut;
+    };
+    for (const Case c : {Case{"the request comes while Ben is away", false},
+                         Case{"Ben accepted just before the cut", true}}) {
+        SCOPED_TRACE(c.moment);
+        mClients.clear();
+        mProxies.clear();
+        OnlineClient& ann = privateClientThroughProxy("Ann", 2);
+        const std::string code = createTable(ann, 2);
+        OnlineClient& ben = privateClientThroughProxy("Ben", 2);
+        joinByCode(ben, code);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        RematchRequestDialog& question = *ben.table().mDialogs.mRematchRequestDialog;
+        if (c.answeredBeforeTheCut) {
+            ann.table().sendRematchRequest();
+            ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+            question.onRematchAccepted();
+            cut(ben);
+        } else {
+            cut(ben);
+            ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("reconnecting"); }));
+            ann.table().sendRematchRequest();
+        }
+        // Away for longer than the rematch takes to start: it waits for Ben.
+        ASSERT_TRUE(runFor(5.0));
+        EXPECT_EQ(ann.trace("seated").size(), 1u) << "the next game was seated without Ben";
+        restore(ben);
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("resync"); }));
+        if (!c.answeredBeforeTheCut) {
+            ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+            question.onRematchAccepted();
+        }
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("results").size() == 2 && ben.trace("results").size() == 2; }));
+        EXPECT_FALSE(ben.traced("dialog"));
+        expectTracesAgree(true);
         for (const auto& client : mClients) {
             EXPECT_EQ(client->table().mModelDisagreements, 0);
         }

@@ -246,6 +246,52 @@ TEST_F(OnlineSimTest, ACutClientComesBackToItsSeatWithinTheWindow) {
     }
 }
 
+TEST_F(OnlineSimTest, ACutAcrossTheEndOfTheGameEndsWithTheResultsOrTheDialog) {
+    struct Case {
+        std::string flags;
+        int back;
+        int leftTable;
+    };
+    const std::vector<Case> cases = {
+        // The other player shows while client 1 is away: it is back during the declarations
+        // (its reconnect comes about half a second after the network) and gets the table
+        // with the outcome. With the network back later than about 3.5 s it depends on the
+        // backoff whether it is back before the other leaves (the game over) or after.
+        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --cut 1@10+3", 1, 0},
+        // Back only after the other one finished and left: nobody is left to send the table.
+        {"--clients 2 --players 2 --games 1 --seed 5 --speed 20 --cut 1@10+20", 0, 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        int left = 0;
+        const nlohmann::json summary = runFaulty(run.flags, left);
+        EXPECT_EQ(left, run.leftTable);
+        EXPECT_EQ(summary["cuts"], 1);
+        EXPECT_EQ(summary["cuts_back"], run.back) << summary.dump();
+    }
+}
+
+TEST_F(OnlineSimTest, CutsDuringTheDealTwoAtOnceAndOnTheResultScreenComeBack) {
+    struct Case {
+        std::string flags;
+        int cuts;
+    };
+    const std::vector<Case> cases = {
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 20 --cut 2@0.6+4", 1}, // the deal
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --cut 1@8+4 --cut 3@8+4", 2},
+        // Friends on the result screen: the rematch waits for the one away.
+        {"--friends --clients 3 --players 3 --games 2 --seed 7 --speed 20 --cut 2@39+2", 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        int left = 0;
+        const nlohmann::json summary = runFaulty(run.flags, left);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(summary["cuts"], run.cuts);
+        EXPECT_EQ(summary["cuts_back"], run.cuts) << summary.dump();
+    }
+}
+
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
