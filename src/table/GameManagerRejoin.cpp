@@ -186,7 +186,7 @@ bool GameManager::restoreTable(const ResyncTable& message) {
     traceResyncAndWelcome(message);
     // The declarations made so far are this table's now, as if they had come one by one.
     for (const SeatState& seat : model().seats()) {
-        if (TablePlayer* player = seat.mDeclared ? getPlayer(seat.mId) : nullptr) {
+        if (TablePlayer* player = seat.mDeclared || seat.mLaidDown ? getPlayer(seat.mId) : nullptr) {
             traceDeclaration(*player);
         }
     }
@@ -333,7 +333,7 @@ void GameManager::layOutRestoredTable() {
                 object->setActive(false);
             }
         }
-        if (seat.mDeclared) {
+        if (seat.mDeclared || seat.mLaidDown) {
             restoreDeclaration(*player, seat);
         }
     }
