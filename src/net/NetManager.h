@@ -78,6 +78,7 @@ public:
     // counts only while a request is pending, once per person.
     AckCount mRematchAnswers;
     bool mRematchPending = false;
+    int mRematchRequester = 0; // the seat of the pending request
     // The table, and who hears about the room (connection, seating, rematch); each found on
     // the own object at start unless set before.
     NetTable* mGameComp = nullptr;
@@ -273,6 +274,13 @@ private:
     // turn boundary).
     void handBackIfTurnNotUnderWay(int playerId);
     void clearRejoins(); // the table is seated again
+    // The rematch everyone accepted waits while a person of the table is away (or back and
+    // still owed the table): they are seated in it when back, or left when the window ends.
+    void startRematchWithEveryoneBack();
+    // Back on the result screen with a rematch request pending: asked now, or, when this
+    // client answered before its connection dropped, its answer sent again (the master
+    // client counts one answer per person).
+    void answerPendingRematch(int requester);
     // The master client's role came to this client: the people back who may still be owed
     // the table get it from here.
     void owePeopleBackTheTable();

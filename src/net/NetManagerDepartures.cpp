@@ -294,7 +294,7 @@ void NetManager::startRematchSoon() {
     mNoOfResponsesReceived = 0;
     // Settled: later answers (or repeats) start nothing more.
     mRematchPending = false;
-    invoke("startRematch", [this] { mLobby->startRematch(); }, 2.0);
+    invoke("startRematch", [this] { startRematchWithEveryoneBack(); }, 2.0);
 }
 
 void NetManager::startRematchNow() {

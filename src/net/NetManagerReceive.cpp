@@ -382,6 +382,7 @@ void NetManager::handle(const BroadcastRematchRequest& message, long long from) 
     mNoOfResponsesReceived = 1;
     mNoOfRematchAccepted = 1;
     mRematchPending = true;
+    mRematchRequester = message.playerID;
     mRematchAnswers.reset();
     mRematchAnswers.add(message.playerID);
     mLobby->showRematchRequest(message.playerID);

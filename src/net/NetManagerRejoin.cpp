@@ -128,6 +128,7 @@ void NetManager::sendDueResyncs() {
     const std::vector<long long> due = std::exchange(mResyncsDue, {});
     ResyncTable resync;
     resync.table = mGameComp->tableSnapshotText();
+    resync.rematchFrom = mRematchPending ? mRematchRequester : 0;
     for (const TableSeat& seat : mGameComp->seats()) {
         if (seat.computerPlayed) {
             resync.computerSeats.push_back(seat.id);
@@ -243,6 +244,25 @@ void NetManager::leaveLostTable() {
     disconnect("", false);
 }
 
+void NetManager::startRematchWithEveryoneBack() {
+    if (!mDroppedActors.empty() || !mResyncsDue.empty()) {
+        invoke("startRematch", [this] { startRematchWithEveryoneBack(); }, 0.5);
+        return;
+    }
+    mLobby->startRematch();
+}
+
+void NetManager::answerPendingRematch(int requester) {
+    if (!mGameComp->resultsAnnounced()) {
+        return;
+    }
+    if (mRematchPending && mRematchRequester == requester && mRematchAnswers.has(localActor())) {
+        send(RematchResponse{static_cast<int>(localActor()), true});
+        return;
+    }
+    handle(BroadcastRematchRequest{requester}, localActor());
+}
+
 void NetManager::handle(const ResyncTable& message, long long from) {
     mAwaitingResync = false;
     if (!mGameComp->restoreTable(message)) {
@@ -279,6 +299,9 @@ void NetManager::handle(const ResyncTable& message, long long from) {
         watchTurn();
     }
     app().log().info("the table from actor {} is this table now", from);
+    if (message.rematchFrom != 0) {
+        answerPendingRematch(message.rematchFrom);
+    }
     std::vector<rooms::RoomEvent> after = std::exchange(mBeforeResync, {});
     for (const rooms::RoomEvent& call : after) {
         if (call.actor != from) {

@@ -221,8 +221,12 @@ struct ResyncTable {
     std::vector<int> computerSeats;
     std::vector<int> awaySeats;
     std::vector<int> backSeats;
+    // The seat whose rematch request is still waiting for answers on the result screen, or
+    // 0: the person back is asked too.
+    int rematchFrom = 0;
     static auto fields(auto& m) {
-        return std::tie(m.playerID, m.table, m.drawn, m.discarded, m.computerSeats, m.awaySeats, m.backSeats);
+        return std::tie(m.playerID, m.table, m.drawn, m.discarded, m.computerSeats, m.awaySeats, m.backSeats,
+                        m.rematchFrom);
     }
 };
 

@@ -128,6 +128,9 @@ std::optional<std::string> GameManager::refuseResync(const ResyncTable& message)
     if (outsideShoe(message.drawn) || outsideShoe(message.discarded)) {
         return std::string("the cards played for the seat are not cards of the shoe");
     }
+    if (message.rematchFrom != 0 && !std::binary_search(ours.begin(), ours.end(), message.rematchFrom)) {
+        return "the rematch it names was asked for by no seat of this table";
+    }
     for (const std::vector<int>* seats : {&message.computerSeats, &message.awaySeats, &message.backSeats}) {
         for (const int id : *seats) {
             if (!std::binary_search(ours.begin(), ours.end(), id)) {

@@ -44,7 +44,7 @@ TEST(TableMessageCatalogue, ListsEveryMessageWithItsArgumentsReceiversAndSenders
         {"broadcastRematchRequest", "int", Receivers::All, SenderRule::MasterClient},
         {"rematchResponse", "int, bool", Receivers::All, SenderRule::SeatPerson},
         {"updateAllPlayers", "player...", Receivers::Others, SenderRule::MasterClient},
-        {"resyncTable", "int, string, int[], int[], int[], int[], int[]", Receivers::Others, SenderRule::MasterClient},
+        {"resyncTable", "int, string, int[], int[], int[], int[], int[], int", Receivers::Others, SenderRule::MasterClient},
         {"handBackSeat", "int", Receivers::All, SenderRule::MasterClient},
         {"playerGone", "int", Receivers::All, SenderRule::MasterClient},
     };
@@ -152,7 +152,7 @@ TEST(TableMessageWireForm, EveryMessageSurvivesARoundTrip) {
         BroadcastRematchRequest{2},
         RematchResponse{3, false},
         UpdateAllPlayers{{NetIdentity{1, "Ann"}, NetIdentity{3, ""}}},
-        ResyncTable{2, "{\"version\":1}", {7, 105}, {0}, {2, 4}, {4}, {2}},
+        ResyncTable{2, "{\"version\":1}", {7, 105}, {0}, {2, 4}, {4}, {2}, 4},
         HandBackSeat{2},
         PlayerGone{2},
     };

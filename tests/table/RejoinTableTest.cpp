@@ -39,6 +39,18 @@ protected:
         return client;
     }
     LoopbackProxy& proxyOf(const OnlineClient& client) { return *mProxies.at(slotOf(client)); }
+    // A friend at a private table, connected through a proxy of their own.
+    OnlineClient& privateClientThroughProxy(const std::string& name, int seats) {
+        mProxies.push_back(std::make_unique<LoopbackProxy>(mServer.port()));
+        mClients.push_back(std::make_unique<OnlineClient>(name, mProxies.back()->port(), seats, 7 + mClients.size(),
+                                                          true, GameMode::PRIVATE_TABLE));
+        OnlineClient& client = *mClients.back();
+        EXPECT_TRUE(stepUntil([&] {
+            const PrivateTableDialog* dialog = client.table().mDialogs.mPrivateTableDialog.get();
+            return dialog != nullptr && dialog->isShowing;
+        }));
+        return client;
+    }
 
     // The network under the client goes down: its connection is cut and no new one gets
     // through until restored.
@@ -193,6 +205,54 @@ TEST_F(RejoinTableTest, ACutAfterTheShowEndsWithTheSameResultsOnTheReturningTabl
             EXPECT_EQ((*mastersLine)["points"], own.front()["points"]);
             expectAgreementFromResync(cid);
         }
+        for (const auto& client : mClients) {
+            EXPECT_EQ(client->table().mModelDisagreements, 0);
+        }
+    }
+}
+
+// At a private table the next game is asked for on the result screen: a friend away
+// meanwhile is asked on return, or seated in the next game with the others when they had
+// accepted before; the next game is not dealt without them.
+TEST_F(RejoinTableTest, AFriendAwayOnTheResultScreenIsInTheNextGameWithTheOthers) {
+    struct Case {
+        const char* moment;
+        bool answeredBeforeTheCut;
+    };
+    for (const Case c : {Case{"the request comes while Ben is away", false},
+                         Case{"Ben accepted just before the cut", true}}) {
+        SCOPED_TRACE(c.moment);
+        mClients.clear();
+        mProxies.clear();
+        OnlineClient& ann = privateClientThroughProxy("Ann", 2);
+        const std::string code = createTable(ann, 2);
+        OnlineClient& ben = privateClientThroughProxy("Ben", 2);
+        joinByCode(ben, code);
+        ASSERT_TRUE(stepUntil([&] { return allTraced("results"); }));
+        RematchRequestDialog& question = *ben.table().mDialogs.mRematchRequestDialog;
+        if (c.answeredBeforeTheCut) {
+            ann.table().sendRematchRequest();
+            ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+            question.onRematchAccepted();
+            cut(ben);
+        } else {
+            cut(ben);
+            ASSERT_TRUE(stepOnly({&ann}, [&] { return ann.traced("reconnecting"); }));
+            ann.table().sendRematchRequest();
+        }
+        // Away for longer than the rematch takes to start: it waits for Ben.
+        ASSERT_TRUE(runFor(5.0));
+        EXPECT_EQ(ann.trace("seated").size(), 1u) << "the next game was seated without Ben";
+        restore(ben);
+        ASSERT_TRUE(stepUntil([&] { return ben.traced("resync"); }));
+        if (!c.answeredBeforeTheCut) {
+            ASSERT_TRUE(stepUntil([&] { return question.isShowing; }));
+            question.onRematchAccepted();
+        }
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("seated").size() == 2 && ben.trace("seated").size() == 2; }));
+        ASSERT_TRUE(stepUntil([&] { return ann.trace("results").size() == 2 && ben.trace("results").size() == 2; }));
+        EXPECT_FALSE(ben.traced("dialog"));
+        expectTracesAgree(true);
         for (const auto& client : mClients) {
             EXPECT_EQ(client->table().mModelDisagreements, 0);
         }

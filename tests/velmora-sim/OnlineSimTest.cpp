@@ -271,6 +271,27 @@ TEST_F(OnlineSimTest, ACutAcrossTheEndOfTheGameEndsWithTheResultsOrTheDialog) {
     }
 }
 
+TEST_F(OnlineSimTest, CutsDuringTheDealTwoAtOnceAndOnTheResultScreenComeBack) {
+    struct Case {
+        std::string flags;
+        int cuts;
+    };
+    const std::vector<Case> cases = {
+        {"--clients 3 --players 3 --games 1 --seed 7 --speed 20 --cut 2@0.6+4", 1}, // the deal
+        {"--clients 4 --players 4 --games 1 --seed 5 --speed 20 --cut 1@8+4 --cut 3@8+4", 2},
+        // Friends on the result screen: the rematch waits for the one away.
+        {"--friends --clients 3 --players 3 --games 2 --seed 7 --speed 20 --cut 2@39+2", 1},
+    };
+    for (const Case& run : cases) {
+        SCOPED_TRACE(run.flags);
+        int left = 0;
+        const nlohmann::json summary = runFaulty(run.flags, left);
+        EXPECT_EQ(left, 0);
+        EXPECT_EQ(summary["cuts"], run.cuts);
+        EXPECT_EQ(summary["cuts_back"], run.cuts) << summary.dump();
+    }
+}
+
 TEST_F(OnlineSimTest, RefusesABadAddressOrTraceFolder) {
     EXPECT_EQ(runSim("--online http://127.0.0.1:1/v1 --clients 1").status, 2);
     EXPECT_EQ(runSim("--online " + address() + " --clients 1 --trace-dir /proc/velmora-no").status, 2);
