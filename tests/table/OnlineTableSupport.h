@@ -1,8 +1,10 @@
 // Online tables in one process for the table's tests: a room server on a free loopback
 // port and headless game apps, each with its own table, network component and local bot,
 // exactly as the game runs them. Messages are real; every app's time is virtual (1/60 s a
-// frame), and real time only caps how long a test may wait. Every client writes its own
-// trace.
+// frame), and real time only caps how long a test may wait. After a round of frames in
+// which a client sent something, every clock stands still until the loopback is quiet
+// (ProbedTransports.h), so a message takes the same virtual time however loaded the machine
+// is. Every client writes its own trace.
 #pragma once
 
 #include "engine/App.h"
@@ -29,6 +31,7 @@
 #include "ui/ResultScreen.h"
 #include "ui/ShareRoomCodeDialog.h"
 
+#include "ProbedTransports.h"
 #include "TemporaryFolder.h"
 
 #include <gtest/gtest.h>
@@ -64,6 +67,7 @@ public:
             mLog.emplace_back(text);
         });
         mApp.settings().set(ROOMS_ADDRESS_KEY, "ws://127.0.0.1:" + std::to_string(port) + "/v1");
+        mApp.context<RoomTransportSource>().mMake = [probes = mProbes] { return probes->makeTransports(); };
         if (!profilesAddress.empty()) {
             mApp.settings().set(PROFILES_ADDRESS_KEY, profilesAddress);
         }
@@ -87,6 +91,9 @@ public:
 
     engine::App& app() { return mApp; }
     LocalBot* bot() { return mBot; }
+    rooms::testing::ProbedTransports& probes() { return *mProbes; }
+    // Frames sent up to the last time the loopback was found quiet.
+    std::uint64_t mFramesSettled = 0;
     GameManager& table() { return *GameManager::instance(mApp); }
     NetManager& net() { return *table().mNetMgr; }
     TablePlayer* local() { return table().getLocalPlayer(); }
@@ -127,6 +134,7 @@ public:
 
 private:
     LocalBot* mBot = nullptr;
+    std::shared_ptr<rooms::testing::ProbedTransports> mProbes = std::make_shared<rooms::testing::ProbedTransports>();
     TemporaryFolder mFolder{"velmora-online-"};
     // Before the app, whose worker threads (picture and profile requests) may still log and
     // whose table may still trace while it goes.
@@ -141,6 +149,10 @@ inline rooms::ServerOptions loopbackServer() {
     rooms::ServerOptions options;
     options.port = 0; // a free port
     options.threads = 2;
+    // The fixture's probes of the loopback (settleLoopback) come on top of the game's own
+    // messages, as often as the clients' frames run: far more per real second than a
+    // person's app sends.
+    options.limits.messagesPerSecond = 1e6;
     return options;
 }
 
@@ -189,14 +201,63 @@ protected:
                     client->app().step();
                 }
             }
+            settleLoopback();
         }
         return true;
+    }
+
+    // Once a client has sent something, or while one is connecting, no clock moves on until
+    // the room service has handled what was sent and everything that followed from it has
+    // reached each client's room client (ProbedTransports.h). Every client is probed, the
+    // ones whose frames stand still too: what reaches them waits for their next frame. A
+    // probe that goes unanswered past the cap (a connection that hangs) gives up the wait.
+    void settleLoopback(std::chrono::seconds cap = std::chrono::seconds(10)) {
+        using rooms::testing::ProbedTransports;
+        const auto end = std::chrono::steady_clock::now() + cap;
+        const auto waitFor = [&](const std::function<bool()>& quiet) {
+            // Resting, not spinning: on a loaded machine the I/O threads need the core.
+            while (!quiet() && std::chrono::steady_clock::now() < end) {
+                std::this_thread::sleep_for(std::chrono::microseconds(20));
+            }
+        };
+        const auto live = [&] {
+            std::vector<OnlineClient*> clients;
+            for (auto& client : mClients) {
+                if (client) {
+                    clients.push_back(client.get());
+                }
+            }
+            return clients;
+        }();
+        waitFor([&] {
+            return std::none_of(live.begin(), live.end(), [](OnlineClient* c) { return c->probes().connecting(); });
+        });
+        const auto sent = [](OnlineClient* client) { return client->probes().framesSent() != client->mFramesSettled; };
+        if (std::none_of(live.begin(), live.end(), sent)) {
+            return;
+        }
+        const auto probeAll = [&](bool sendersOnly) {
+            std::vector<ProbedTransports::Probe> probes;
+            for (OnlineClient* client : live) {
+                if (!sendersOnly || sent(client)) {
+                    if (auto probe = client->probes().probe()) {
+                        probes.push_back(std::move(*probe));
+                    }
+                }
+            }
+            waitFor([&] { return std::all_of(probes.begin(), probes.end(), ProbedTransports::settled); });
+        };
+        probeAll(true);  // what the senders sent has been handled...
+        probeAll(false); // ... and what followed from it has arrived
+        for (OnlineClient* client : live) {
+            client->mFramesSettled = client->probes().framesSent();
+        }
     }
     // Steps each client until `reached` holds for it, then holds its clock there while the
     // others catch up (a message one client sent may take many of its frames to arrive).
     // Steps `client`'s frames only when network events wait for it, until `done` holds or
     // the real-time cap passes: its virtual time moves no further than its arrivals need.
-    static bool stepOnArrivals(OnlineClient& client, const std::function<bool()>& done,
+    bool stepOnArrivals(OnlineClient& client, const std::function<bool()>& done,
                                std::chrono::seconds cap = std::chrono::seconds(60)) {
         const auto end = std::chrono::steady_clock::now() + cap;
         while (!done()) {
@@ -205,6 +266,7 @@ protected:
             }
             if (client.net().roomClient().waitingEvents() > 0) {
                 client.app().step();
+                settleLoopback();
             } else {
                 std::this_thread::yield();
             }
@@ -226,6 +288,7 @@ protected:
             if (all) {
                 return true;
             }
+            settleLoopback();
             if (std::chrono::steady_clock::now() > end) {
                 describeClients();
                 return false;
