@@ -8,7 +8,6 @@ Player::Player() = default;
 Player::Player(bool isAI) : mIsAI(isAI) {}
 
 void Player::reset() {
-    mDeclared = false;
     mCards.clear();
     mGroupedCards.clear();
 }

@@ -30,7 +30,6 @@ public:
     CardList mGroupedCards;
     std::string mName;
     int mSeatID = 0;
-    bool mDeclared = false;
     bool mPaused = false;
 
     // Receives the record's log lines; may stay empty.

@@ -2,6 +2,7 @@
 // start-up by game mode, seats and their places, the shoe, sounds.
 #include "table/GameManager.h"
 #include "table/OnlineSync.h"
+#include "table/TableTrace.h"
 #include "table/TableTexts.h"
 
 #include "ads/AdHelper.h"
@@ -53,6 +54,7 @@ void GameManager::awake() {
     });
     mOnlineSync =
         std::make_unique<OnlineSync>(*this, mSession, [this] { return onlineTable() ? mNetMgr : nullptr; });
+    mTableTrace = std::make_unique<TableTrace>(mSession, [this] { return mTrace; });
     mSessionEvents = mSession.events().connect([this](const TableEvent& event) {
         if (event.mKind == TableEventKind::TurnBegun) {
             ++mTurns;
@@ -343,17 +345,6 @@ void GameManager::traceCard(const char* event, int seat, const Card* card) {
     }
     fields["card"] = toNotation(*card);
     mTrace->write(event, fields);
-}
-
-void GameManager::traceDraw(int seat, bool fromStock, const Card* card) {
-    if (mTrace == nullptr || card == nullptr) {
-        return;
-    }
-    TraceWriter::Fields fields = TraceWriter::Fields::object();
-    fields["seat"] = seat;
-    fields["from"] = fromStock ? "stock" : "discard";
-    fields["card"] = toNotation(*card);
-    mTrace->write("draw", fields);
 }
 
 } // namespace velmora

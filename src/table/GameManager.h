@@ -74,6 +74,7 @@ class OnlineSync;
 class QuitDialog;
 class ResultDialog;
 class ResultScreen;
+class TableTrace;
 class TraceWriter;
 struct WrongShowTable;
 
@@ -241,6 +242,9 @@ public:
     // The seat left the game this table holds (a departure, a wrong show at a table that
     // plays on); no seat has left while no game is on the table.
     bool hasLeft(int seatId) const;
+    // The seat's hand is down for the results: it declared, or it left and its cards were
+    // laid down after the show.
+    bool handDown(int seatId) const;
     // The seat's losing points as the model scored its declaration (80 for a wrong first
     // show or a departure); 0 before it declared.
     int roundPoints(int seatId) const;
@@ -624,7 +628,6 @@ private:
     void startHint(std::string text, double duration);
     void settleDiscardPile();
     void traceCard(const char* event, int seat, const Card* card);
-    void traceDraw(int seat, bool fromStock, const Card* card);
     // The seat's declaration as the trace tells it (groups, valid or not, points).
     void traceDeclaration(TablePlayer& player);
     // A new card object of this table for the identity (GameManagerDeal.cpp).
@@ -653,6 +656,8 @@ private:
     // The seat's declaration of its groups into the model, then on the table (marker,
     // trace); false, with nothing marked, when the model refuses it.
     [[nodiscard]] bool markDeclared(TablePlayer& player);
+    // The card ids of the melds, group by group, as moves name them.
+    static std::vector<std::vector<CardId>> groupIds(const MeldList& melds);
     // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.
     void addLooseCardsAsGroup(TablePlayer& player, const CardList& cards);
     void switchTimer(int playerID, bool running);
@@ -665,6 +670,7 @@ private:
     std::vector<engine::Subscription> mSubscriptions;
     engine::Subscription mSessionEvents; // the table's own subscription to its session
     std::unique_ptr<OnlineSync> mOnlineSync;
+    std::unique_ptr<TableTrace> mTableTrace; // the draw and discard lines
     bool mChipsReadAtStart = false; // the start-up read the balance; the first seating uses it
     std::int64_t mChipsAtStart = 0;
     engine::RoutineHandle mHintRoutine;

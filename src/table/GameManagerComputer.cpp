@@ -37,7 +37,6 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         if (!submit(Move::takeOpenCard(playerID, cardIdOf(*card)).from(MoveOrigin::Computer))) {
             co_return;
         }
-        traceDraw(playerID, false, card);
         startRoutine(dealCard(playerID, card, false));
         settleDiscardPile();
         mSession.settle();
@@ -55,7 +54,6 @@ engine::Routine GameManager::playAiTurn(int playerID) {
         if (engine::SceneObject* object = objectOf(card)) {
             object->setActive(true);
         }
-        traceDraw(playerID, true, card);
         startRoutine(dealCard(playerID, card, true));
         dealTopCard();
         mSession.settle();
@@ -111,7 +109,6 @@ void GameManager::discardAICard(TablePlayer& player, Card* card) {
         return;
     }
     discardCard(card);
-    traceCard("discard", player.mID, card);
     if (!isNetworked(gameMode())) {
         startRoutine(changeTurn(player.mID));
     }

@@ -161,9 +161,11 @@ void GameManager::leaveOnlineTable() {
         TablePlayer* local = getLocalPlayer();
         if (local != nullptr && mGameBegun && mNetMgr->roomClient().inRoom()) {
             if (mode == GameMode::PRIVATE_TABLE) {
-                // The seat is out of the game: its melds go to the others, and the master
-                // client's role to another person.
-                local->mDeclared = true;
+                // The seat is out of the game (after a show with its hand laid down): its
+                // melds go to the others, and the master client's role to another person.
+                if (submit(Move::leave(local->mID)) && inShowMode()) {
+                    (void)submit(Move::layDown(local->mID, groupIds(local->mPlayerMelds)));
+                }
                 mNetMgr->kickPlayerOutOfRoom(local->mID, wireMeldsOf(local->mPlayerMelds), REASON_DROP);
                 reason = REASON_DROP;
             } else {

@@ -19,7 +19,7 @@ constexpr double CAN_SHOW_HINT_SECONDS = 4.0;
 
 bool GameManager::canHint() const {
     const TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || local->mDeclared || gameOver() || dealing()) {
+    if (local == nullptr || handDown(local->mID) || gameOver() || dealing()) {
         return false;
     }
     const bool handReady = inShowMode()

@@ -257,7 +257,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // right before it leaves; nobody else has declared then.
                 const bool mayShow =
                     model().turn() == m.playerID && model().phase() == TurnPhase::Discarding;
-                if (!declaring && !mayShow && (player == nullptr || !player->mDeclared)) {
+                if (!declaring && !mayShow && !handDown(m.playerID)) {
                     return std::string("the seat is not declaring");
                 }
                 if (player != nullptr && player->mPlayerMelds.size() + m.melds.size() > MeldList::capacity()) {
@@ -280,7 +280,7 @@ std::optional<std::string> GameManager::refuseRemoteMove(const TableMessage& mes
                 // winner nothing for it; this table announces by itself once the last
                 // declaration is in.
                 const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(), [this](const auto& seat) {
-                    return seat->mDeclared || hasLeft(seat->mID);
+                    return handDown(seat->mID) || hasLeft(seat->mID);
                 });
                 // A wrong first show with two people ends the game at once.
                 const SeatState* shower = model().seat(model().shower());
@@ -316,7 +316,7 @@ void GameManager::dropACard(int playerID, const WireCard& card) {
 
 void GameManager::onPlayerDeclare(int playerID, const WireMelds& melds) {
     TablePlayer* player = getPlayer(playerID);
-    if (player == nullptr || player->mDeclared) {
+    if (player == nullptr || handDown(playerID)) {
         app().log().warn("online table: a declaration of seat {} ignored (no such seat, or declared)", playerID);
         return;
     }
@@ -496,8 +496,7 @@ void GameManager::opponentLeftTable(const NetIdentity& departed) {
     }
     // The master client declares a departed seat once declarations are under way; the
     // declaration reaches the others as any other.
-    if (inShowMode() && model().declarations() > 0 &&
-        !seat->mDeclared && isMasterClient()) {
+    if (inShowMode() && model().declarations() > 0 && !handDown(seat->mID) && isMasterClient()) {
         declarePlayerCards(seat->mID);
     }
 }
@@ -509,7 +508,7 @@ void GameManager::handlePlayerLeftInPrivateTable(TablePlayer& seat) {
     }
     // One client lays the hand down and sends it on: the master client, or the one person
     // left (who becomes master client once the service names one).
-    if (!seat.mDeclared && (isMasterClient() || activePeople() <= 1)) {
+    if (!handDown(seat.mID) && (isMasterClient() || activePeople() <= 1)) {
         declarePlayerCardsInPrivateTable(seat.mID);
     }
 }
@@ -604,7 +603,7 @@ void GameManager::announceIfAllDeclared() {
     // knew, so neither count reaches the number of seats; the master client's table sees
     // every seat declared all the same and announces.
     const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
-                                      [this](const auto& seat) { return seat->mDeclared || hasLeft(seat->mID); });
+                                      [this](const auto& seat) { return handDown(seat->mID) || hasLeft(seat->mID); });
     if (everyone && !animated && isMasterClient() && mNetMgr != nullptr) {
         mNetMgr->announceAllDeclarations();
     }

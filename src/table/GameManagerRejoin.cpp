@@ -163,6 +163,8 @@ bool GameManager::restoreTable(const ResyncTable& message) {
     // whatever was under way on it (the deal's flights, the results), and the table the
     // master client holds takes its place.
     const std::vector<int> shoeOrder = parsed.value->mShoeOrder;
+    const TablePlayer* local = getLocalPlayer();
+    const bool declaredHereBefore = local != nullptr && handDown(local->mID);
     resetAndDestroyAll();
     stopAllTimers();
     mSession.restore(std::move(*rebuilt.value));
@@ -180,8 +182,6 @@ bool GameManager::restoreTable(const ResyncTable& message) {
         showSeatReconnecting(player->mID, listed(message.awaySeats, player->mID) ||
                                               listed(message.backSeats, player->mID));
     }
-    const TablePlayer* local = getLocalPlayer();
-    const bool declaredHereBefore = local != nullptr && local->mDeclared;
     layOutRestoredTable();
     traceResyncAndWelcome(message);
     // The declarations made so far are this table's now, as if they had come one by one.
@@ -199,13 +199,13 @@ void GameManager::settleDeclarationsMadeWhileAway(bool declaredHereBefore) {
     if (local == nullptr || !inShowMode()) {
         return;
     }
-    if (local->mDeclared && !declaredHereBefore) {
+    if (handDown(local->mID) && !declaredHereBefore) {
         // The computer declared the hand for the person: its points are theirs to pay.
         local->mChips = addChips(local->mChips, -roundPoints(local->mID));
         setChips();
     }
     const bool everyone = std::all_of(mPlayers.begin(), mPlayers.end(),
-                                      [this](const auto& seat) { return seat->mDeclared || hasLeft(seat->mID); });
+                                      [this](const auto& seat) { return handDown(seat->mID) || hasLeft(seat->mID); });
     if (everyone) {
         // The results went out while this client was away; its table shows them itself.
         context().mRoundWinner = model().winner();
@@ -299,8 +299,7 @@ void GameManager::layOutRestoredTable() {
         if (player == nullptr) {
             continue;
         }
-        player->mDeclared = seat.mDeclared;
-        if (seat.mDeclared) {
+        if (seat.mDeclared || seat.mLaidDown) {
             setActive(player->mDeclareIcon, true);
         }
         player->mPlayerMelds.clear();

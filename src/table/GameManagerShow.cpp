@@ -34,19 +34,25 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 
 } // namespace
 
-bool GameManager::markDeclared(TablePlayer& player) {
+std::vector<std::vector<CardId>> GameManager::groupIds(const MeldList& melds) {
     std::vector<std::vector<CardId>> groups;
-    for (const Meld& meld : player.mPlayerMelds) {
+    for (const Meld& meld : melds) {
         std::vector<CardId>& group = groups.emplace_back();
         for (const Card* card : meld.mCards) {
             group.push_back(cardIdOf(*card));
         }
     }
-    // A seat that left the game makes no more moves: the master client lays its cards down
-    // for the results only.
-    const SeatState* seat = model().seat(player.mID);
-    const bool left = seat != nullptr && seat->mLeft;
-    if (!left && !submit(Move::declare(player.mID, std::move(groups)))) {
+    return groups;
+}
+
+bool GameManager::markDeclared(TablePlayer& player) {
+    // A seat that left the game makes no more moves of its own: its cards are laid down for
+    // the results, once.
+    std::vector<std::vector<CardId>> groups = groupIds(player.mPlayerMelds);
+    const bool left = hasLeft(player.mID);
+    const Move move = left ? Move::layDown(player.mID, std::move(groups))
+                           : Move::declare(player.mID, std::move(groups));
+    if (!submit(move)) {
         reportDisagreement("markDeclared: the model refused the declaration of seat " +
                            std::to_string(player.mID));
         return false;
@@ -54,7 +60,6 @@ bool GameManager::markDeclared(TablePlayer& player) {
     if (left && !mSession.remote()) {
         mOnlineSync->sendLaidDownHand(player.mID);
     }
-    player.mDeclared = true;
     setActive(player.mDeclareIcon, true);
     traceDeclaration(player);
     return true;
@@ -110,7 +115,7 @@ void GameManager::onShow() {
 
 void GameManager::setShowModeForPlayer() {
     TablePlayer* local = getLocalPlayer();
-    if (local == nullptr || local->mDeclared) {
+    if (local == nullptr || handDown(local->mID)) {
         return;
     }
     for (const engine::ObjectHandle* handle :
@@ -228,7 +233,7 @@ bool GameManager::verifyMelds(TablePlayer& player) const {
 
 void GameManager::declarePlayerCards(int playerId) {
     TablePlayer* player = getPlayer(playerId);
-    if (player == nullptr || player->mDeclared) {
+    if (player == nullptr || handDown(player->mID)) {
         return;
     }
     // A computer seat's show and declaration are the computer's moves.
@@ -333,12 +338,12 @@ engine::Routine GameManager::declareFakePlayerMelds(double delay) {
     }
     for (const int id : order) {
         TablePlayer* player = getPlayer(id);
-        if (player == nullptr || player->mDeclared) {
+        if (player == nullptr || handDown(id)) {
             continue;
         }
         co_await engine::wait(0.3);
         player = getPlayer(id);
-        if (player == nullptr || player->mDeclared) {
+        if (player == nullptr || handDown(id)) {
             continue;
         }
         if (context().mGameMode == GameMode::PRIVATE_TABLE) {

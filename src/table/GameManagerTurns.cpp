@@ -110,6 +110,11 @@ bool GameManager::hasLeft(int seatId) const {
     return seat != nullptr && seat->mLeft;
 }
 
+bool GameManager::handDown(int seatId) const {
+    const SeatState* seat = model().seat(seatId);
+    return seat != nullptr && (seat->mDeclared || seat->mLaidDown);
+}
+
 int GameManager::roundPoints(int seatId) const {
     const SeatState* seat = model().seat(seatId);
     return seat != nullptr ? seat->mPoints : 0;
@@ -209,7 +214,6 @@ bool GameManager::addToPlayerCard(Card* card) {
         const bool wasDeckCard = holderOf(*card).mIsDeckCard;
         setLocation(*card, CardLocation::LocalHand, true);
         object->setAsLastSibling();
-        traceDraw(local->mID, wasDeckCard, card);
         engine::ObjectHandle handle(object);
         app().tweens().moveLocal(*object, handSlot(n), 0.1).onComplete([this, handle, wasDeckCard] {
             engine::SceneObject* arrived = handle.get();
@@ -263,7 +267,6 @@ void GameManager::onDiscardAdded(Card* card) {
     if (local->mCards.size() > NUM_OF_CARDS) {
         context().mCardsSelectable = true;
     }
-    traceDraw(local->mID, false, card);
     settleDiscardPile();
     startRoutine(makeCardsDraggable(*local, true));
 }
@@ -277,7 +280,6 @@ bool GameManager::discardPlayerCard(Card* card) {
     context().mCardsSelectable = false;
     dissolveHandGroups();
     discardCard(card);
-    traceCard("discard", local->mID, card);
     stopTimer(local->mID);
     setActive(mLocalPlayerGlow, false);
     if (!isNetworked(gameMode())) {
@@ -395,7 +397,6 @@ void GameManager::addDeckCard(int playerID) {
     }
     expectSameCard(drawn, card, "addDeckCard");
     layCardOnStock(card);
-    traceDraw(playerID, true, card);
     startRoutine(dealCard(playerID, card, true));
     dealTopCard();
     mSession.settle();
@@ -406,7 +407,6 @@ void GameManager::addDiscardCardToPlayer(int playerID) {
     if (open == nullptr || !submit(Move::takeOpenCard(playerID, cardIdOf(*open)))) {
         return;
     }
-    traceDraw(playerID, false, open);
     startRoutine(dealCard(playerID, open, false));
     mSession.settle();
 }
@@ -420,7 +420,6 @@ void GameManager::dropACard(int playerID, const Card& card) {
     const bool discarded = held != nullptr && submit(Move::discard(playerID, cardIdOf(*held)));
     if (discarded) {
         discardCard(held);
-        traceCard("discard", playerID, held);
         if (player->mNetPlayer.mIsLocal) {
             startRoutine(sortAndSwapCardPositions());
         }
@@ -451,7 +450,7 @@ void GameManager::stopTimer(int playerID) {
 
 void GameManager::startAllTimers() {
     for (const auto& player : mPlayers) {
-        if (player->mDeclared || hasLeft(player->mID)) {
+        if (handDown(player->mID) || hasLeft(player->mID)) {
             stopTimer(player->mID);
         } else {
             startTimer(player->mID);

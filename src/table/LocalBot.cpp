@@ -37,12 +37,12 @@ void LocalBot::update() {
     GameManager* table = GameManager::instance(app());
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
     // A seat the computer plays (its app is in the background) is not the person's to play.
-    if (local == nullptr || table->dealing() || local->mDeclared || table->animated ||
+    if (local == nullptr || table->dealing() || table->handDown(local->mID) || table->animated ||
         local->mIsAI) {
         return;
     }
     if (table->inShowMode()) {
-        if (!local->mDeclared && local->mID != app().context<GameContext>().mRoundWinner) {
+        if (!table->handDown(local->mID) && local->mID != app().context<GameContext>().mRoundWinner) {
             mActing = startRoutine(groupAndDeclare());
         }
         return;
@@ -168,7 +168,7 @@ engine::Routine LocalBot::groupAndDeclare() {
     co_await engine::wait(mThinkSeconds * 2.0);
     GameManager* table = GameManager::instance(app()); // looked up after the wait
     TablePlayer* local = table == nullptr ? nullptr : table->getLocalPlayer();
-    if (local == nullptr || local->mDeclared || !table->inShowMode() || local->mIsAI) {
+    if (local == nullptr || table->handDown(local->mID) || !table->inShowMode() || local->mIsAI) {
         co_return; // declared meanwhile, or the computer has the seat now
     }
     const TableSession::OriginScope bot = table->mSession.madeBy(MoveOrigin::LocalBot);

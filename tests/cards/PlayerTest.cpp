@@ -31,12 +31,10 @@ TEST_F(PlayerTest, ConstructionAndReset) {
     Player player(false);
     player.addCard(card("Ah"));
     player.mGroupedCards.push_back(player.mCards[0]);
-    player.mDeclared = true;
     player.mName = "Ann";
     player.reset();
     EXPECT_TRUE(player.mCards.empty());
     EXPECT_TRUE(player.mGroupedCards.empty());
-    EXPECT_FALSE(player.mDeclared);
     EXPECT_EQ(player.mName, "Ann");
 }
 

@@ -55,11 +55,9 @@ TEST(RulesPlayerTest, ScoresItsOwnGroupsAndResetsThem) {
     EXPECT_EQ(names(objects), names(player.mCards));
     EXPECT_TRUE(objects == player.mCards);
 
-    player.mDeclared = true;
     player.reset();
     EXPECT_TRUE(player.mPlayerMelds.empty());
     EXPECT_TRUE(player.mCards.empty());
-    EXPECT_FALSE(player.mDeclared);
 }
 
 }  // namespace

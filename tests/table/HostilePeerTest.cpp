@@ -382,6 +382,21 @@ TEST_P(StalledSeatTest, IsNoLongerWaitedForAfterTheTurnTime) {
         if (c.mode == GameMode::PRIVATE_TABLE) {
             EXPECT_FALSE(client->traced("takeover"));
         }
+        if (c.mode == GameMode::PRIVATE_TABLE) {
+            // The master client put the dropped hand down for the results, once, as a fact of
+            // every table's model: dropped before the show, the seat left and its hand was
+            // laid down; dropped in the declarations, its hand was declared for it.
+            const SeatState* dropped = client->table().model().seat(benSeat);
+            ASSERT_NE(dropped, nullptr);
+            const bool before = c.stall != Stall::Declaration;
+            EXPECT_EQ(dropped->mLeft, before);
+            EXPECT_EQ(dropped->mLaidDown, before);
+            EXPECT_EQ(dropped->mDeclared, !before);
+            const auto declares = client->trace("declare");
+            EXPECT_EQ(std::count_if(declares.begin(), declares.end(),
+                                    [&](const json& line) { return line["seat"] == benSeat; }),
+                      1);
+        }
     }
     EXPECT_EQ(ann.agreedEvents(), cleo.agreedEvents());
     // Running again, Ben's client reads that the table went on without him and leaves it.

@@ -173,7 +173,7 @@ TEST_F(RejoinTableTest, ACutAfterTheShowEndsWithTheSameResultsOnTheReturningTabl
         OnlineClient& ben = *mClients[1];
         OnlineClient& cid = *mClients[2];
         const int cidSeat = cid.local()->mID;
-        const bool declaredBefore = cid.local()->mDeclared;
+        const bool declaredBefore = cid.table().handDown(cidSeat);
         ASSERT_TRUE(stepUntil([&] { return ann.trace("reconnecting").size() == 1 && cid.net().roomClient().isReconnecting(); }));
         ASSERT_TRUE(runFor(3.0));
         restore(cid);

@@ -24,10 +24,8 @@ TEST(TablePlayerTest, ResetClearsTheGameAndKeepsWhoSitsThere) {
     seat.mAvatarUrl = "http://127.0.0.1:7080/avatars/ann.png";
     seat.mAccountID = "ann-1";
     seat.mProfPicId = 3;
-    seat.mDeclared = true;
 
     seat.reset();
-    EXPECT_FALSE(seat.mDeclared);
     EXPECT_FALSE(marker.activeSelf());
     EXPECT_TRUE(seat.mNetPlayer.mIsLocal);
     EXPECT_EQ(seat.mNetPlayer.mActorNumber, 7);

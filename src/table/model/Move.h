@@ -20,6 +20,8 @@ enum class MoveKind {
     Declare,       // the seat's groups (`groups`) declared after a show
     Leave,         // the seat leaves the game: no move of its own after that; a turn it
                    // held passes on with the next BeginTurn
+    LayDown,       // after a show, the hand of a seat that left is laid down in `groups`
+                   // for the results (by the table, once); its points stay its departure's
 };
 
 const char* toString(MoveKind kind);
@@ -63,6 +65,9 @@ struct Move {
         return {MoveKind::Declare, seat, {}, {}, std::move(groups)};
     }
     static Move leave(int seat) { return {MoveKind::Leave, seat, {}, {}, {}}; }
+    static Move layDown(int seat, std::vector<std::vector<CardId>> groups) {
+        return {MoveKind::LayDown, seat, {}, {}, std::move(groups)};
+    }
 };
 
 } // namespace velmora

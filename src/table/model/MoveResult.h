@@ -31,6 +31,8 @@ inline constexpr const char* notInHand = "notInHand";
 inline constexpr const char* groupTooSmall = "groupTooSmall";
 inline constexpr const char* noShowYet = "noShowYet";
 inline constexpr const char* alreadyDeclared = "alreadyDeclared";
+inline constexpr const char* stillInGame = "stillInGame";       // a seat that has not left declares
+inline constexpr const char* alreadyLaidDown = "alreadyLaidDown";
 inline constexpr const char* playedByMaster = "playedByMaster"; // online, app in the background
 } // namespace refusal
 

@@ -12,6 +12,8 @@ struct SeatState {
     std::vector<CardId> mHand; // in the order the cards arrived
     bool mDeclared = false;
     bool mLeft = false;
+    // It left, and after the show its hand was laid down for the results (in mGroups).
+    bool mLaidDown = false;
     // The declaration: its groups as declared (the hand's cards outside them count as one
     // more group), whether they make a valid show, and the losing points they cost; a seat
     // that left without declaring costs the full MAX_LOSING_POINTS.

@@ -72,6 +72,11 @@ bool readBool(const json& object, const char* name) {
     return value.get<bool>();
 }
 
+// Written since hands of departed seats are laid down in the model; absent, none was.
+bool readLaidDown(const json& seat) {
+    return seat.contains("laidDown") && readBool(seat, "laidDown");
+}
+
 CardId readCard(const json& value, const char* name) {
     if (!value.is_string()) {
         throw ReadFault{std::string("a card of \"") + name + "\" is not a string"};
@@ -182,6 +187,7 @@ json snapshotJson(const TableSnapshot& snapshot) {
                          {"hand", cardsJson(seat.mHand)},
                          {"declared", seat.mDeclared},
                          {"left", seat.mLeft},
+                         {"laidDown", seat.mLaidDown},
                          {"groups", groupsJson(seat.mGroups)},
                          {"validShow", seat.mValidShow},
                          {"points", seat.mPoints}});
@@ -208,6 +214,7 @@ json seatViewJson(const SeatView& view) {
                          {"cards", seat.mCardCount},
                          {"left", seat.mLeft},
                          {"declared", seat.mDeclared},
+                         {"laidDown", seat.mLaidDown},
                          {"groups", groupsJson(seat.mGroups)},
                          {"validShow", seat.mValidShow},
                          {"points", seat.mPoints}});
@@ -241,6 +248,7 @@ Parsed<TableSnapshot> tableSnapshotFromJson(const json& object) {
             seat.mHand = readCards(entry, "hand");
             seat.mDeclared = readBool(entry, "declared");
             seat.mLeft = readBool(entry, "left");
+            seat.mLaidDown = readLaidDown(entry);
             seat.mGroups = readGroups(entry, "groups");
             seat.mValidShow = readBool(entry, "validShow");
             seat.mPoints = readInt(entry, "points");
@@ -277,6 +285,7 @@ Parsed<SeatView> seatViewFromJson(const json& object) {
             seat.mCardCount = readInt(entry, "cards");
             seat.mLeft = readBool(entry, "left");
             seat.mDeclared = readBool(entry, "declared");
+            seat.mLaidDown = readLaidDown(entry);
             seat.mGroups = readGroups(entry, "groups");
             seat.mValidShow = readBool(entry, "validShow");
             seat.mPoints = readInt(entry, "points");

@@ -17,6 +17,7 @@ enum class TableEventKind {
     Declared,       // mSeat declared its groups, losing mPoints
     GameOver,       // every seat still in the game has declared; mSeat won (0: no valid show)
     SeatLeft,       // mSeat left the game
+    LaidDown,       // the hand of mSeat, which left, was laid down for the results (mPoints)
 };
 
 struct TableEvent {

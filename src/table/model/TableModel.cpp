@@ -57,6 +57,7 @@ const char* toString(MoveKind kind) {
     case MoveKind::Group: return "group";
     case MoveKind::Declare: return "declare";
     case MoveKind::Leave: return "leave";
+    case MoveKind::LayDown: return "layDown";
     }
     return "?";
 }
@@ -212,16 +213,40 @@ std::optional<Refusal> TableModel::checkDeclare(const Move& move) const {
     if (state->mDeclared) {
         return refuse(refusal::alreadyDeclared, "the seat has declared already");
     }
-    std::vector<CardId> declared;
-    for (const auto& group : move.mGroups) {
-        declared.insert(declared.end(), group.begin(), group.end());
-    }
-    for (const CardId card : declared) {
-        if (!holds(move.mSeat, card) || std::count(declared.begin(), declared.end(), card) > 1) {
-            return refuse(refusal::notInHand, "the declared groups are not the seat's cards");
-        }
+    if (!ownsGroups(move.mSeat, move.mGroups)) {
+        return refuse(refusal::notInHand, "the declared groups are not the seat's cards");
     }
     return std::nullopt;
+}
+
+std::optional<Refusal> TableModel::checkLayDown(const Move& move) const {
+    const SeatState* state = seat(move.mSeat);
+    if (state == nullptr) {
+        return refuse(refusal::noSuchSeat, "there is no seat " + std::to_string(move.mSeat));
+    }
+    if (mState.mPhase != TurnPhase::Declaring && mState.mPhase != TurnPhase::Finished) {
+        return refuse(refusal::noShowYet, "hands are laid down for the results after a show");
+    }
+    if (!state->mLeft) {
+        return refuse(refusal::stillInGame, "seat " + std::to_string(move.mSeat) + " is in the game: it declares");
+    }
+    if (state->mLaidDown || state->mDeclared) {
+        return refuse(refusal::alreadyLaidDown, "the seat's hand is down already");
+    }
+    if (!ownsGroups(move.mSeat, move.mGroups)) {
+        return refuse(refusal::notInHand, "the laid-down groups are not the seat's cards");
+    }
+    return std::nullopt;
+}
+
+bool TableModel::ownsGroups(int seatId, const std::vector<std::vector<CardId>>& groups) const {
+    std::vector<CardId> named;
+    for (const auto& group : groups) {
+        named.insert(named.end(), group.begin(), group.end());
+    }
+    return std::all_of(named.begin(), named.end(), [&](CardId card) {
+        return holds(seatId, card) && std::count(named.begin(), named.end(), card) == 1;
+    });
 }
 
 std::optional<Refusal> TableModel::check(const Move& move) const {
@@ -277,6 +302,7 @@ std::optional<Refusal> TableModel::check(const Move& move) const {
         return std::nullopt;
     }
     case MoveKind::Declare: return checkDeclare(move);
+    case MoveKind::LayDown: return checkLayDown(move);
     case MoveKind::Leave: {
         const SeatState* state = seat(move.mSeat);
         if (state == nullptr) {
@@ -307,6 +333,7 @@ MoveResult TableModel::apply(const Move& move) {
         break;
     case MoveKind::Declare: events = declare(move.mSeat, move.mGroups); break;
     case MoveKind::Leave: events = leave(move.mSeat); break;
+    case MoveKind::LayDown: events = layDown(move.mSeat, move.mGroups); break;
     }
     for (TableEvent& event : events) {
         event.mOrigin = move.mOrigin;
@@ -426,6 +453,13 @@ TableEvents TableModel::leave(int seatId) {
         state.mPoints = MAX_LOSING_POINTS;
     }
     return {{TableEventKind::SeatLeft, seatId, {}, false, 0, state.mPoints}};
+}
+
+TableEvents TableModel::layDown(int seatId, const std::vector<std::vector<CardId>>& groups) {
+    SeatState& state = *findSeat(seatId);
+    state.mLaidDown = true;
+    state.mGroups = groups;
+    return {{TableEventKind::LaidDown, seatId, {}, false, 0, state.mPoints}};
 }
 
 void TableModel::rebuildStockIfEmpty(TableEvents& events) {

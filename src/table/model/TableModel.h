@@ -81,12 +81,16 @@ private:
     std::optional<Refusal> checkTurn(const Move& move, TurnPhase wanted) const;
     std::optional<Refusal> checkBeginTurn(const Move& move) const;
     std::optional<Refusal> checkDeclare(const Move& move) const;
+    std::optional<Refusal> checkLayDown(const Move& move) const;
+    // Every card of the groups is the seat's, and named once.
+    bool ownsGroups(int seatId, const std::vector<std::vector<CardId>>& groups) const;
     TableEvents beginTurn(int seat);
     TableEvents draw(int seat, bool fromStock);
     TableEvents discard(int seat, CardId card);
     TableEvents show(int seat, CardId card);
     TableEvents declare(int seat, const std::vector<std::vector<CardId>>& groups);
     TableEvents leave(int seat);
+    TableEvents layDown(int seat, const std::vector<std::vector<CardId>>& groups);
     // The pile under its top becomes the stock when the stock is empty and there is one.
     void rebuildStockIfEmpty(TableEvents& events);
 

@@ -69,6 +69,9 @@ std::optional<std::string> seatFault(const TableSnapshot& snapshot) {
         if (seat.mHand.size() > static_cast<std::size_t>(NUM_OF_CARDS + 1)) {
             return name + " holds more than " + std::to_string(NUM_OF_CARDS + 1) + " cards";
         }
+        if (seat.mLaidDown && !seat.mLeft) {
+            return name + " has its hand laid down but has not left";
+        }
         if (seat.mPoints < 0 || seat.mPoints > MAX_LOSING_POINTS) {
             return name + " has points outside 0 to " + std::to_string(MAX_LOSING_POINTS);
         }
@@ -151,7 +154,8 @@ SeatView TableModel::seatView(int seatId) const {
         other.mCardCount = static_cast<int>(state.mHand.size());
         other.mLeft = state.mLeft;
         other.mDeclared = state.mDeclared;
-        if (state.mDeclared) {
+        other.mLaidDown = state.mLaidDown;
+        if (state.mDeclared || state.mLaidDown) {
             other.mGroups = state.mGroups;
             other.mValidShow = state.mValidShow;
         }

@@ -51,7 +51,8 @@ struct SeatPublic {
     int mCardCount = 0;
     bool mLeft = false;
     bool mDeclared = false;
-    std::vector<std::vector<CardId>> mGroups; // once declared
+    bool mLaidDown = false;                   // it left, and its hand was laid down
+    std::vector<std::vector<CardId>> mGroups; // once declared or laid down
     bool mValidShow = false;
     int mPoints = 0;
 

@@ -3,6 +3,7 @@
 #include "table/model/TableModel.h"
 
 #include "cards/CardNotation.h"
+#include "rules/HandScoring.h"
 
 #include <gtest/gtest.h>
 
@@ -105,6 +106,18 @@ TEST(TableModelTest, MovesInEachPhaseAreAllowedOrRefusedWithTheirReason) {
         {"the turn passes from a holder that left", {turn, draw, Move::leave(1)}, Move::beginTurn(2), nullptr},
         {"the first turn passes over a first seat that left", {Move::leave(1)}, Move::beginTurn(2), nullptr},
         {"leave twice", {Move::leave(2)}, Move::leave(2), refusal::seatLeft},
+        // After a show the hand of a seat that left is laid down for the results, once.
+        {"lay down a departed seat's hand", {turn, draw, Move::leave(2), Move::show(1, SEAT1_CARD)},
+         Move::layDown(2, {{SEAT2_CARD}}), nullptr},
+        {"lay down before any show", {turn, Move::leave(2)}, Move::layDown(2, {}), refusal::noShowYet},
+        {"lay down a seat still in the game", {turn, draw, Move::show(1, SEAT1_CARD)}, Move::layDown(2, {}),
+         refusal::stillInGame},
+        {"lay down twice", {turn, draw, Move::leave(2), Move::show(1, SEAT1_CARD), Move::layDown(2, {})},
+         Move::layDown(2, {}), refusal::alreadyLaidDown},
+        {"lay down a hand that was declared", {turn, draw, Move::show(1, SEAT1_CARD), Move::declare(2, {}), Move::leave(2)},
+         Move::layDown(2, {}), refusal::alreadyLaidDown},
+        {"lay down another seat's cards", {turn, draw, Move::leave(2), Move::show(1, SEAT1_CARD)},
+         Move::layDown(2, {{SEAT1_CARD}}), refusal::notInHand},
     };
     for (const MoveCase& moveCase : cases) {
         SCOPED_TRACE(moveCase.name);
@@ -173,6 +186,21 @@ TEST(TableModelTest, ASeatLeavingInItsTurnIsPassedOverAndTheOthersPlayTheGameOut
     ASSERT_EQ(last.events().size(), 2u);
     EXPECT_EQ(last.events()[1].mKind, TableEventKind::GameOver);
     EXPECT_EQ(table.phase(), TurnPhase::Finished);
+
+    // Its cards are laid down for the results: a fact of the table, not a declaration; the
+    // seat still pays for its departure.
+    const std::vector<std::vector<CardId>> groups{{CardId{0}, CardId{3}, CardId{6}}};
+    const MoveResult laidDown = table.apply(Move::layDown(1, groups));
+    ASSERT_TRUE(laidDown) << laidDown.refusal().mReason;
+    ASSERT_EQ(laidDown.events().size(), 1u);
+    EXPECT_EQ(laidDown.events()[0].mKind, TableEventKind::LaidDown);
+    EXPECT_EQ(laidDown.events()[0].mPoints, MAX_LOSING_POINTS);
+    const SeatState& leaver = table.seats()[0];
+    EXPECT_TRUE(leaver.mLaidDown);
+    EXPECT_FALSE(leaver.mDeclared);
+    EXPECT_EQ(leaver.mGroups, groups);
+    EXPECT_EQ(leaver.mPoints, MAX_LOSING_POINTS);
+    EXPECT_EQ(table.declarations(), 2);
 }
 
 // Online ids are actor numbers with gaps. Whoever gives the turns (a hostile master client

@@ -54,6 +54,9 @@ std::optional<Move> someMove(const TableModel& table, std::mt19937& random) {
     }
     case TurnPhase::Declaring:
         for (const SeatState& seat : table.seats()) {
+            if (seat.mLeft && !seat.mLaidDown && !seat.mDeclared && pick(2) == 0) {
+                return Move::layDown(seat.mId, {seat.mHand});
+            }
             if (!seat.mDeclared && !seat.mLeft) {
                 std::vector<std::vector<CardId>> groups;
                 for (std::size_t i = 0; i + 3 <= seat.mHand.size(); i += 3 + pick(2)) {
@@ -205,6 +208,11 @@ TEST(TableSnapshotTest, BadTextGivesAReasonAndNoTable) {
          }},
         {"a declaration of cards not held", [&](nlohmann::json& j) { j["seats"][0]["groups"] = {{stockCard}}; }},
         {"points above the cap", [](nlohmann::json& j) { j["seats"][0]["points"] = 81; }},
+        {"a hand laid down by a seat that did not leave", [](nlohmann::json& j) { j["seats"][0]["laidDown"] = true; }},
+        {"laid down as text", [](nlohmann::json& j) {
+             j["seats"][0]["left"] = true;
+             j["seats"][0]["laidDown"] = "yes";
+         }},
         {"a shoe order outside the shoe", [](nlohmann::json& j) { j["shoeOrder"][0] = 106; }},
     };
     for (const BadCase& bad : cases) {
@@ -231,6 +239,14 @@ TEST(TableSnapshotTest, BadTextGivesAReasonAndNoTable) {
         }
     }
     EXPECT_TRUE(tableSnapshotFromText(text)) << "the good text itself reads";
+    // A text written before hands of departed seats were laid down in the table: none was.
+    nlohmann::json older = good;
+    for (nlohmann::json& seat : older["seats"]) {
+        seat.erase("laidDown");
+    }
+    const Parsed<TableSnapshot> olderRead = tableSnapshotFromText(older.dump());
+    ASSERT_TRUE(olderRead) << olderRead.error;
+    EXPECT_EQ(*olderRead.value, table.snapshot());
 }
 
 } // namespace
