@@ -656,6 +656,8 @@ private:
     // The seat's declaration of its groups into the model, then on the table (marker,
     // trace); false, with nothing marked, when the model refuses it.
     [[nodiscard]] bool markDeclared(TablePlayer& player);
+    // The card ids of the cards, in order, as moves name them.
+    static std::vector<CardId> cardIds(const CardList& cards);
     // The card ids of the melds, group by group, as moves name them.
     static std::vector<std::vector<CardId>> groupIds(const MeldList& melds);
     // The cards of the list in no group (group id 0 or -1) become one more meld of the seat.

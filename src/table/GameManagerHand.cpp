@@ -126,11 +126,7 @@ void GameManager::onGroup() {
 
 bool GameManager::submitGroup(const CardList& cards) {
     const TablePlayer* local = getLocalPlayer();
-    std::vector<CardId> ids;
-    for (const Card* card : cards) {
-        ids.push_back(cardIdOf(*card));
-    }
-    if (local == nullptr || !submit(Move::group(local->mID, std::move(ids)))) {
+    if (local == nullptr || !submit(Move::group(local->mID, cardIds(cards)))) {
         return false;
     }
     // Nothing of a group goes to the other clients; settled at once, so no move of this

@@ -34,13 +34,19 @@ TraceWriter::Fields meldsField(const MeldList& melds) {
 
 } // namespace
 
+std::vector<CardId> GameManager::cardIds(const CardList& cards) {
+    std::vector<CardId> ids;
+    ids.reserve(cards.size());
+    for (const Card* card : cards) {
+        ids.push_back(cardIdOf(*card));
+    }
+    return ids;
+}
+
 std::vector<std::vector<CardId>> GameManager::groupIds(const MeldList& melds) {
     std::vector<std::vector<CardId>> groups;
     for (const Meld& meld : melds) {
-        std::vector<CardId>& group = groups.emplace_back();
-        for (const Card* card : meld.mCards) {
-            group.push_back(cardIdOf(*card));
-        }
+        groups.push_back(cardIds(meld.mCards));
     }
     return groups;
 }
